@@ -1,0 +1,25 @@
+#pragma once
+// The metafile player's entry point: parse WMF or EMF bytes once into a display list,
+// then paint it onto any QPainter at any size.
+#include <QByteArrayView>
+#include <QRectF>
+#include <QSize>
+#include <memory>
+
+class QPainter;
+
+namespace korvel::metafile {
+
+class Metafile;  // immutable once parsed
+
+// nullptr when the bytes are neither an enhanced metafile nor a Windows metafile.
+// dpi is the screen resolution used to turn the frame into pixels.
+std::shared_ptr<const Metafile> ParseMetafile(QByteArrayView bytes, double dpiX = 96.0, double dpiY = 96.0);
+
+// The frame size in pixels at the resolution given to ParseMetafile.
+QSize FrameSizePixels(const Metafile& metafile);
+
+// Plays the display list stretched over target.
+void PaintMetafile(const Metafile& metafile, QPainter& painter, const QRectF& target);
+
+}  // namespace korvel::metafile

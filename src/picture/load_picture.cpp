@@ -1,0 +1,1 @@
+#include "picture/load_picture.h"

@@ -1,0 +1,29 @@
+#pragma once
+// A picture as the picture control holds it: a size in pixels and a way to draw itself.
+#include <QRectF>
+#include <QSize>
+#include <memory>
+#include <stdexcept>
+
+class QPainter;
+
+namespace korvel::picture {
+
+// A load failure; what() is the user-facing message ("Cannot open file /x/y.bmp").
+class PictureError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Picture {
+ public:
+  virtual ~Picture() = default;
+  // Width and height in pixels (a metafile: its frame at the screen's resolution).
+  virtual QSize size() const = 0;
+  // Icons are drawn at their own size at the top left; everything else stretched.
+  virtual bool drawsAtOwnSize() const { return false; }
+  // Draws the picture stretched over target (device-independent pixels).
+  virtual void paint(QPainter& painter, const QRectF& target) const = 0;
+};
+
+}  // namespace korvel::picture

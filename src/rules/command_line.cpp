@@ -1,0 +1,1 @@
+#include "rules/command_line.h"

@@ -1,0 +1,33 @@
+#pragma once
+// Window and picture geometry: pure arithmetic, no widgets.
+
+namespace korvel::rules {
+
+// Nearest integer, an exact half going to the even integer (217.5 -> 218, 202.5 -> 202).
+int RoundHalfEven(long double value);
+
+// Height over width in extended precision, stored in single precision; a width of 0 counts as 1.
+float ComputeAspectRatio(int width, int height);
+
+// The client height that follows a client width: width x ratio, formed in extended precision, rounded.
+int HeightForWidth(int width, float aspectRatio);
+
+// Client width at start-up: 290 on screens wider than 800 pixels, else 240.
+int StartupClientWidth(int screenWidth);
+
+// Left edge of the window frame at start-up: 45 pixels from the screen's right edge.
+int StartupWindowLeft(int screenWidth, int outerWidth);
+constexpr int kStartupWindowTop = -3;
+
+struct FitLayout {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool widthLimited = false;  // true: FitToScreenActive becomes true; false: it stays as it was
+};
+
+// Where Image1 goes when the window is maximised on a screen of sw x sh pixels.
+FitLayout FitToScreen(int screenWidth, int screenHeight, float aspectRatio);
+
+}  // namespace korvel::rules

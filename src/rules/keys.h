@@ -1,0 +1,38 @@
+#pragma once
+// The main window's key commands as a table: virtual-key code + modifiers -> command.
+#include "pen.h"
+#include <cstdint>
+
+namespace korvel::rules {
+
+struct KeyModifiers {
+  bool shift = false;
+  bool alt = false;
+  bool ctrl = false;
+};
+
+enum class KeyCommand {
+  None,
+  ShowHelp,         // N3Click
+  ShowPenSettings,  // N7Click
+  PreviousPicture,  // N5Click
+  NextPicture,      // N4Click
+  ClearDrawing,     // ClearAnnotations
+  SetPenWidth,      // value = width
+  StepPenWidth,     // value = +1 or -1, limited to 1..20
+  SetPenColor,      // value = TColor
+  SetShapeKind,     // value = ShapeKind; turns the pen on
+};
+
+struct KeyAction {
+  KeyCommand command = KeyCommand::None;
+  std::int32_t value = 0;
+};
+
+KeyAction LookupKeyCommand(int virtualKey, KeyModifiers modifiers);
+
+// Applies a pen-changing action to the pen (width, colour, kind + pen on). Returns true
+// when the caller must then apply the pen to the current shape.
+bool ApplyKeyActionToPen(const KeyAction& action, PenState& pen);
+
+}  // namespace korvel::rules

@@ -1,0 +1,1 @@
+#include "vcl/image_control.h"

@@ -1,0 +1,47 @@
+#pragma once
+// TImage: the picture control. It draws its picture stretched over its bounds (an icon
+// at its own size, top left) and is either aligned to fill its parent or placed explicitly.
+#include "picture/picture.h"
+#include <QWidget>
+#include <memory>
+
+namespace korvel::vcl {
+
+enum class TAlign { alNone, alClient };
+
+class TImage : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TImage(QWidget* parent = nullptr);
+
+  const korvel::picture::Picture* picture() const { return picture_.get(); }
+  void SetPicture(std::unique_ptr<korvel::picture::Picture> picture);
+  int PictureWidth() const;
+  int PictureHeight() const;
+
+  TAlign Align() const { return align_; }
+  // alClient: fill the parent's contents rectangle now and whenever it resizes.
+  void SetAlign(TAlign align);
+
+ signals:
+  void MouseDown(Qt::MouseButton button, int x, int y);
+  void MouseMove(int x, int y);
+  void MouseUp(Qt::MouseButton button, int x, int y);
+  void DoubleClick();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  void FillParent();
+
+  std::unique_ptr<korvel::picture::Picture> picture_;
+  TAlign align_ = TAlign::alClient;
+};
+
+}  // namespace korvel::vcl

@@ -1,0 +1,1 @@
+#include "vcl/shape_overlay.h"

@@ -1,0 +1,1 @@
+#include "vcl/virtual_keys.h"

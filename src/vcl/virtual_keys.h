@@ -1,0 +1,13 @@
+#pragma once
+// Qt key events as the Windows virtual-key codes the key table uses.
+#include "rules/keys.h"
+class QKeyEvent;
+
+namespace korvel::vcl {
+
+// Letters 65-90 and main-row digits 48-57 whatever the case, F1 112, F2 113,
+// arrows 37-40, '='/'+' 187, '-'/'_' 189; keypad keys and everything else 0.
+int VirtualKeyOf(const QKeyEvent& event);
+korvel::rules::KeyModifiers ModifiersOf(const QKeyEvent& event);
+
+}  // namespace korvel::vcl

@@ -1,0 +1,1 @@
+#include "metafile_writer.h"
