@@ -3,13 +3,18 @@
 #include "picture/picture.h"
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <span>
 
 namespace korvel::picture {
 
+// How a registered format's files are read.
+enum class PictureKind { Metafile, Icon, Bitmap, Jpeg };
+
 struct PictureFormat {
   const char* extension;
   const char* description;
+  PictureKind kind;
 };
 
 // In registration order: wmf, emf, ico, bmp, jpeg, jpg.

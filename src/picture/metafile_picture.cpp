@@ -1,0 +1,37 @@
+#include "picture/metafile_picture.h"
+
+#include "picture/picture_errors.h"
+
+#include <QGuiApplication>
+#include <QPointF>
+#include <QScreen>
+
+namespace korvel::picture {
+namespace {
+
+QPointF ScreenDotsPerInch() {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      return {screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY()};
+    }
+  }
+  return {96.0, 96.0};
+}
+
+}  // namespace
+
+MetafilePicture::MetafilePicture(std::shared_ptr<const metafile::Metafile> metafile)
+    : metafile_(std::move(metafile)), size_(metafile::FrameSizePixels(*metafile_)) {}
+
+void MetafilePicture::paint(QPainter& painter, const QRectF& target) const {
+  metafile::PaintMetafile(*metafile_, painter, target);
+}
+
+std::unique_ptr<Picture> ReadMetafilePicture(QByteArrayView bytes) {
+  const QPointF dpi = ScreenDotsPerInch();
+  auto metafile = metafile::ParseMetafile(bytes, dpi.x(), dpi.y());
+  if (!metafile) throw PictureError(kMetafileNotValid);
+  return std::make_unique<MetafilePicture>(std::move(metafile));
+}
+
+}  // namespace korvel::picture

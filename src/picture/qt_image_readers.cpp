@@ -1,0 +1,42 @@
+#include "picture/qt_image_readers.h"
+
+#include "picture/icon_picture.h"
+#include "picture/picture.h"
+#include "picture/picture_errors.h"
+
+#include <QImageReader>
+
+namespace korvel::picture {
+namespace {
+
+void ForceFormat(QImageReader& reader, const char* format) {
+  reader.setFormat(format);
+  reader.setDecideFormatFromContent(false);
+}
+
+}  // namespace
+
+QImage ReadBitmapImage(QIODevice& device) {
+  QImageReader reader(&device);
+  ForceFormat(reader, "bmp");
+  QImage image = reader.read();
+  if (image.isNull()) throw PictureError(kBitmapNotValid);
+  return image;
+}
+
+QImage ReadIconImage(QIODevice& device) {
+  QImageReader reader(&device);
+  ForceFormat(reader, "ico");
+  QList<QImage> images;
+  QList<IconImageInfo> infos;
+  for (int i = 0; i < reader.imageCount() && reader.jumpToImage(i); ++i) {
+    QImage image = reader.read();
+    infos.append({image.size(), image.depth()});
+    images.append(std::move(image));
+  }
+  const int chosen = ChooseIconImage(infos);
+  if (chosen < 0) throw PictureError(kIconNotValid);
+  return images[chosen];
+}
+
+}  // namespace korvel::picture
