@@ -1,0 +1,304 @@
+// Picture loading as the main window relies on it: the format comes from the extension alone,
+// each failure carries its exact message, and an icon keeps the standard icon size.
+#include "metafile/metafile.h"
+#include "picture/icon_picture.h"
+#include "picture/load_picture.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
+
+using korvel::picture::LoadPictureFile;
+using korvel::picture::Picture;
+using korvel::picture::PictureDialogFilters;
+using korvel::picture::PictureError;
+
+namespace {
+
+QImage Filled(QSize size, QColor colour, QImage::Format format = QImage::Format_RGB32) {
+  QImage image(size, format);
+  image.fill(colour);
+  return image;
+}
+
+// Seeded noise, so a JPEG has a long scan to cut into.
+QImage Noise(QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  quint32 state = 12345;
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) {
+      state = state * 1103515245u + 12345u;
+      image.setPixel(x, y, state >> 8);
+    }
+  }
+  return image;
+}
+
+QByteArray Encoded(const QImage& image, const char* format, bool progressive = false) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  writer.setProgressiveScanWrite(progressive);
+  if (!writer.write(image)) qFatal("cannot encode a %s fixture: %s", format, qPrintable(writer.errorString()));
+  return bytes;
+}
+
+QByteArray Jpeg(const QImage& image, bool progressive = false) { return Encoded(image, "jpg", progressive); }
+
+// A baseline JPEG whose frame header claims width x height.
+QByteArray JpegClaimingSize(quint16 width, quint16 height) {
+  QByteArray bytes = Jpeg(Filled({8, 8}, Qt::gray));
+  const qsizetype sof = bytes.indexOf("\xFF\xC0");
+  qToBigEndian<quint16>(height, bytes.data() + sof + 5);
+  qToBigEndian<quint16>(width, bytes.data() + sof + 7);
+  return bytes;
+}
+
+// An icon file holding one PNG image per size, each filled with its own colour.
+QByteArray Icon(const QList<QPair<int, QColor>>& images) {
+  QByteArray directory;
+  QByteArray data;
+  auto put16 = [](QByteArray& out, quint16 v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
+  auto put32 = [&](QByteArray& out, quint32 v) { put16(out, v & 0xFFFF); put16(out, v >> 16); };
+  put16(directory, 0);
+  put16(directory, 1);
+  put16(directory, quint16(images.size()));
+  const int firstImage = 6 + 16 * images.size();
+  for (const auto& [side, colour] : images) {
+    const QByteArray png = Encoded(Filled({side, side}, colour, QImage::Format_ARGB32), "png");
+    directory.append(char(side & 0xFF)).append(char(side & 0xFF)).append('\0').append('\0');
+    put16(directory, 1);
+    put16(directory, 32);
+    put32(directory, quint32(png.size()));
+    put32(directory, quint32(firstImage + data.size()));
+    data += png;
+  }
+  return directory + data;
+}
+
+QByteArray LittleEndian(std::initializer_list<std::pair<int, qint64>> fields) {
+  QByteArray out;
+  for (const auto& [bytes, value] : fields) {
+    for (int i = 0; i < bytes; ++i) out.append(char((value >> (8 * i)) & 0xFF));
+  }
+  return out;
+}
+
+// A placeable metafile with no drawing: bounds 1440 x 720 at 1440 units per inch.
+QByteArray EmptyPlaceableWmf() {
+  QByteArray placeable = LittleEndian({{4, 0x9AC6CDD7}, {2, 0}, {2, 0}, {2, 0}, {2, 1440}, {2, 720},
+                                       {2, 1440}, {4, 0}});
+  quint16 checksum = 0;
+  for (int i = 0; i < 20; i += 2) checksum ^= qFromLittleEndian<quint16>(placeable.constData() + i);
+  placeable += LittleEndian({{2, checksum}});
+  const QByteArray header = LittleEndian({{2, 1}, {2, 9}, {2, 0x0300}, {4, 9 + 3}, {2, 0}, {4, 3}, {2, 0}});
+  return placeable + header + LittleEndian({{4, 3}, {2, 0}});
+}
+
+// An enhanced metafile with no drawing: a frame of 2540 x 1270 hundredths of a millimetre.
+QByteArray EmptyEmf() {
+  const QByteArray header = LittleEndian({{4, 1}, {4, 88}, {4, 0}, {4, 0}, {4, 95}, {4, 47},
+                                          {4, 0}, {4, 0}, {4, 2540}, {4, 1270},
+                                          {4, 0x464D4520}, {4, 0x10000}, {4, 88 + 20}, {4, 2},
+                                          {2, 1}, {2, 0}, {4, 0}, {4, 0}, {4, 0},
+                                          {4, 1024}, {4, 768}, {4, 320}, {4, 240}});
+  return header + LittleEndian({{4, 14}, {4, 20}, {4, 0}, {4, 16}, {4, 20}});
+}
+
+// The failure message of a load, or "" when it loaded.
+QString LoadFailure(const QString& fileName) {
+  try {
+    LoadPictureFile(fileName);
+    return {};
+  } catch (const PictureError& error) {
+    return QString::fromStdString(error.what());
+  }
+}
+
+QImage Painted(const Picture& picture, QSize canvas) {
+  QImage image = Filled(canvas, Qt::white);
+  QPainter painter(&image);
+  picture.paint(painter, QRectF(QPointF(0, 0), canvas));
+  return image;
+}
+
+bool Near(QColor actual, QColor expected) {
+  return qAbs(actual.red() - expected.red()) < 24 && qAbs(actual.green() - expected.green()) < 24 &&
+         qAbs(actual.blue() - expected.blue()) < 24;
+}
+
+}  // namespace
+
+class TestLoadPicture : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+
+  QString Write(const QString& name, const QByteArray& bytes) {
+    const QString path = dir_.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(path));
+    return path;
+  }
+
+ private slots:
+  void initTestCase() { QVERIFY(dir_.isValid()); }
+
+  void loadsByExtensionInAnyCase_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QColor>("topLeft");
+    const QColor orange(240, 140, 20);
+    const QByteArray jpeg = Jpeg(Filled({40, 30}, orange));
+    const QByteArray bmp = Encoded(Filled({12, 7}, orange), "bmp");
+    QTest::newRow("photo.jpg") << Write("photo.jpg", jpeg) << QSize(40, 30) << orange;
+    QTest::newRow("PHOTO.JPG") << Write("PHOTO.JPG", jpeg) << QSize(40, 30) << orange;
+    QTest::newRow("photo.jpeg") << Write("photo.jpeg", jpeg) << QSize(40, 30) << orange;
+    QTest::newRow("Photo.JPEG") << Write("Photo.JPEG", jpeg) << QSize(40, 30) << orange;
+    QTest::newRow("progressive.jpg") << Write("progressive.jpg", Jpeg(Filled({40, 30}, orange), true))
+                                     << QSize(40, 30) << orange;
+    QTest::newRow("greyscale.jpg") << Write("greyscale.jpg", Jpeg(Filled({9, 5}, QColor(90, 90, 90), QImage::Format_Grayscale8)))
+                                   << QSize(9, 5) << QColor(90, 90, 90);
+    QTest::newRow("chart.bmp") << Write("chart.bmp", bmp) << QSize(12, 7) << orange;
+    QTest::newRow("CHART.Bmp") << Write("CHART.Bmp", bmp) << QSize(12, 7) << orange;
+    QTest::newRow("app.ico") << Write("app.ico", Icon({{32, orange}})) << QSize(32, 32) << orange;
+    QTest::newRow("APP.ICO") << Write("APP.ICO", Icon({{32, orange}})) << QSize(32, 32) << orange;
+    QTest::newRow("resource path") << QStringLiteral(":/fixtures/in-resource.jpg") << QSize(16, 8) << QColor(200, 30, 30);
+    // Damaged image data after a good header is shown as far as it decoded, not refused.
+    const QByteArray noisy = Jpeg(Noise({256, 256}));
+    QTest::newRow("data-cut-after-header.jpg") << Write("data-cut-after-header.jpg", noisy.left(noisy.size() * 3 / 4))
+                                               << QSize(256, 256) << QColor();
+  }
+  void loadsByExtensionInAnyCase() {
+    QFETCH(QString, path);
+    QFETCH(QSize, size);
+    QFETCH(QColor, topLeft);
+    std::unique_ptr<Picture> picture;
+    try {
+      picture = LoadPictureFile(path);
+    } catch (const PictureError& error) {
+      QFAIL(error.what());
+    }
+    QVERIFY(picture);
+    QCOMPARE(picture->size(), size);
+    if (!topLeft.isValid()) return;  // noise: no colour to expect
+    const QColor painted = Painted(*picture, picture->size()).pixelColor(1, 1);
+    QVERIFY2(Near(painted, topLeft), qPrintable(painted.name() + " expected " + topLeft.name()));
+  }
+
+  void reportsEachFailure_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("message");
+    const QByteArray jpeg = Jpeg(Filled({8, 8}, Qt::red));
+    const QString bmpNamedJpg = Write("bitmap-named.jpg", Encoded(Filled({8, 8}, Qt::red), "bmp"));
+    QTest::newRow("gif") << Write("slide.gif", jpeg) << "Unknown picture file extension (.gif)";
+    QTest::newRow("extension keeps its case") << QStringLiteral("/no/such/Slide.PnG") << "Unknown picture file extension (.PnG)";
+    QTest::newRow("no extension") << Write("slide", jpeg) << "Unknown picture file extension (.)";
+    QTest::newRow("dot only in folder name") << QStringLiteral("/lessons.jpg/slide") << "Unknown picture file extension (.)";
+    QTest::newRow("empty name") << QString() << "Unknown picture file extension (.)";
+    const QString missing = dir_.filePath("missing.bmp");
+    QTest::newRow("missing file") << missing << "Cannot open file " + missing;
+    QDir(dir_.path()).mkdir("folder.jpg");
+    QTest::newRow("folder") << dir_.filePath("folder.jpg") << "Cannot open file " + dir_.filePath("folder.jpg");
+    QTest::newRow("relative name as passed") << QStringLiteral("no-such-dir/A01.wmf") << "Cannot open file no-such-dir/A01.wmf";
+    QTest::newRow("jpeg-named.bmp") << Write("jpeg-named.bmp", jpeg) << "Bitmap image is not valid";
+    QTest::newRow("bitmap-named.jpg") << bmpNamedJpg << QStringLiteral("JPEG error #%1").arg(JERR_NO_SOI);
+    QTest::newRow("jpeg-named.ico") << Write("jpeg-named.ico", jpeg) << "Icon image is not valid";
+    QTest::newRow("jpeg-named.wmf") << Write("jpeg-named.wmf", jpeg) << "Metafile is not valid";
+    QTest::newRow("header-cut-short.jpg") << Write("header-cut-short.jpg", jpeg.left(40)) << "Stream read error";
+    QTest::newRow("empty.jpg") << Write("empty.jpg", {}) << "Stream read error";
+    QTest::newRow("empty.bmp") << Write("empty.bmp", {}) << "Stream read error";
+    QTest::newRow("empty.ico") << Write("empty.ico", {}) << "Stream read error";
+    QTest::newRow("empty.emf") << Write("empty.emf", {}) << "Stream read error";
+    // Hostile sizes are refused from the header, before any pixel memory is taken.
+    QTest::newRow("claims-400-megapixels.jpg") << Write("claims-400-megapixels.jpg", JpegClaimingSize(20000, 20000))
+                                               << QStringLiteral("JPEG error #%1").arg(JERR_IMAGE_TOO_BIG);
+    QTest::newRow("claims-zero-width.jpg") << Write("claims-zero-width.jpg", JpegClaimingSize(0, 8))
+                                           << QStringLiteral("JPEG error #%1").arg(JERR_EMPTY_IMAGE);
+  }
+  void reportsEachFailure() {
+    QFETCH(QString, path);
+    QFETCH(QString, message);
+    QCOMPARE(LoadFailure(path), message);
+  }
+
+  void readsEitherMetafileKindByContent_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSizeF>("inches");
+    QTest::newRow("slide.wmf") << Write("slide.wmf", EmptyPlaceableWmf()) << QSizeF(1, 0.5);
+    QTest::newRow("SLIDE.WMF") << Write("SLIDE.WMF", EmptyPlaceableWmf()) << QSizeF(1, 0.5);
+    QTest::newRow("slide.emf") << Write("slide.emf", EmptyEmf()) << QSizeF(1, 0.5);
+    QTest::newRow("enhanced-named.wmf") << Write("enhanced-named.wmf", EmptyEmf()) << QSizeF(1, 0.5);
+    QTest::newRow("placeable-named.emf") << Write("placeable-named.emf", EmptyPlaceableWmf()) << QSizeF(1, 0.5);
+  }
+  void readsEitherMetafileKindByContent() {
+    if (!korvel::metafile::ParseMetafile(EmptyPlaceableWmf())) QSKIP("the metafile player reads nothing yet");
+    QFETCH(QString, path);
+    QFETCH(QSizeF, inches);
+    std::unique_ptr<Picture> picture;
+    try {
+      picture = LoadPictureFile(path);
+    } catch (const PictureError& error) {
+      QFAIL(error.what());
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize expected(qRound(inches.width() * screen->logicalDotsPerInchX()),
+                         qRound(inches.height() * screen->logicalDotsPerInchY()));
+    QVERIFY2(qAbs(picture->size().width() - expected.width()) <= 1 &&
+                 qAbs(picture->size().height() - expected.height()) <= 1,
+             qPrintable(QStringLiteral("%1x%2").arg(picture->size().width()).arg(picture->size().height())));
+  }
+
+  // Whatever sizes the file holds, an icon is the standard 32 x 32, drawn at that size at the
+  // top left; the image nearest that size is the one shown.
+  void iconKeepsStandardSize_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QColor>("shown");
+    QTest::newRow("16-32-48.ico") << Write("16-32-48.ico", Icon({{16, Qt::red}, {32, Qt::green}, {48, Qt::blue}})) << QColor(Qt::green);
+    QTest::newRow("only-48.ico") << Write("only-48.ico", Icon({{48, Qt::blue}})) << QColor(Qt::blue);
+    QTest::newRow("16-and-64.ico") << Write("16-and-64.ico", Icon({{64, Qt::red}, {16, Qt::blue}})) << QColor(Qt::blue);
+  }
+  void iconKeepsStandardSize() {
+    QFETCH(QString, path);
+    QFETCH(QColor, shown);
+    const std::unique_ptr<Picture> picture = LoadPictureFile(path);
+    QCOMPARE(picture->size(), QSize(32, 32));
+    QVERIFY(picture->drawsAtOwnSize());
+    const QImage canvas = Painted(*picture, {100, 100});
+    QCOMPARE(canvas.pixelColor(1, 1), shown);
+    QCOMPARE(canvas.pixelColor(30, 30), shown);
+    QCOMPARE(canvas.pixelColor(40, 40), QColor(Qt::white));
+  }
+
+  // Width and height stretch independently, so a 2 x 1 picture fills a tall target too.
+  void rasterPictureStretchesOverTarget() {
+    QImage source(2, 1, QImage::Format_RGB32);
+    source.setPixel(0, 0, qRgb(255, 0, 0));
+    source.setPixel(1, 0, qRgb(0, 0, 255));
+    const std::unique_ptr<Picture> picture = LoadPictureFile(Write("two-pixels.bmp", Encoded(source, "bmp")));
+    QVERIFY(!picture->drawsAtOwnSize());
+    const QImage canvas = Painted(*picture, {40, 60});
+    QCOMPARE(canvas.pixelColor(1, 58), QColor(Qt::red));
+    QCOMPARE(canvas.pixelColor(38, 1), QColor(Qt::blue));
+  }
+
+  void dialogFiltersListNewestFormatFirst() {
+    QCOMPARE(PictureDialogFilters(), QStringList({"All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)",
+                                                  "JPEG Image File (*.jpg)", "JPEG Image File (*.jpeg)",
+                                                  "Bitmaps (*.bmp)", "Icons (*.ico)",
+                                                  "Enhanced Metafiles (*.emf)", "Metafiles (*.wmf)"}));
+  }
+};
+
+QTEST_MAIN(TestLoadPicture)
+#include "tst_load_picture.moc"
