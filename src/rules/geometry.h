@@ -30,4 +30,12 @@ struct FitLayout {
 // Where Image1 goes when the window is maximised on a screen of sw x sh pixels.
 FitLayout FitToScreen(int screenWidth, int screenHeight, float aspectRatio);
 
+struct WindowPosition {
+  int left = 0;
+  int top = 0;
+};
+
+// Where a dialog's outer frame goes: centred horizontally, 50 pixels above the vertical centre.
+WindowPosition DialogPosition(int screenWidth, int screenHeight, int outerWidth, int outerHeight);
+
 }  // namespace korvel::rules

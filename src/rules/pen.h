@@ -50,7 +50,7 @@ int ShapeTypeForKind(std::int32_t shapeKind);
 // The nine widths offered by the Alt keys and the settings window.
 constexpr std::array<int, 9> kPresetWidths{1, 2, 3, 4, 6, 9, 12, 15, 20};
 
-// ROP2 code (1..16) of a pen mode ordinal.
+// ROP2 code (1..16) of a pen mode ordinal; an ordinal past pmNotXor draws as pmCopy.
 int Rop2ForPenMode(std::uint8_t penMode);
 
 }  // namespace korvel::rules

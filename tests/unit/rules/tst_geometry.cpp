@@ -1,0 +1,112 @@
+#include "rules/geometry.h"
+
+#include <QtTest>
+
+using namespace korvel::rules;
+
+class TestGeometry : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void roundsHalvesToEven_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("217.5 up to even") << 217.5 << 218;
+    QTest::newRow("202.5 down to even") << 202.5 << 202;
+    QTest::newRow("below half") << 10.49 << 10;
+    QTest::newRow("above half") << 10.51 << 11;
+    QTest::newRow("negative half") << -2.5 << -2;
+    QTest::newRow("negative odd half") << -3.5 << -4;
+    QTest::newRow("zero") << 0.0 << 0;
+  }
+  void roundsHalvesToEven() {
+    QFETCH(double, value);
+    QFETCH(int, expected);
+    QCOMPARE(RoundHalfEven(value), expected);
+  }
+
+  void saturatesInsteadOfOverflowing() {
+    QCOMPARE(RoundHalfEven(std::numeric_limits<long double>::infinity()), INT_MAX);
+    QCOMPARE(RoundHalfEven(-1e30L), INT_MIN);
+    QCOMPARE(RoundHalfEven(std::numeric_limits<long double>::quiet_NaN()), 0);
+  }
+
+  void aspectRatioIsStoredInSinglePrecision_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<float>("expected");
+    QTest::newRow("start picture") << 1024 << 768 << 0.75f;
+    QTest::newRow("512 by 359") << 512 << 359 << 0.701171875f;
+    QTest::newRow("a third rounds to float") << 3 << 1 << static_cast<float>(1.0L / 3.0L);
+    QTest::newRow("width 0 counts as 1") << 0 << 40 << 40.0f;
+  }
+  void aspectRatioIsStoredInSinglePrecision() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(float, expected);
+    QCOMPARE(ComputeAspectRatio(width, height), expected);
+  }
+
+  void heightFollowsWidth_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<float>("aspectRatio");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("290 x 0.75 = 217.5 -> 218") << 290 << 0.75f << 218;
+    QTest::newRow("270 x 0.75 = 202.5 -> 202") << 270 << 0.75f << 202;
+    QTest::newRow("240 x 0.75") << 240 << 0.75f << 180;
+    // 0.7f is 0.699999988..., so the product lies just below 702.8.
+    QTest::newRow("single-precision 0.7") << 1004 << 0.7f << 703;
+  }
+  void heightFollowsWidth() {
+    QFETCH(int, width);
+    QFETCH(float, aspectRatio);
+    QFETCH(int, expected);
+    QCOMPARE(HeightForWidth(width, aspectRatio), expected);
+  }
+
+  void startupPlacement() {
+    QCOMPARE(StartupClientWidth(800), 240);
+    QCOMPARE(StartupClientWidth(801), 290);
+    QCOMPARE(StartupClientWidth(1920), 290);
+    QCOMPARE(StartupWindowLeft(1024, 300), 1024 - 300 - 45);
+    QCOMPARE(kStartupWindowTop, -3);
+  }
+
+  void fitToScreen_data() {
+    QTest::addColumn<int>("screenWidth");
+    QTest::addColumn<int>("screenHeight");
+    QTest::addColumn<float>("aspectRatio");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("widthLimited");
+    QTest::newRow("1024x768 0.75 height-limited") << 1024 << 768 << 0.75f << 43 << 5 << 937 << 698 << false;
+    QTest::newRow("1024x768 0.5 width-limited") << 1024 << 768 << 0.5f << 5 << 100 << 1004 << 502 << true;
+    QTest::newRow("1024x768 0.7 top below 0 becomes 1") << 1024 << 768 << 0.7f << 5 << 1 << 1004 << 703 << true;
+    QTest::newRow("1280x1024 0.75 width-limited") << 1280 << 1024 << 0.75f << 5 << 6 << 1260 << 945 << true;
+    QTest::newRow("1920x1080 0.5625 height-limited") << 1920 << 1080 << 0.5625f << 58 << 5 << 1804 << 1010 << false;
+    QTest::newRow("ratio equal to r is height-limited")
+        << 1024 << 768 << 0.701171875f << 10 << 5 << 1003 << 698 << false;
+  }
+  void fitToScreen() {
+    QFETCH(int, screenWidth);
+    QFETCH(int, screenHeight);
+    QFETCH(float, aspectRatio);
+    const FitLayout layout = FitToScreen(screenWidth, screenHeight, aspectRatio);
+    QTEST(layout.left, "left");
+    QTEST(layout.top, "top");
+    QTEST(layout.width, "width");
+    QTEST(layout.height, "height");
+    QTEST(layout.widthLimited, "widthLimited");
+  }
+
+  void dialogStandsFiftyAboveCentre() {
+    const WindowPosition position = DialogPosition(1024, 768, 455, 301);
+    QCOMPARE(position.left, 284);       // 569 div 2
+    QCOMPARE(position.top, 233 - 50);  // 467 div 2 - 50
+  }
+};
+
+QTEST_APPLESS_MAIN(TestGeometry)
+#include "tst_geometry.moc"
