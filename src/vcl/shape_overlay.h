@@ -2,10 +2,27 @@
 // TShape: one annotation overlay above the picture. It keeps its left, top, width and
 // height exactly as set (signed; a negative size is drawn between the start point and
 // the pointer) and paints its figure with the pen's raster mode over what lies below.
+#include <QRegion>
 #include <QWidget>
 #include <cstdint>
 
 namespace korvel::vcl {
+
+// Where the figure lies inside an overlay of (non-negative) size w x h: the box the outline
+// is centred on and, for round rectangles, the diameter of the corner ellipse.
+struct FigureBox {
+  int x = 0, y = 0, width = 0, height = 0;
+  int cornerDiameter = 0;
+  bool operator==(const FigureBox&) const = default;
+};
+FigureBox FigureBoxFor(int w, int h, int penWidth, int shapeType);
+
+// The pixels an overlay paints, in its own coordinates: the outline in the pen colour and
+// the fill (already cut to the hatch, anchored at the parent's origin) in white.
+struct FigurePixels {
+  QRegion outline;
+  QRegion fill;
+};
 
 class TShape : public QWidget {
   Q_OBJECT
@@ -22,6 +39,7 @@ class TShape : public QWidget {
   void SetWidth(int width);
   void SetHeight(int height);
   void SetVisible(bool visible);
+  bool Visible() const { return !isHidden(); }
 
   void SetPenWidth(int width);
   void SetPenColor(std::uint32_t tcolor);  // 0x00BBGGRR
@@ -37,6 +55,9 @@ class TShape : public QWidget {
   std::uint8_t BrushStyle() const { return brushStyle_; }
   int ShapeType() const { return shapeType_; }
 
+  // What the overlay paints at its current size, pen, brush and place in the parent.
+  FigurePixels Pixels() const;
+
  signals:
   // Pointer positions relative to the overlay's own Left/Top, as the handlers expect.
   void MouseDown(korvel::vcl::TShape* sender, Qt::MouseButton button, int x, int y);
@@ -46,11 +67,13 @@ class TShape : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   void UpdateGeometry();
+  QPoint ToStoredOrigin(QPointF widgetPos) const;
 
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   int penWidth_ = 2;
