@@ -1,17 +1,544 @@
 #include "Unit1.h"
 
+#include "help.h"
+#include "picture/load_picture.h"
+#include "rules/command_line.h"
+#include "rules/geometry.h"
+#include "rules/names.h"
+#include "rules/stepping.h"
+#include "setup1.h"
+#include "vcl/image_control.h"
+#include "vcl/picture_dialog.h"
+#include "vcl/shape_overlay.h"
+#include "vcl/stay_on_top.h"
+#include "vcl/virtual_keys.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+
+using korvel::picture::PictureError;
+using korvel::vcl::TAlign;
+using korvel::vcl::TImage;
+using korvel::vcl::TShape;
+namespace rules = korvel::rules;
+
 TForm1* Form1 = nullptr;
 float AspectRatio = 0;
 bool FitToScreenActive = false;
 QString CurrentPicturePath;
-korvel::rules::PenState PenState;
+rules::PenState PenState;
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {}
-TForm1::~TForm1() = default;
-void TForm1::resizeEvent(QResizeEvent*) {}
-void TForm1::showEvent(QShowEvent*) {}
-void TForm1::changeEvent(QEvent*) {}
-void TForm1::keyPressEvent(QKeyEvent*) {}
-void TForm1::mouseDoubleClickEvent(QMouseEvent*) {}
-bool TForm1::eventFilter(QObject*, QEvent*) { return false; }
-bool TForm1::nativeEvent(const QByteArray&, void*, qintptr*) { return false; }
+namespace {
+
+constexpr int kPanelBorderWidth = 3;  // margin between the panel's frame and the picture
+constexpr int kShapeCount = 51;
+constexpr int kShapeListLength = 52;
+constexpr int kTimerInterval = 100;
+
+QRect ScreenGeometry() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+  Form1 = this;  // FormCreate below already reaches the window through Form1
+  setObjectName("Form1");
+  setWindowTitle(rules::kTitle);
+  korvel::vcl::MakeStayOnTop(*this);
+  setFocusPolicy(Qt::StrongFocus);
+  setGeometry(53, 268, 593, 445);  // design bounds; FormCreate replaces them
+  BuildControls();
+  BuildMenu();
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state != Qt::ApplicationActive) ApplicationEvents1Deactivate();
+  });
+  FormCreate();
+}
+
+TForm1::~TForm1() { FormDestroy(); }
+
+void TForm1::BuildControls() {
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName("Panel1");
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Panel1->setLineWidth(1);
+  Panel1->setContextMenuPolicy(Qt::PreventContextMenu);
+
+  PanelClient = new QWidget(Panel1);
+  PanelClient->setObjectName("Panel1Client");
+  PanelClient->setMouseTracking(true);
+  PanelClient->setContextMenuPolicy(Qt::PreventContextMenu);
+  PanelClient->installEventFilter(this);
+
+  Image1 = new TImage(PanelClient);
+  Image1->setObjectName("Image1");
+  Image1->SetClientMargin(kPanelBorderWidth);
+  Image1->setMouseTracking(true);
+  Image1->setContextMenuPolicy(Qt::PreventContextMenu);
+  try {
+    Image1->SetPicture(korvel::picture::LoadPictureFile(":/start.jpg"));
+  } catch (const PictureError&) {
+    // The start picture is built in; without it the window simply starts empty.
+  }
+  connect(Image1, &TImage::MouseDown, this, [this](Qt::MouseButton, int x, int y) { Image1MouseDown(x, y); });
+  connect(Image1, &TImage::MouseMove, this, [this](int x, int y) { Image1MouseMove(x, y); });
+  connect(Image1, &TImage::MouseUp, this, [this](Qt::MouseButton button, int x, int y) {
+    Image1MouseUp();
+    if (button == Qt::RightButton) PopupMenu1->popup(Image1->mapToGlobal(QPoint(x, y)));
+  });
+  connect(Image1, &TImage::DoubleClick, this, &TForm1::N1Click);
+
+  BuildShapes();
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(kTimerInterval);
+  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+}
+
+// Created after Image1, so each lies above the picture and above every lower-numbered shape.
+void TForm1::BuildShapes() {
+  for (int number = 1; number <= kShapeCount; ++number) {
+    auto* shape = new TShape(PanelClient);
+    shape->setObjectName(QStringLiteral("Shape%1").arg(number));
+    shape->SetVisible(false);
+    shape->SetBrushStyle(rules::bsClear);
+    shape->SetPenColor(rules::clRed);
+    shape->SetPenWidth(2);
+    shape->setMouseTracking(true);
+    shape->setContextMenuPolicy(Qt::PreventContextMenu);
+    connect(shape, &TShape::MouseDown, this,
+            [this, number](TShape*, Qt::MouseButton, int x, int y) { ShapeMouseDown(number, x, y); });
+    connect(shape, &TShape::MouseMove, this,
+            [this, number](TShape*, int x, int y) { ShapeMouseMove(number, x, y); });
+    connect(shape, &TShape::MouseUp, this, [this](TShape* sender, Qt::MouseButton button, int x, int y) {
+      Image1MouseUp();
+      if (button == Qt::RightButton) PopupMenu1->popup(sender->mapToGlobal(QPoint(x, y)));
+    });
+    Shapes.append(shape);
+  }
+}
+
+void TForm1::BuildMenu() {
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName("PopupMenu1");
+  auto item = [this](const char* name, const QString& caption, const char* glyph) {
+    auto* action = PopupMenu1->addAction(QIcon(QString::fromLatin1(glyph)), caption);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+  };
+  // The arrows are strips holding the glyph and its greyed copy side by side.
+  auto arrowIcon = [](const char* strip) {
+    const QPixmap pixmap(QString::fromLatin1(strip));
+    QIcon icon;
+    icon.addPixmap(pixmap.copy(0, 0, 16, 16), QIcon::Normal);
+    icon.addPixmap(pixmap.copy(16, 0, 16, 16), QIcon::Disabled);
+    return icon;
+  };
+  N1 = item("N1", QStringLiteral("打开文件(&O)"), ":/folder.png");
+  N4 = item("N4", QStringLiteral("下一张"), "");
+  N4->setIcon(arrowIcon(":/arrow-right.png"));
+  N5 = item("N5", QStringLiteral("上一张"), "");
+  N5->setIcon(arrowIcon(":/arrow-left.png"));
+  N6 = PopupMenu1->addSeparator();
+  N6->setObjectName("N6");
+  N3 = item("N3", QStringLiteral(" 帮助 "), ":/help.png");
+  N7 = item("N7", QStringLiteral(" 画笔设置 "), ":/palette.png");
+  N8 = PopupMenu1->addSeparator();
+  N8->setObjectName("N8");
+  N2 = item("N2", QStringLiteral(" 退出(&E)"), ":/door.png");
+  // F1 and F2 are shown beside their items; the key handler runs them, so the
+  // shortcuts only act while the menu itself has the keyboard.
+  N3->setShortcut(QKeySequence(Qt::Key_F1));
+  N7->setShortcut(QKeySequence(Qt::Key_F2));
+  for (QAction* action : {N3, N7}) {
+    action->setShortcutContext(Qt::WidgetShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+  }
+  connect(N1, &QAction::triggered, this, &TForm1::N1Click);
+  connect(N4, &QAction::triggered, this, &TForm1::N4Click);
+  connect(N5, &QAction::triggered, this, &TForm1::N5Click);
+  connect(N3, &QAction::triggered, this, &TForm1::N3Click);
+  connect(N7, &QAction::triggered, this, &TForm1::N7Click);
+  connect(N2, &QAction::triggered, this, &TForm1::N2Click);
+}
+
+// ---- creation, showing, destruction -------------------------------------------------
+
+void TForm1::FormCreate() {
+  // The pen first: the resizes below run FormResize, which must find the pen off.
+  PenState = rules::DefaultPenState();
+  AspectRatio = rules::ComputeAspectRatio(Image1->PictureWidth(), Image1->PictureHeight());
+  const int clientWidth = rules::StartupClientWidth(ScreenGeometry().width());
+  SetClientWidth(clientWidth);
+  SetClientHeight(rules::HeightForWidth(clientWidth, AspectRatio));
+  PlaceAtTopRight();
+
+  QList<TShape*> list;
+  for (int n = 1; n <= kShapeListLength; ++n)
+    list.append(PanelClient->findChild<TShape*>(QStringLiteral("Shape%1").arg(n), Qt::FindDirectChildrenOnly));
+  ShapeList = list;
+}
+
+// Frame top 3 pixels above the screen, right frame edge 45 pixels from the screen's edge.
+void TForm1::PlaceAtTopRight() {
+  const QMargins frame = frameGeometry().size() == size() ? QMargins() : QMargins(
+      geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+      frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+  const int outerWidth = width() + frame.left() + frame.right();
+  move(rules::StartupWindowLeft(ScreenGeometry().width(), outerWidth), rules::kStartupWindowTop);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (firstShowDone_) return;
+  firstShowDone_ = true;
+  FormShow();
+  // The window manager tells the frame's size only once the window is mapped; place the
+  // window again as soon as it is known, so that the right frame edge lands where it should.
+  auto* poll = new QTimer(this);
+  poll->setInterval(20);
+  int tries = 0;
+  connect(poll, &QTimer::timeout, this, [this, poll, tries]() mutable {
+    if (frameGeometry().size() != size() || ++tries > 50) {
+      poll->deleteLater();
+      poll->stop();
+      PlaceAtTopRight();
+    }
+  });
+  poll->start();
+}
+
+void TForm1::FormShow() {
+  const auto path = rules::CommandLinePicturePath(QCoreApplication::arguments().mid(1), CurrentPicturePath);
+  if (!path) return;
+  CurrentPicturePath = *path;
+  try {
+    LoadPicture(CurrentPicturePath);
+  } catch (const std::exception&) {
+    return;  // the command line is silent about failures
+  }
+  Image1->SetAlign(TAlign::alClient);
+  FormCreate();
+  setWindowTitle(rules::kTitlePrefix + CurrentPicturePath);
+}
+
+void TForm1::FormDestroy() { ShapeList.clear(); }
+
+void TForm1::N2Click() { close(); }
+
+void TForm1::ApplicationEvents1Deactivate() { korvel::vcl::AssertTopMost(*this); }
+
+// ---- geometry -------------------------------------------------------------------------
+
+int TForm1::ClientWidth() const { return width(); }
+int TForm1::ClientHeight() const { return height(); }
+
+void TForm1::SetClientWidth(int width) {
+  if (width != this->width()) resize(width, height());
+}
+
+void TForm1::SetClientHeight(int height) {
+  if (height == this->height()) return;
+  // A maximised window keeps its size; asking for a height would take it out of that state.
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  resize(width(), height);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Panel1->setGeometry(rect());
+  PanelClient->setGeometry(Panel1->contentsRect());
+  ScheduleWindowSync();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) ScheduleWindowSync();
+}
+
+// The window manager reports a maximise as a state change and a resize, in either order.
+// Both are handled one turn of the event loop later, as the system command first and the
+// resize second, which is the order the geometry rules need.
+void TForm1::ScheduleWindowSync() {
+  if (windowSyncPending_) return;
+  windowSyncPending_ = true;
+  QTimer::singleShot(0, this, &TForm1::SyncWindowState);
+}
+
+void TForm1::SyncWindowState() {
+  windowSyncPending_ = false;
+  if (const auto command = systemCommands_.Observe(windowState() & Qt::WindowMaximized))
+    SystemCommand(*command);
+  FormResize();
+}
+
+void TForm1::FormResize() {
+  ClearAnnotations();
+  if (!FitToScreenActive) SetClientHeight(rules::HeightForWidth(ClientWidth(), AspectRatio));
+}
+
+void TForm1::SystemCommand(unsigned command) {
+  switch (command & 0xFFF0) {
+    case korvel::vcl::SC_MAXIMIZE:
+      FitToScreen();
+      break;
+    case korvel::vcl::SC_RESTORE:
+      Image1->SetAlign(TAlign::alClient);
+      FitToScreenActive = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void TForm1::FitToScreen() {
+  Image1->SetAlign(TAlign::alNone);
+  const QRect screen = ScreenGeometry();
+  const rules::FitLayout layout = rules::FitToScreen(screen.width(), screen.height(), AspectRatio);
+  if (layout.widthLimited) FitToScreenActive = true;
+  Image1->setGeometry(layout.left, layout.top, layout.width, layout.height);
+}
+
+void TForm1::AdoptPictureGeometry() {
+  AspectRatio = rules::ComputeAspectRatio(Image1->PictureWidth(), Image1->PictureHeight());
+  if (Image1->Align() != TAlign::alNone) {
+    Image1->SetAlign(TAlign::alClient);
+    SetClientHeight(rules::HeightForWidth(ClientWidth(), AspectRatio));
+  } else {
+    FitToScreen();
+  }
+}
+
+// ---- pictures -------------------------------------------------------------------------
+
+void TForm1::LoadPicture(const QString& fileName) {
+  Image1->SetPicture(korvel::picture::LoadPictureFile(fileName));
+}
+
+QFileDialog* TForm1::PictureDialog() {
+  if (!OpenPictureDialog1) {
+    OpenPictureDialog1 = new korvel::vcl::TOpenPictureDialog(this);
+    OpenPictureDialog1->setObjectName("OpenPictureDialog1");
+  }
+  return OpenPictureDialog1;
+}
+
+void TForm1::N1Click() {
+  auto* dialog = static_cast<korvel::vcl::TOpenPictureDialog*>(PictureDialog());
+  if (dialog->exec() != QDialog::Accepted) return;
+  const QString fileName = dialog->FileName();
+  try {
+    LoadPicture(fileName);
+  } catch (const std::exception& error) {
+    // The standard error report: titled with the program's name, a full stop added.
+    QMessageBox::critical(this, QCoreApplication::applicationName(),
+                          rules::ErrorReportText(QString::fromUtf8(error.what())));
+    return;
+  }
+  ClearAnnotations();
+  setWindowTitle(rules::kTitlePrefix + rules::FileNamePart(fileName));
+  CurrentPicturePath = fileName;
+  AdoptPictureGeometry();
+}
+
+void TForm1::N4Click() { StepPicture(+1); }
+void TForm1::N5Click() { StepPicture(-1); }
+
+void TForm1::StepPicture(int direction) {
+  const QString oldPath = CurrentPicturePath;
+  const rules::StepOutcome step = rules::StepPicture(
+      oldPath, direction, [](const QString& name) { return QFileInfo(name).isFile(); });
+  if (!step.hasNumberField) return;
+  CurrentPicturePath = step.candidate;
+  try {
+    LoadPicture(CurrentPicturePath);
+    ClearAnnotations();
+    setWindowTitle(rules::kTitlePrefix + step.designation);
+    AdoptPictureGeometry();
+  } catch (const std::exception&) {
+    CurrentPicturePath = oldPath;  // stepping is silent; the old picture stays
+  }
+}
+
+void TForm1::N3Click() {
+  if (Form2) Form2->exec();
+}
+
+void TForm1::N7Click() {
+  if (Form3) Form3->exec();
+}
+
+// ---- the pen and the shape pool --------------------------------------------------------
+
+void TForm1::ClearAnnotations() {
+  if (PenState.CurrentShapeSlot > 0 && ShapeList.size() > rules::kShapeSlots) {
+    for (int slot = 1; slot <= rules::kShapeSlots; ++slot) {
+      TShape* shape = ShapeList[slot];
+      shape->SetVisible(false);
+      shape->SetWidth(0);
+      shape->SetHeight(0);
+    }
+  }
+  PenState.CurrentShapeSlot = 0;
+}
+
+void TForm1::ApplyPenToCurrentShape() {
+  const int slot = PenState.CurrentShapeSlot;
+  if (slot < 1 || slot > rules::kShapeSlots || ShapeList.size() <= slot) return;
+  TShape* shape = ShapeList[slot];
+  shape->SetPenWidth(PenState.PenWidth);
+  shape->SetPenColor(PenState.PenColor);
+  shape->SetPenStyle(PenState.PenStyle);
+  shape->SetPenMode(PenState.PenMode);
+  shape->SetBrushStyle(PenState.BrushStyle);
+  const int type = rules::ShapeTypeForKind(PenState.ShapeKind);
+  if (type >= 0) shape->SetShapeType(type);
+}
+
+void TForm1::BeginShape(int x, int y, int left, int top) {
+  const int slot = PenState.CurrentShapeSlot;
+  if (slot < 1 || slot > rules::kShapeSlots || ShapeList.size() <= slot) return;
+  TShape* shape = ShapeList[slot];
+  shape->SetVisible(true);
+  shape->SetLeft(x + left);
+  shape->SetTop(y + top);
+  shape->SetWidth(0);
+  shape->SetHeight(0);
+  ApplyPenToCurrentShape();
+}
+
+void TForm1::DragShape(int x, int y, int left, int top) {
+  const int slot = PenState.CurrentShapeSlot;
+  if (slot < 1 || slot > rules::kShapeSlots || ShapeList.size() <= slot) return;
+  TShape* shape = ShapeList[slot];
+  const int dx = x + left - shape->Left();
+  const int dy = y + top - shape->Top();
+  if (PenState.ShapeKind == rules::skLine) {
+    // A line is a horizontal or vertical bar along the dominant axis; a tie is horizontal.
+    if (std::abs(dx) >= std::abs(dy)) {
+      shape->SetHeight(PenState.PenWidth);
+      shape->SetWidth(dx);
+    } else {
+      shape->SetWidth(PenState.PenWidth);
+      shape->SetHeight(dy);
+    }
+  } else {
+    shape->SetWidth(dx);
+    shape->SetHeight(dy);
+  }
+}
+
+void TForm1::Panel1MouseDown(int x, int y) { BeginShape(x, y, 0, 0); }
+void TForm1::Panel1MouseMove(int x, int y) { DragShape(x, y, 0, 0); }
+void TForm1::Image1MouseDown(int x, int y) { BeginShape(x, y, Image1->x(), Image1->y()); }
+void TForm1::Image1MouseMove(int x, int y) { DragShape(x, y, Image1->x(), Image1->y()); }
+
+void TForm1::ShapeMouseDown(int shapeNumber, int x, int y) {
+  const TShape* shape = Shapes.value(shapeNumber - 1);
+  if (shape) BeginShape(x, y, shape->Left(), shape->Top());
+}
+
+void TForm1::ShapeMouseMove(int shapeNumber, int x, int y) {
+  const TShape* shape = Shapes.value(shapeNumber - 1);
+  if (shape) DragShape(x, y, shape->Left(), shape->Top());
+}
+
+void TForm1::Image1MouseUp() {
+  if (PenState.CurrentShapeSlot > 0) ++PenState.CurrentShapeSlot;
+}
+
+void TForm1::Timer1Timer() {
+  if (PenState.CurrentShapeSlot > 0) ApplyPenToCurrentShape();
+  if (PenState.CurrentShapeSlot == 0 && ShapeList.size() > rules::kShapeSlots) {
+    for (int slot = 1; slot <= rules::kShapeSlots; ++slot) {
+      TShape* shape = ShapeList[slot];
+      shape->SetVisible(false);
+      shape->SetWidth(0);
+      shape->SetHeight(0);
+    }
+  }
+  Timer1->stop();
+}
+
+// ---- input ----------------------------------------------------------------------------
+
+void TForm1::FormKeyDown(int key, rules::KeyModifiers shift) {
+  const rules::KeyAction action = rules::LookupKeyCommand(key, shift);
+  switch (action.command) {
+    case rules::KeyCommand::None:
+      return;
+    case rules::KeyCommand::ShowHelp:
+      N3Click();
+      return;
+    case rules::KeyCommand::ShowPenSettings:
+      N7Click();
+      return;
+    case rules::KeyCommand::PreviousPicture:
+      N5Click();
+      return;
+    case rules::KeyCommand::NextPicture:
+      N4Click();
+      return;
+    case rules::KeyCommand::ClearDrawing:
+      ClearAnnotations();
+      return;
+    default:
+      if (rules::ApplyKeyActionToPen(action, PenState)) ApplyPenToCurrentShape();
+      return;
+  }
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  FormKeyDown(korvel::vcl::VirtualKeyOf(*event), korvel::vcl::ModifiersOf(*event));
+  QWidget::keyPressEvent(event);
+}
+
+void TForm1::mouseDoubleClickEvent(QMouseEvent* event) {
+  QWidget::mouseDoubleClickEvent(event);
+  N1Click();
+}
+
+// The panel's own mouse events, in its client coordinates.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != PanelClient) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+      Panel1MouseDown(p.x(), p.y());
+      return true;
+    }
+    case QEvent::MouseButtonDblClick: {
+      const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+      N1Click();
+      Panel1MouseDown(p.x(), p.y());
+      return true;
+    }
+    case QEvent::MouseMove: {
+      const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+      Panel1MouseMove(p.x(), p.y());
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      Image1MouseUp();
+      if (mouse->button() == Qt::RightButton) PopupMenu1->popup(mouse->globalPosition().toPoint());
+      return true;
+    }
+    default:
+      return QWidget::eventFilter(watched, event);
+  }
+}

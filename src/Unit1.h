@@ -1,28 +1,27 @@
 #pragma once
 // TForm1: the main window. A thin shell: each handler reads its event, asks a rule in
 // rules/ and applies the answer to the widgets.
-#include "picture/picture.h"
 #include "rules/keys.h"
 #include "rules/pen.h"
+#include "vcl/system_commands.h"
 #include <QList>
-#include <QWidget>
 #include <QString>
-#include <memory>
+#include <QWidget>
 
+class QAction;
+class QFileDialog;
 class QFrame;
 class QMenu;
-class QAction;
 class QTimer;
-class QFileDialog;
 
 namespace korvel::vcl {
-class TShape;
 class TImage;
+class TShape;
 }  // namespace korvel::vcl
 
 class TForm1;
 
-// Module state of the main window's unit. Zero, false or empty until the window exists.
+// Module state of the main window's unit: zero, false or empty until the window exists.
 extern TForm1* Form1;
 extern float AspectRatio;
 extern bool FitToScreenActive;
@@ -35,8 +34,10 @@ class TForm1 : public QWidget {
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // Controls, by the names the handlers use.
+  // Controls, by the names the handlers use. Panel1 is the framed client area; its
+  // inner widget PanelClient is the frame of reference for Image1 and the shapes.
   QFrame* Panel1 = nullptr;
+  QWidget* PanelClient = nullptr;
   korvel::vcl::TImage* Image1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
   QAction *N1 = nullptr, *N2 = nullptr, *N3 = nullptr, *N4 = nullptr, *N5 = nullptr,
@@ -44,9 +45,8 @@ class TForm1 : public QWidget {
   QList<korvel::vcl::TShape*> Shapes;  // Shape1..Shape51 at 0..50
   QTimer* Timer1 = nullptr;
 
-  // Slot n (1..50) of the shape pool; position 51 is empty.
-  korvel::vcl::TShape* ShapeAt(int position) const;
-  int ShapeListCount() const { return int(ShapeList.size()); }
+  // The pool: position n (1..50) is slot n, control Shape(n+1); position 51 is empty.
+  const QList<korvel::vcl::TShape*>& ShapeListEntries() const { return ShapeList; }
 
   // Event handlers.
   void FormCreate();
@@ -67,23 +67,23 @@ class TForm1 : public QWidget {
   void Image1MouseDown(int x, int y);
   void Image1MouseMove(int x, int y);
   void Image1MouseUp();
-  // The family Shape1MouseDown..Shape51MouseDown / ...MouseMove, parametrised by the shape number.
+  // The press and move handlers of Shape1..Shape51, one family parametrised by the number.
   void ShapeMouseDown(int shapeNumber, int x, int y);
   void ShapeMouseMove(int shapeNumber, int x, int y);
 
-  // Private operations, public so the widget tests can drive them.
+  // Private operations, reachable by the widget tests.
   void FitToScreen();
-  void SystemCommand(unsigned command);  // WM_SYSCOMMAND handling before the default
+  void SystemCommand(unsigned command);
   void ClearAnnotations();
   void ApplyPenToCurrentShape();
   void BeginShape(int x, int y, int left, int top);
   void DragShape(int x, int y, int left, int top);
   void AdoptPictureGeometry();
   void StepPicture(int direction);
-  // Loads a file into Image1, throwing korvel::picture::PictureError; Image1 keeps its picture on failure.
+  // Loads a file into Image1; throws korvel::picture::PictureError and then keeps the old picture.
   void LoadPicture(const QString& fileName);
 
-  // Client size helpers (the client area is Panel1).
+  // The client area is Panel1.
   int ClientWidth() const;
   int ClientHeight() const;
   void SetClientWidth(int width);
@@ -96,14 +96,19 @@ class TForm1 : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
   void BuildControls();
   void BuildMenu();
+  void BuildShapes();
+  void PlaceAtTopRight();
+  void SyncWindowState();
+  void ScheduleWindowSync();
+  QFileDialog* PictureDialog();
 
   QList<korvel::vcl::TShape*> ShapeList;
-  bool shown_ = false;
-  bool wasMaximized_ = false;
   QFileDialog* OpenPictureDialog1 = nullptr;
+  korvel::vcl::SystemCommandTracker systemCommands_;
+  bool windowSyncPending_ = false;
+  bool firstShowDone_ = false;
 };

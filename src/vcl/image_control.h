@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <memory>
 
+class QEvent;
+
 namespace korvel::vcl {
 
 enum class TAlign { alNone, alClient };
@@ -22,6 +24,8 @@ class TImage : public QWidget {
   TAlign Align() const { return align_; }
   // alClient: fill the parent's contents rectangle now and whenever it resizes.
   void SetAlign(TAlign align);
+  // The parent's margin kept free in the alClient layout (the panel's border width).
+  void SetClientMargin(int margin);
 
  signals:
   void MouseDown(Qt::MouseButton button, int x, int y);
@@ -42,6 +46,7 @@ class TImage : public QWidget {
 
   std::unique_ptr<korvel::picture::Picture> picture_;
   TAlign align_ = TAlign::alClient;
+  int margin_ = 0;
 };
 
 }  // namespace korvel::vcl

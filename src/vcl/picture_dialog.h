@@ -1,0 +1,23 @@
+#pragma once
+// TOpenPictureDialog: a file open dialog with a preview pane of the selected picture.
+#include <QFileDialog>
+
+class QLabel;
+
+namespace korvel::vcl {
+
+class TOpenPictureDialog : public QFileDialog {
+  Q_OBJECT
+ public:
+  explicit TOpenPictureDialog(QWidget* parent = nullptr);
+
+  // The full path chosen; empty when nothing is selected.
+  QString FileName() const;
+
+ private:
+  void ShowPreview(const QString& path);
+
+  QLabel* preview_ = nullptr;
+};
+
+}  // namespace korvel::vcl
