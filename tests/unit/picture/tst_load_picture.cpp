@@ -151,6 +151,23 @@ class TestLoadPicture : public QObject {
     return path;
   }
 
+  // A metafile's size is its frame at the screen's resolution (to a pixel).
+  void CheckMetafileSize(const QString& path, QSizeF inches) {
+    if (!korvel::metafile::ParseMetafile(EmptyPlaceableWmf())) QSKIP("the metafile player reads nothing yet");
+    std::unique_ptr<Picture> picture;
+    try {
+      picture = LoadPictureFile(path);
+    } catch (const PictureError& error) {
+      QFAIL(error.what());
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize expected(qRound(inches.width() * screen->logicalDotsPerInchX()),
+                         qRound(inches.height() * screen->logicalDotsPerInchY()));
+    QVERIFY2(qAbs(picture->size().width() - expected.width()) <= 1 &&
+                 qAbs(picture->size().height() - expected.height()) <= 1,
+             qPrintable(QStringLiteral("%1x%2").arg(picture->size().width()).arg(picture->size().height())));
+  }
+
  private slots:
   void initTestCase() { QVERIFY(dir_.isValid()); }
 
@@ -242,21 +259,33 @@ class TestLoadPicture : public QObject {
     QTest::newRow("placeable-named.emf") << Write("placeable-named.emf", EmptyPlaceableWmf()) << QSizeF(1, 0.5);
   }
   void readsEitherMetafileKindByContent() {
-    if (!korvel::metafile::ParseMetafile(EmptyPlaceableWmf())) QSKIP("the metafile player reads nothing yet");
     QFETCH(QString, path);
     QFETCH(QSizeF, inches);
-    std::unique_ptr<Picture> picture;
-    try {
-      picture = LoadPictureFile(path);
-    } catch (const PictureError& error) {
-      QFAIL(error.what());
+    CheckMetafileSize(path, inches);
+  }
+
+
+
+  // The pictures shipped in examples/ open at their intended sizes.
+  void examplesOpen_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSizeF>("inches");  // metafiles
+    QTest::addColumn<QSize>("pixels");   // rasters
+    const QDir examples(QStringLiteral(KORVEL_SOURCE_DIR "/examples"));
+    for (const char* name : {"A01.wmf", "A02.wmf", "A03.wmf", "A04.wmf", "A05.wmf", "B1.wmf", "B2.wmf",
+                             "B3.wmf", "B10.wmf", "shapes.emf"}) {
+      QTest::newRow(name) << examples.filePath(name) << QSizeF(4, 3) << QSize();
     }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize expected(qRound(inches.width() * screen->logicalDotsPerInchX()),
-                         qRound(inches.height() * screen->logicalDotsPerInchY()));
-    QVERIFY2(qAbs(picture->size().width() - expected.width()) <= 1 &&
-                 qAbs(picture->size().height() - expected.height()) <= 1,
-             qPrintable(QStringLiteral("%1x%2").arg(picture->size().width()).arg(picture->size().height())));
+    QTest::newRow("colours.bmp") << examples.filePath("colours.bmp") << QSizeF() << QSize(256, 192);
+    QTest::newRow("star.ico") << examples.filePath("star.ico") << QSizeF() << QSize(32, 32);
+    QTest::newRow("landscape.jpg") << examples.filePath("landscape.jpg") << QSizeF() << QSize(800, 600);
+  }
+  void examplesOpen() {
+    QFETCH(QString, path);
+    QFETCH(QSizeF, inches);
+    QFETCH(QSize, pixels);
+    if (inches.isValid()) CheckMetafileSize(path, inches);
+    else QCOMPARE(LoadPictureFile(path)->size(), pixels);
   }
 
   // Whatever sizes the file holds, an icon is the standard 32 x 32, drawn at that size at the
