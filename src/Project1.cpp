@@ -2,15 +2,60 @@
 #include "Unit1.h"
 #include "help.h"
 #include "setup1.h"
+
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: korvel [pic PICTURE]\n"
+    "Shows PICTURE (BMP, ICO, WMF, EMF or JPEG) in a small window that stays above\n"
+    "other programs, in the top right corner of the screen.\n"
+    "  pic PICTURE   open PICTURE at start-up; an unquoted path with blanks is rejoined\n"
+    "  --help        show this help and exit\n"
+    "  --version     show the version and exit\n"
+    "Keys: F1 help, F2 pen settings, arrows next/previous picture of a numbered series,\n"
+    "Alt+A/S/D/F/G draw ellipse/rectangle/rounded rectangle/line/circle, Alt+C clear.\n";
+
+// --help and --version only as the sole argument, so that no picture path is taken for one.
+bool AnswersInformationRequest(int argc, char* argv[]) {
+  if (argc != 2) return false;
+  if (std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return true;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("korvel %s\n", KORVEL_VERSION);
+    return true;
+  }
+  return false;
+}
+
+// A Wayland client can neither place itself nor stay above other windows.
+void PreferX11UnderWayland() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qgetenv("XDG_SESSION_TYPE") == "wayland")
+    qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+  if (AnswersInformationRequest(argc, argv)) return 0;
+  PreferX11UnderWayland();
   QApplication app(argc, argv);
-  Form1 = new TForm1;
-  Form2 = new TForm2(Form1);
-  Form3 = new TForm3(Form1);
-  Form1->show();
+  QApplication::setApplicationName(QStringLiteral("korvel"));
+  QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
+
+  // Form1 is stored by its own constructor, before its creation handler runs.
+  auto* mainWindow = new TForm1;
+  Form2 = new TForm2(mainWindow);
+  Form3 = new TForm3(mainWindow);
+  mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+  mainWindow->show();
   const int result = app.exec();
-  delete Form1;
+  delete mainWindow;
+  Form1 = nullptr;
   return result;
 }
