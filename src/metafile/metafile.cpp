@@ -1,8 +1,47 @@
 #include "metafile/metafile.h"
 
+#include "metafile/paint_display_list.h"
+#include "metafile/playback.h"
+
+#include <cmath>
+
 namespace korvel::metafile {
-class Metafile {};
-std::shared_ptr<const Metafile> ParseMetafile(QByteArrayView, double, double) { return nullptr; }
-QSize FrameSizePixels(const Metafile&) { return {}; }
-void PaintMetafile(const Metafile&, QPainter&, const QRectF&) {}
+
+class Metafile {
+ public:
+  Metafile(Playback playback, QSize pixels) : playback_(std::move(playback)), pixels_(pixels) {}
+  const Playback& playback() const { return playback_; }
+  QSize pixels() const { return pixels_; }
+
+ private:
+  Playback playback_;
+  QSize pixels_;
+};
+
+namespace {
+constexpr int kMaxPixelSide = 1 << 20;
+
+int ToPixels(double inches, double dpi) {
+  const double v = std::round(inches * dpi);
+  if (!std::isfinite(v) || v < 1) return 1;
+  return int(std::min<double>(v, kMaxPixelSide));
+}
+}  // namespace
+
+std::shared_ptr<const Metafile> ParseMetafile(QByteArrayView bytes, double dpiX, double dpiY) {
+  std::optional<Playback> playback = LooksLikeEmf(bytes) ? PlayEmf(bytes) : PlayWmf(bytes);
+  if (!playback) return nullptr;
+  const QSize pixels(ToPixels(playback->sizeInches.width(), dpiX), ToPixels(playback->sizeInches.height(), dpiY));
+  return std::make_shared<const Metafile>(std::move(*playback), pixels);
+}
+
+QSize FrameSizePixels(const Metafile& metafile) { return metafile.pixels(); }
+
+void PaintMetafile(const Metafile& metafile, QPainter& painter, const QRectF& target) {
+  PaintDisplayList(metafile.playback().list, painter, target);
+}
+
+const DisplayList& DisplayListOf(const Metafile& metafile) { return metafile.playback().list; }
+const RecordStatistics& StatisticsOf(const Metafile& metafile) { return metafile.playback().stats; }
+
 }  // namespace korvel::metafile

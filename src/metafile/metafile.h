@@ -11,6 +11,8 @@ class QPainter;
 namespace korvel::metafile {
 
 class Metafile;  // immutable once parsed
+struct DisplayList;
+struct RecordStatistics;
 
 // nullptr when the bytes are neither an enhanced metafile nor a Windows metafile.
 // dpi is the screen resolution used to turn the frame into pixels.
@@ -21,5 +23,9 @@ QSize FrameSizePixels(const Metafile& metafile);
 
 // Plays the display list stretched over target.
 void PaintMetafile(const Metafile& metafile, QPainter& painter, const QRectF& target);
+
+// For tests and tools: what playback produced and met.
+const DisplayList& DisplayListOf(const Metafile& metafile);
+const RecordStatistics& StatisticsOf(const Metafile& metafile);
 
 }  // namespace korvel::metafile

@@ -1,0 +1,65 @@
+#include "metafile/byte_reader.h"
+
+#include <cstring>
+
+namespace korvel::metafile {
+
+const uint8_t* ByteReader::need(qsizetype count) {
+  if (!ok_ || !canRead(count)) {
+    ok_ = false;
+    return nullptr;
+  }
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes_.data()) + pos_;
+  pos_ += count;
+  return p;
+}
+
+uint8_t ByteReader::u8() {
+  const uint8_t* p = need(1);
+  return p ? p[0] : 0;
+}
+
+uint16_t ByteReader::u16() {
+  const uint8_t* p = need(2);
+  return p ? static_cast<uint16_t>(p[0] | (p[1] << 8)) : 0;
+}
+
+uint32_t ByteReader::u32() {
+  const uint8_t* p = need(4);
+  return p ? (uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24)) : 0;
+}
+
+float ByteReader::f32() {
+  const uint32_t bits = u32();
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+bool ByteReader::seek(qsizetype offset) {
+  if (offset < 0 || offset > bytes_.size()) {
+    ok_ = false;
+    return false;
+  }
+  pos_ = offset;
+  return true;
+}
+
+bool ByteReader::skip(qsizetype count) { return need(count) != nullptr || count == 0; }
+
+ByteReader ByteReader::take(qsizetype count) {
+  const uint8_t* p = need(count);
+  if (!p) {
+    ByteReader failed;
+    failed.ok_ = false;
+    return failed;
+  }
+  return ByteReader(QByteArrayView(reinterpret_cast<const char*>(p), count));
+}
+
+QByteArrayView ByteReader::slice(qsizetype offset, qsizetype count) const {
+  if (offset < 0 || count < 0 || offset > bytes_.size() || count > bytes_.size() - offset) return {};
+  return bytes_.sliced(offset, count);
+}
+
+}  // namespace korvel::metafile

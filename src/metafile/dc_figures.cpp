@@ -1,0 +1,313 @@
+// Figures: lines, polygons, ellipses, arcs, and how pen and brush become Qt's.
+#include "metafile/device_context.h"
+
+#include <QLinearGradient>
+#include <cmath>
+
+namespace korvel::metafile {
+
+namespace {
+QPainterPath OpenPolyline(std::span<const QPointF> points) {
+  QPainterPath path;
+  if (points.empty()) return path;
+  path.moveTo(points[0]);
+  for (size_t i = 1; i < points.size(); ++i) path.lineTo(points[i]);
+  return path;
+}
+
+QPainterPath ClosedPolygon(std::span<const QPointF> points) {
+  QPainterPath path = OpenPolyline(points);
+  path.closeSubpath();
+  return path;
+}
+
+Qt::FillRule FillRuleOf(int polyFillMode) { return polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill; }
+
+QPainter::CompositionMode CompositionOfRop2(int rop2) {
+  switch (rop2) {
+    case gdi::R2_NOT: return QPainter::RasterOp_NotDestination;
+    case gdi::R2_XORPEN: return QPainter::RasterOp_SourceXorDestination;
+    case gdi::R2_MASKPEN: return QPainter::RasterOp_SourceAndDestination;
+    case gdi::R2_MERGEPEN: return QPainter::RasterOp_SourceOrDestination;
+    default: return QPainter::CompositionMode_SourceOver;
+  }
+}
+}  // namespace
+
+QPen DeviceContext::qtPen() const {
+  const Pen& p = state_.pen;
+  const uint32_t style = p.style & gdi::PS_STYLE_MASK;
+  if (style == gdi::PS_NULL) return QPen(Qt::NoPen);
+  QColor color = p.color;
+  if (state_.rop2 == gdi::R2_BLACK) color = Qt::black;
+  if (state_.rop2 == gdi::R2_WHITE) color = Qt::white;
+  QPen pen(color);
+  const bool geometric = (p.style & gdi::PS_GEOMETRIC) != 0;
+  const bool cosmetic = p.width <= 0 || (!geometric && p.width <= 1 && !p.dashes.empty());
+  if (cosmetic) {
+    pen.setWidthF(0);
+    pen.setCosmetic(true);
+  } else {
+    pen.setWidthF(std::abs(p.width));
+  }
+  switch (p.style & gdi::PS_ENDCAP_MASK) {
+    case gdi::PS_ENDCAP_SQUARE: pen.setCapStyle(Qt::SquareCap); break;
+    case gdi::PS_ENDCAP_FLAT: pen.setCapStyle(Qt::FlatCap); break;
+    default: pen.setCapStyle(Qt::RoundCap); break;
+  }
+  switch (p.style & gdi::PS_JOIN_MASK) {
+    case gdi::PS_JOIN_BEVEL: pen.setJoinStyle(Qt::BevelJoin); break;
+    case gdi::PS_JOIN_MITER: pen.setJoinStyle(Qt::MiterJoin); pen.setMiterLimit(state_.miterLimit); break;
+    default: pen.setJoinStyle(Qt::RoundJoin); break;
+  }
+  // Dash lengths: in pixels for thin pens, in pen widths for wide ones, as GDI draws them.
+  const bool thin = cosmetic || p.width <= 1;
+  switch (style) {
+    case gdi::PS_DASH: pen.setDashPattern(thin ? QList<qreal>{18, 6} : QList<qreal>{3, 1}); break;
+    case gdi::PS_DOT: pen.setDashPattern(thin ? QList<qreal>{3, 3} : QList<qreal>{1, 1}); break;
+    case gdi::PS_DASHDOT: pen.setDashPattern(thin ? QList<qreal>{9, 6, 3, 6} : QList<qreal>{3, 1, 1, 1}); break;
+    case gdi::PS_DASHDOTDOT: pen.setDashPattern(thin ? QList<qreal>{9, 3, 3, 3, 3, 3} : QList<qreal>{3, 1, 1, 1, 1, 1}); break;
+    case gdi::PS_ALTERNATE: pen.setDashPattern({1, 1}); break;
+    case gdi::PS_USERSTYLE: {
+      QList<qreal> pattern;
+      const double unit = cosmetic ? 1.0 : std::max(1e-9, std::abs(p.width));
+      for (double d : p.dashes) pattern.append(std::max(0.01, d / unit));
+      if (pattern.size() % 2) pattern.append(pattern.back());
+      if (pattern.size() >= 2) pen.setDashPattern(pattern);
+      break;
+    }
+    default: break;
+  }
+  if (style != gdi::PS_SOLID && style != gdi::PS_INSIDEFRAME && (p.style & gdi::PS_ENDCAP_MASK) == 0) pen.setCapStyle(Qt::FlatCap);
+  return pen;
+}
+
+QBrush DeviceContext::qtBrush(const Brush& b, QColor* hatchBackground) const {
+  QColor color = b.color;
+  if (state_.rop2 == gdi::R2_BLACK) color = Qt::black;
+  if (state_.rop2 == gdi::R2_WHITE) color = Qt::white;
+  switch (b.style) {
+    case gdi::BS_SOLID: return QBrush(color);
+    case gdi::BS_HATCHED: {
+      static constexpr Qt::BrushStyle kHatch[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+                                                  Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+      if (hatchBackground && state_.bkMode == gdi::OPAQUE) *hatchBackground = state_.bkColor;
+      return QBrush(color, b.hatch < 6 ? kHatch[b.hatch] : Qt::SolidPattern);
+    }
+    case gdi::BS_PATTERN:
+    case gdi::BS_DIBPATTERN:
+    case gdi::BS_DIBPATTERNPT:
+      if (!b.pattern.isNull()) return QBrush(b.pattern);
+      return QBrush(color);
+    default: return QBrush(Qt::NoBrush);
+  }
+}
+
+void DeviceContext::emitFigure(QPainterPath logicalPath, bool fill, bool stroke) {
+  if (state_.rop2 == gdi::R2_NOP) return;
+  PathOp op;
+  logicalPath.setFillRule(FillRuleOf(state_.polyFillMode));
+  op.transform = toDevice_;
+  if (stroke) op.pen = qtPen();
+  if (fill) op.brush = qtBrush(state_.brush, &op.hatchBackground);
+  if (op.pen.style() == Qt::NoPen && op.brush.style() == Qt::NoBrush) return;
+  op.path = std::move(logicalPath);
+  op.composition = CompositionOfRop2(state_.rop2);
+  push(DrawOp{std::move(op), {}});
+}
+
+void DeviceContext::moveTo(QPointF p) {
+  state_.currentPos = p;
+  if (inPath_) path_.moveTo(toDevice_.map(p));
+}
+
+void DeviceContext::lineTo(QPointF p) {
+  if (inPath_) {
+    if (path_.elementCount() == 0) path_.moveTo(toDevice_.map(state_.currentPos));
+    path_.lineTo(toDevice_.map(p));
+  } else {
+    QPainterPath line;
+    line.moveTo(state_.currentPos);
+    line.lineTo(p);
+    emitFigure(line, false, true);
+  }
+  state_.currentPos = p;
+}
+
+void DeviceContext::polyline(std::span<const QPointF> points) {
+  if (points.size() < 2) return;
+  if (inPath_) addToPath(OpenPolyline(points));
+  else emitFigure(OpenPolyline(points), false, true);
+}
+
+void DeviceContext::polylineTo(std::span<const QPointF> points) {
+  if (points.empty()) return;
+  if (inPath_) {
+    if (path_.elementCount() == 0) path_.moveTo(toDevice_.map(state_.currentPos));
+    for (QPointF p : points) path_.lineTo(toDevice_.map(p));
+  } else {
+    QPainterPath path;
+    path.moveTo(state_.currentPos);
+    for (QPointF p : points) path.lineTo(p);
+    emitFigure(path, false, true);
+  }
+  state_.currentPos = points.back();
+}
+
+void DeviceContext::polygon(std::span<const QPointF> points) {
+  if (points.size() < 2) return;
+  if (inPath_) addToPath(ClosedPolygon(points));
+  else emitFigure(ClosedPolygon(points), true, true);
+}
+
+void DeviceContext::polyPolygon(const std::vector<QPolygonF>& polygons) {
+  QPainterPath path;
+  for (const QPolygonF& polygon : polygons) {
+    if (polygon.size() < 2) continue;
+    path.addPath(ClosedPolygon(polygon));
+  }
+  if (inPath_) addToPath(path);
+  else emitFigure(path, true, true);
+}
+
+void DeviceContext::polyPolyline(const std::vector<QPolygonF>& polylines) {
+  QPainterPath path;
+  for (const QPolygonF& line : polylines) path.addPath(OpenPolyline(line));
+  if (inPath_) addToPath(path);
+  else emitFigure(path, false, true);
+}
+
+void DeviceContext::polyBezier(std::span<const QPointF> points) {
+  if (points.size() < 4) return;
+  QPainterPath path;
+  AddBeziers(path, points, true);
+  if (inPath_) addToPath(path);
+  else emitFigure(path, false, true);
+}
+
+void DeviceContext::polyBezierTo(std::span<const QPointF> points) {
+  if (points.size() < 3) return;
+  if (inPath_) {
+    if (path_.elementCount() == 0) path_.moveTo(toDevice_.map(state_.currentPos));
+    QPolygonF device;
+    for (QPointF p : points) device << toDevice_.map(p);
+    AddBeziers(path_, std::span<const QPointF>(device.constData(), size_t(device.size())), false);
+  } else {
+    QPainterPath path;
+    path.moveTo(state_.currentPos);
+    AddBeziers(path, points, false);
+    emitFigure(path, false, true);
+  }
+  state_.currentPos = points[(points.size() / 3) * 3 - 1];
+}
+
+void DeviceContext::polyDraw(std::span<const QPointF> points, std::span<const uint8_t> types) {
+  // PT_CLOSEFIGURE 1, PT_LINETO 2, PT_BEZIERTO 4, PT_MOVETO 6.
+  QPainterPath path;
+  path.moveTo(state_.currentPos);
+  for (size_t i = 0; i < points.size() && i < types.size(); ++i) {
+    const uint8_t type = types[i] & ~1u;
+    if (type == 6) path.moveTo(points[i]);
+    else if (type == 4 && i + 2 < points.size()) {
+      path.cubicTo(points[i], points[i + 1], points[i + 2]);
+      i += 2;
+    } else path.lineTo(points[i]);
+    if (types[std::min(i, types.size() - 1)] & 1) path.closeSubpath();
+    state_.currentPos = points[std::min(i, points.size() - 1)];
+  }
+  if (inPath_) addToPath(path);
+  else emitFigure(path, false, true);
+}
+
+void DeviceContext::rectangle(const QRectF& box) {
+  QPainterPath path;
+  path.addRect(box.normalized());
+  if (inPath_) addToPath(path);
+  else emitFigure(path, true, true);
+}
+
+void DeviceContext::roundRect(const QRectF& box, double cornerWidth, double cornerHeight) {
+  const QPainterPath path = RoundRectPath(box.normalized(), cornerWidth, cornerHeight);
+  if (inPath_) addToPath(path);
+  else emitFigure(path, true, true);
+}
+
+void DeviceContext::ellipse(const QRectF& box) {
+  QPainterPath path;
+  path.addEllipse(box.normalized());
+  if (inPath_) addToPath(path);
+  else emitFigure(path, true, true);
+}
+
+void DeviceContext::arc(const QRectF& box, QPointF start, QPointF end, ArcKind kind) {
+  const QPainterPath path = ArcPath(box.normalized(), start, end, kind, state_.clockwiseArcs);
+  if (inPath_) addToPath(path);
+  else emitFigure(path, kind != ArcKind::Arc, true);
+}
+
+void DeviceContext::arcTo(const QRectF& box, QPointF start, QPointF end) {
+  const QRectF b = box.normalized();
+  QPainterPath arcPath = ArcPath(b, start, end, ArcKind::Arc, state_.clockwiseArcs);
+  QPainterPath path;
+  path.moveTo(state_.currentPos);
+  path.lineTo(ArcEndPoint(b, start));
+  path.connectPath(arcPath);
+  if (inPath_) {
+    if (path_.elementCount() == 0) path_.moveTo(toDevice_.map(state_.currentPos));
+    path_.connectPath(toDevice_.map(path));
+  } else {
+    emitFigure(path, false, true);
+  }
+  state_.currentPos = ArcEndPoint(b, end);
+}
+
+void DeviceContext::angleArc(QPointF centre, double radius, double startDegrees, double sweepDegrees) {
+  const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+  QPainterPath path;
+  path.moveTo(state_.currentPos);
+  path.arcTo(box, startDegrees, sweepDegrees);
+  if (inPath_) {
+    if (path_.elementCount() == 0) path_.moveTo(toDevice_.map(state_.currentPos));
+    path_.connectPath(toDevice_.map(path));
+  } else {
+    emitFigure(path, false, true);
+  }
+  state_.currentPos = path.currentPosition();
+}
+
+void DeviceContext::fillRegion(const QPainterPath& logicalRegion, const Brush& brush) {
+  PathOp op;
+  op.transform = toDevice_;
+  op.path = logicalRegion;
+  op.brush = qtBrush(brush, &op.hatchBackground);
+  if (op.brush.style() == Qt::NoBrush) return;
+  push(DrawOp{std::move(op), {}});
+}
+
+void DeviceContext::setPixel(QPointF p, QColor color) {
+  PathOp op;
+  op.transform = toDevice_;
+  const QPointF d = toDevice_.map(p);
+  op.transform = QTransform();
+  op.path.addRect(QRectF(d, QSizeF(1, 1)));
+  op.brush = QBrush(color);
+  push(DrawOp{std::move(op), {}});
+}
+
+void DeviceContext::fillGradient(const QPainterPath& area, QColor c0, QColor c1, QPointF p0, QPointF p1) {
+  PathOp op;
+  op.transform = toDevice_;
+  op.path = area;
+  if (p0 == p1 || c0 == c1) {
+    op.brush = QBrush(c0);
+  } else {
+    QLinearGradient gradient(p0, p1);
+    gradient.setColorAt(0, c0);
+    gradient.setColorAt(1, c1);
+    op.brush = QBrush(gradient);
+  }
+  if (inPath_) return;
+  push(DrawOp{std::move(op), {}});
+}
+
+}  // namespace korvel::metafile

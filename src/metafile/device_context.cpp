@@ -1,0 +1,171 @@
+#include "metafile/device_context.h"
+
+#include <cmath>
+
+namespace korvel::metafile {
+
+namespace {
+constexpr double kUniverse = 1e9;  // stands for "everything" when a clip excludes from no clip
+constexpr size_t kMaxSavedStates = 4096;
+
+QPainterPath Universe() {
+  QPainterPath p;
+  p.addRect(QRectF(-kUniverse, -kUniverse, 2 * kUniverse, 2 * kUniverse));
+  return p;
+}
+}  // namespace
+
+DeviceContext::DeviceContext(DisplayList& out, QPointF devicePerMm) : out_(out), devicePerMm_(devicePerMm) {
+  setMapping(state_.mapping);
+}
+
+void DeviceContext::setMapping(const Mapping& mapping) {
+  state_.mapping = mapping;
+  toDevice_ = state_.world * PageTransform(state_.mapping, devicePerMm_);
+}
+
+void DeviceContext::setWorld(const QTransform& world) {
+  state_.world = world;
+  toDevice_ = state_.world * PageTransform(state_.mapping, devicePerMm_);
+}
+
+QTransform DeviceContext::worldToDevice() const { return PageTransform(state_.mapping, devicePerMm_); }
+
+void DeviceContext::select(const GdiObject& object) {
+  if (const auto* pen = std::get_if<Pen>(&object)) state_.pen = *pen;
+  else if (const auto* brush = std::get_if<Brush>(&object)) state_.brush = *brush;
+  else if (const auto* font = std::get_if<Font>(&object)) state_.font = *font;
+  else if (const auto* region = std::get_if<Region>(&object)) {
+    const QPainterPath device = toDevice_.map(region->path);
+    selectClipRegion(&device, gdi::RGN_COPY);
+  }
+}
+
+void DeviceContext::save() {
+  if (saved_.size() < kMaxSavedStates) saved_.push_back(state_);
+}
+
+void DeviceContext::restore(int relative) {
+  if (saved_.empty()) return;
+  size_t keep;  // how many saved states remain after restoring
+  if (relative < 0) {
+    const size_t back = size_t(-int64_t(relative));
+    if (back > saved_.size()) return;
+    keep = saved_.size() - back;
+  } else if (relative > 0) {
+    if (size_t(relative) > saved_.size()) return;
+    keep = size_t(relative) - 1;
+  } else {
+    return;
+  }
+  state_ = saved_[keep];
+  saved_.resize(keep);
+  setMapping(state_.mapping);
+}
+
+void DeviceContext::combineClip(const QPainterPath& area, int mode) {
+  const QPainterPath current = state_.clip ? *state_.clip : Universe();
+  QPainterPath result;
+  switch (mode) {
+    case gdi::RGN_AND: result = current.intersected(area); break;
+    case gdi::RGN_OR: result = state_.clip ? current.united(area) : current; break;
+    case gdi::RGN_XOR: result = current.united(area).subtracted(current.intersected(area)); break;
+    case gdi::RGN_DIFF: result = current.subtracted(area); break;
+    default: result = area; break;
+  }
+  state_.clip = std::make_shared<const QPainterPath>(result.simplified());
+}
+
+void DeviceContext::intersectClipRect(const QRectF& logical) {
+  QPainterPath area;
+  area.addPolygon(toDevice_.map(QPolygonF(logical.normalized())));
+  area.closeSubpath();
+  combineClip(area, gdi::RGN_AND);
+}
+
+void DeviceContext::excludeClipRect(const QRectF& logical) {
+  QPainterPath area;
+  area.addPolygon(toDevice_.map(QPolygonF(logical.normalized())));
+  area.closeSubpath();
+  combineClip(area, gdi::RGN_DIFF);
+}
+
+void DeviceContext::selectClipRegion(const QPainterPath* deviceRegion, int mode) {
+  if (!deviceRegion) {
+    if (mode == gdi::RGN_COPY) state_.clip.reset();
+    return;
+  }
+  combineClip(*deviceRegion, mode);
+}
+
+void DeviceContext::offsetClip(QPointF logicalOffset) {
+  if (!state_.clip) return;
+  const QPointF d = toDevice_.map(logicalOffset) - toDevice_.map(QPointF(0, 0));
+  state_.clip = std::make_shared<const QPainterPath>(state_.clip->translated(d));
+}
+
+void DeviceContext::beginPath() {
+  inPath_ = true;
+  path_ = QPainterPath();
+}
+
+void DeviceContext::endPath() { inPath_ = false; }
+
+void DeviceContext::abortPath() {
+  inPath_ = false;
+  path_ = QPainterPath();
+}
+
+void DeviceContext::closeFigure() {
+  if (inPath_) path_.closeSubpath();
+}
+
+void DeviceContext::addToPath(const QPainterPath& logicalPath) { path_.addPath(toDevice_.map(logicalPath)); }
+
+namespace {
+// The bracket's path back in logical units, so the pen scales as the figure does.
+bool ToLogical(const QTransform& toDevice, const QPainterPath& device, QPainterPath& logical) {
+  bool invertible = false;
+  const QTransform inverse = toDevice.inverted(&invertible);
+  if (!invertible) return false;
+  logical = inverse.map(device);
+  return true;
+}
+}  // namespace
+
+void DeviceContext::fillPath() {
+  QPainterPath logical;
+  inPath_ = false;
+  if (ToLogical(toDevice_, path_, logical)) emitFigure(logical, true, false);
+  path_ = QPainterPath();
+}
+
+void DeviceContext::strokePath() {
+  QPainterPath logical;
+  inPath_ = false;
+  if (ToLogical(toDevice_, path_, logical)) emitFigure(logical, false, true);
+  path_ = QPainterPath();
+}
+
+void DeviceContext::strokeAndFillPath() {
+  QPainterPath logical;
+  inPath_ = false;
+  if (ToLogical(toDevice_, path_, logical)) emitFigure(logical, true, true);
+  path_ = QPainterPath();
+}
+
+void DeviceContext::selectClipPath(int mode) {
+  inPath_ = false;
+  QPainterPath area = path_;
+  area.setFillRule(state_.polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+  combineClip(area, mode);
+  path_ = QPainterPath();
+}
+
+void DeviceContext::push(DrawOp op) {
+  op.clip = state_.clip;
+  if (op.clip && op.clip->isEmpty()) return;  // everything clipped away
+  out_.ops.push_back(std::move(op));
+}
+
+}  // namespace korvel::metafile

@@ -1,0 +1,74 @@
+#pragma once
+// The player's plain-data output: drawing operations in the picture's device space
+// (the reference device of the file), built once at load and painted many times.
+#include <QBrush>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+#include <map>
+#include <memory>
+#include <variant>
+#include <vector>
+
+namespace korvel::metafile {
+
+// A filled and/or stroked outline. path is in logical units; transform maps it to device space.
+struct PathOp {
+  QPainterPath path;
+  QTransform transform;
+  QPen pen = QPen(Qt::NoPen);
+  QBrush brush = QBrush(Qt::NoBrush);
+  QColor hatchBackground;  // valid when a hatched brush is drawn over an opaque background
+  QPainter::CompositionMode composition = QPainter::CompositionMode_SourceOver;
+};
+
+// Pieces of text laid out in a local space (x along the baseline, y down) at the font's
+// design size; placement maps that space to device space (position, rotation, scale).
+struct TextChunk {
+  QPointF position;
+  QString text;
+};
+struct TextOp {
+  QFont font;
+  QColor color;
+  QTransform placement;
+  std::vector<TextChunk> chunks;
+  QRectF background;  // in local space; empty when the background stays transparent
+  QColor backgroundColor;
+};
+
+// A bitmap copied to a rectangle given in logical units.
+struct ImageOp {
+  QImage image;
+  QRectF source;  // pixels of image
+  QRectF target;  // logical units
+  QTransform transform;
+  QPainter::CompositionMode composition = QPainter::CompositionMode_SourceOver;
+};
+
+using Clip = std::shared_ptr<const QPainterPath>;  // device space; null means no clipping
+
+struct DrawOp {
+  std::variant<PathOp, TextOp, ImageOp> item;
+  Clip clip;
+};
+
+struct DisplayList {
+  QRectF frame;  // the part of device space that the picture shows
+  std::vector<DrawOp> ops;
+};
+
+// What playback met, by record type: how often, and which types it did not draw.
+struct RecordStatistics {
+  std::map<QString, int> played;
+  std::map<QString, int> unplayed;
+  bool damaged = false;  // playback stopped early at a damaged record
+  QString damage;        // what was wrong, for reports
+};
+
+}  // namespace korvel::metafile

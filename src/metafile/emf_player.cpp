@@ -1,0 +1,122 @@
+// Enhanced metafiles: the header, the record loop, the frame.
+#include "metafile/emf_interpreter.h"
+#include "metafile/emf_types.h"
+#include "metafile/playback.h"
+
+#include <cmath>
+
+namespace korvel::metafile {
+
+namespace {
+constexpr uint32_t kSignature = 0x464D4520;  // " EMF"
+
+struct EmfHeader {
+  QRectF bounds;  // device pixels, inclusive
+  QRectF frame;   // 0.01 mm, inclusive
+  QSizeF devicePixels;
+  QSizeF deviceMillimetres;
+  uint32_t size = 0;
+};
+
+std::optional<EmfHeader> ReadHeader(QByteArrayView bytes) {
+  ByteReader r(bytes);
+  const uint32_t type = r.u32();
+  const uint32_t size = r.u32();
+  EmfHeader h;
+  h.size = size;
+  const int32_t bl = r.i32(), bt = r.i32(), br = r.i32(), bb = r.i32();
+  const int32_t fl = r.i32(), ft = r.i32(), fr = r.i32(), fb = r.i32();
+  const uint32_t signature = r.u32();
+  r.u32();  // version
+  r.u32();  // bytes
+  r.u32();  // records
+  r.u16();  // handles
+  r.u16();
+  r.u32();  // description length
+  r.u32();  // description offset
+  r.u32();  // palette entries
+  const int32_t devW = r.i32(), devH = r.i32(), mmW = r.i32(), mmH = r.i32();
+  if (!r.ok() || type != emr::HEADER || signature != kSignature || size < 88 || size > uint64_t(bytes.size())) return std::nullopt;
+  h.bounds = QRectF(QPointF(bl, bt), QPointF(br + 1.0, bb + 1.0));
+  h.frame = QRectF(QPointF(fl, ft), QPointF(fr, fb));
+  h.devicePixels = QSizeF(devW, devH);
+  h.deviceMillimetres = QSizeF(mmW, mmH);
+  if (size >= 108) {
+    // szlMicrometers gives the reference size more exactly.
+    ByteReader more(bytes);
+    more.seek(100);
+    const int32_t umW = more.i32(), umH = more.i32();
+    if (more.ok() && umW > 0 && umH > 0) h.deviceMillimetres = QSizeF(umW / 1000.0, umH / 1000.0);
+  }
+  if (h.devicePixels.width() <= 0 || h.devicePixels.height() <= 0 || h.deviceMillimetres.width() <= 0 ||
+      h.deviceMillimetres.height() <= 0) {
+    h.devicePixels = QSizeF(1024, 768);
+    h.deviceMillimetres = QSizeF(1024 * 25.4 / 96, 768 * 25.4 / 96);
+  }
+  return h;
+}
+
+QString RecordLabel(uint32_t type) {
+  if (const char* name = EmfRecordName(type)) return QString::fromLatin1(name);
+  return QStringLiteral("EMR_%1").arg(type);
+}
+}  // namespace
+
+bool LooksLikeEmf(QByteArrayView bytes) {
+  ByteReader r(bytes);
+  const uint32_t type = r.u32();
+  r.skip(36);
+  return type == emr::HEADER && r.u32() == kSignature;
+}
+
+std::optional<Playback> PlayEmf(QByteArrayView bytes) {
+  const std::optional<EmfHeader> header = ReadHeader(bytes);
+  if (!header) return std::nullopt;
+  Playback out;
+  const QPointF perMm(header->devicePixels.width() / header->deviceMillimetres.width(),
+                      header->devicePixels.height() / header->deviceMillimetres.height());
+  // The frame in 0.01 mm, inclusive of its far edge, in device pixels.
+  QRectF frame(header->frame.left() * perMm.x() / 100, header->frame.top() * perMm.y() / 100,
+               (header->frame.width()) * perMm.x() / 100, (header->frame.height()) * perMm.y() / 100);
+  frame = frame.normalized();
+  QSizeF sizeMm(std::abs(header->frame.width()) / 100.0, std::abs(header->frame.height()) / 100.0);
+  if (frame.width() <= 0 || frame.height() <= 0 || !std::isfinite(frame.width())) {
+    frame = header->bounds.normalized();
+    sizeMm = QSizeF(frame.width() / perMm.x(), frame.height() / perMm.y());
+  }
+  out.list.frame = frame;
+  out.sizeInches = sizeMm / 25.4;
+
+  DeviceContext dc(out.list, perMm);
+  EmfInterpreter interpreter(dc);
+  ByteReader r(bytes);
+  r.seek(header->size);
+  while (r.remaining() >= 8) {
+    const qsizetype at = r.position();
+    const uint32_t type = r.u32();
+    const uint32_t size = r.u32();
+    if (size < 8 || size % 4 != 0) {
+      out.stats.damaged = true;
+      out.stats.damage = QStringLiteral("record at %1 has size %2").arg(at).arg(size);
+      break;
+    }
+    if (qint64(size) > r.remaining() + 8) {
+      out.stats.damaged = true;
+      out.stats.damage = QStringLiteral("record at %1 runs past the end").arg(at);
+      break;
+    }
+    r.seek(at);
+    const ByteReader record = r.take(size);
+    if (type == emr::EOF_) {
+      out.stats.played[RecordLabel(type)]++;
+      break;
+    }
+    const bool played = interpreter.play(type, record);
+    (played ? out.stats.played : out.stats.unplayed)[RecordLabel(type)]++;
+  }
+  if (out.list.frame.isEmpty()) out.list.frame = QRectF(0, 0, 1, 1);
+  if (out.sizeInches.isEmpty()) out.sizeInches = QSizeF(1, 1);
+  return out;
+}
+
+}  // namespace korvel::metafile

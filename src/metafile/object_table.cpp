@@ -1,0 +1,68 @@
+#include "metafile/object_table.h"
+
+#include <array>
+
+namespace korvel::metafile {
+
+int ObjectTable::addToFreeSlot(GdiObject object) {
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    if (!slots_[i]) {
+      slots_[i] = std::move(object);
+      return int(i);
+    }
+  }
+  if (slots_.size() >= size_t(kMaxSlots)) return -1;
+  slots_.push_back(std::move(object));
+  return int(slots_.size() - 1);
+}
+
+bool ObjectTable::put(uint32_t index, GdiObject object) {
+  if (index >= 0x80000000u) return false;
+  if (index < uint32_t(kMaxSlots)) {
+    if (index >= slots_.size()) slots_.resize(index + 1);
+    slots_[index] = std::move(object);
+    return true;
+  }
+  if (sparse_.size() >= size_t(kMaxSlots)) return false;
+  sparse_[index] = std::move(object);
+  return true;
+}
+
+void ObjectTable::remove(uint32_t index) {
+  if (index < slots_.size()) slots_[index].reset();
+  else sparse_.erase(index);
+}
+
+const GdiObject* ObjectTable::find(uint32_t index) const {
+  if (index >= 0x80000000u) return stock(index);
+  if (index < slots_.size()) return slots_[index] ? &*slots_[index] : nullptr;
+  auto it = sparse_.find(index);
+  return it == sparse_.end() ? nullptr : &it->second;
+}
+
+namespace {
+Brush SolidBrush(int grey) { return Brush{gdi::BS_SOLID, QColor(grey, grey, grey), 0, {}}; }
+Pen SolidPen(QColor color) { return Pen{gdi::PS_SOLID, 0, color, {}}; }
+Font StockFont(const char* face, bool fixed) {
+  Font f;
+  f.height = 16;
+  f.weight = fixed ? 400 : 700;
+  f.face = QString::fromLatin1(face);
+  return f;
+}
+}  // namespace
+
+const GdiObject* ObjectTable::stock(uint32_t index) {
+  static const std::array<GdiObject, 20> kStock = {
+      SolidBrush(255), SolidBrush(192), SolidBrush(128), SolidBrush(64), SolidBrush(0),
+      Brush{gdi::BS_NULL, Qt::black, 0, {}},
+      SolidPen(Qt::white), SolidPen(Qt::black), Pen{gdi::PS_NULL, 0, Qt::black, {}},
+      UnsupportedObject{},
+      StockFont("Courier New", true), StockFont("Courier New", true), StockFont("Arial", false),
+      StockFont("Arial", false), StockFont("Arial", false), Palette{}, StockFont("Courier New", true),
+      StockFont("Arial", false), SolidBrush(255), SolidPen(Qt::black)};
+  const uint32_t n = index - 0x80000000u;
+  return n < kStock.size() ? &kStock[n] : nullptr;
+}
+
+}  // namespace korvel::metafile

@@ -1,0 +1,91 @@
+#include "metafile/paint_display_list.h"
+
+#include <cmath>
+
+namespace korvel::metafile {
+
+namespace {
+double ScaleOf(const QTransform& t) { return std::sqrt(std::abs(t.determinant())); }
+
+// GDI never draws a line thinner than one pixel of the output.
+QPen AtLeastOnePixel(const QPen& pen, const QTransform& toTarget) {
+  if (pen.style() == Qt::NoPen || pen.isCosmetic()) return pen;
+  if (pen.widthF() * ScaleOf(toTarget) >= 1.0) return pen;
+  QPen thin = pen;
+  thin.setWidthF(0);
+  thin.setCosmetic(true);
+  return thin;
+}
+
+// Hatches and bitmap patterns keep their size in output pixels, as on a screen.
+QBrush PatternInOutputPixels(const QBrush& brush, const QTransform& toTarget) {
+  const Qt::BrushStyle style = brush.style();
+  if (style == Qt::SolidPattern || style == Qt::NoBrush || style == Qt::LinearGradientPattern) return brush;
+  bool invertible = false;
+  const QTransform inverse = toTarget.inverted(&invertible);
+  if (!invertible) return brush;
+  QBrush b = brush;
+  b.setTransform(QTransform(inverse.m11(), inverse.m12(), inverse.m21(), inverse.m22(), 0, 0));
+  return b;
+}
+
+void DrawPath(QPainter& p, const PathOp& op, const QTransform& toTarget) {
+  p.setTransform(toTarget);
+  p.setCompositionMode(op.composition);
+  if (op.hatchBackground.isValid() && op.brush.style() != Qt::NoBrush) p.fillPath(op.path, op.hatchBackground);
+  p.setPen(AtLeastOnePixel(op.pen, toTarget));
+  p.setBrush(PatternInOutputPixels(op.brush, toTarget));
+  p.drawPath(op.path);
+}
+
+void DrawText(QPainter& p, const TextOp& op, const QTransform& toTarget) {
+  p.setTransform(toTarget);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (!op.background.isEmpty()) p.fillRect(op.background, op.backgroundColor);
+  p.setFont(op.font);
+  p.setPen(op.color);
+  for (const TextChunk& chunk : op.chunks) p.drawText(chunk.position, chunk.text);
+}
+
+void DrawImage(QPainter& p, const ImageOp& op, const QTransform& toTarget) {
+  p.setTransform(toTarget);
+  p.setCompositionMode(op.composition);
+  p.drawImage(op.source.topLeft(), op.image, op.source);
+}
+}  // namespace
+
+void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& target) {
+  if (list.frame.width() <= 0 || list.frame.height() <= 0 || target.isEmpty()) return;
+  painter.save();
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+  const QTransform outer = painter.transform();
+  const QTransform frameToTarget(target.width() / list.frame.width(), 0, 0, target.height() / list.frame.height(),
+                                 target.left() - list.frame.left() * target.width() / list.frame.width(),
+                                 target.top() - list.frame.top() * target.height() / list.frame.height());
+  const QTransform base = frameToTarget * outer;
+  painter.setClipRect(target, Qt::IntersectClip);
+  const QPainterPath targetClip = [&] {
+    QPainterPath path;
+    path.addRect(target);
+    return path;
+  }();
+  const Clip none;
+  const QPainterPath* currentClip = nullptr;
+  for (const DrawOp& op : list.ops) {
+    if (op.clip.get() != currentClip) {
+      currentClip = op.clip.get();
+      painter.setTransform(outer);
+      painter.setClipPath(targetClip, Qt::ReplaceClip);
+      if (currentClip) {
+        painter.setTransform(base);
+        painter.setClipPath(*currentClip, Qt::IntersectClip);
+      }
+    }
+    if (const auto* path = std::get_if<PathOp>(&op.item)) DrawPath(painter, *path, path->transform * base);
+    else if (const auto* text = std::get_if<TextOp>(&op.item)) DrawText(painter, *text, text->placement * base);
+    else if (const auto* image = std::get_if<ImageOp>(&op.item)) DrawImage(painter, *image, image->transform * base);
+  }
+  painter.restore();
+}
+
+}  // namespace korvel::metafile

@@ -1,0 +1,36 @@
+#pragma once
+// Lays out one text record: the font at a fixed design size, the pieces of text at their
+// positions along the baseline, and the placement that takes them to device space.
+#include "metafile/display_list.h"
+#include "metafile/gdi_objects.h"
+
+#include <QFont>
+#include <QString>
+#include <vector>
+
+namespace korvel::metafile {
+
+struct TextLayoutInput {
+  Font font;
+  QString text;
+  QPointF referenceDevice;
+  double deviceScaleX = 1;  // device units per logical unit along x and y
+  double deviceScaleY = 1;
+  double extraAngleDegrees = 0;  // rotation that the world transform adds
+  uint32_t align = 0;
+  std::vector<double> dxDevice;  // per-character advances in device units (may be empty)
+};
+
+struct TextLayoutResult {
+  TextOp op;
+  double advanceDevice = 0;  // the run's width along the baseline, device units
+  QRectF box;                // the run's cell box in local units
+};
+
+QFont QtFontFor(const Font& font, double designPixelSize);
+// Maps the Symbol font's private code points onto Unicode so formulas read right.
+QString SymbolToUnicode(const QString& text);
+
+TextLayoutResult LayoutText(const TextLayoutInput& input);
+
+}  // namespace korvel::metafile

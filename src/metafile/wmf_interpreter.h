@@ -1,0 +1,30 @@
+#pragma once
+// Plays WMF records one by one onto a DeviceContext.
+#include "metafile/byte_reader.h"
+#include "metafile/device_context.h"
+#include "metafile/object_table.h"
+
+namespace korvel::metafile {
+
+class WmfInterpreter {
+ public:
+  explicit WmfInterpreter(DeviceContext& dc) : dc_(dc) {}
+  // Plays one record's parameters; false when the record type is not drawn.
+  bool play(uint16_t function, ByteReader params, uint32_t sizeWords);
+
+ private:
+  bool playState(uint16_t function, ByteReader& r);
+  bool playObject(uint16_t function, ByteReader& r);
+  bool playFigure(uint16_t function, ByteReader& r);
+  bool playText(uint16_t function, ByteReader& r);
+  bool playBitmap(uint16_t function, ByteReader& r, uint32_t sizeWords);
+  void create(GdiObject object);
+  Region readRegion(ByteReader& r);
+
+  DeviceContext& dc_;
+  ObjectTable objects_;
+};
+
+const char* WmfRecordName(uint16_t function);
+
+}  // namespace korvel::metafile

@@ -1,0 +1,150 @@
+// Windows metafiles: the placeable and the standard header, the record loop, the frame.
+#include "metafile/playback.h"
+#include "metafile/wmf_interpreter.h"
+
+namespace korvel::metafile {
+
+namespace {
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr qsizetype kPlaceableSize = 22;
+constexpr qsizetype kHeaderSize = 18;
+constexpr double kStandardUnitsPerInch = 96;  // a standard WMF's logical unit taken as one screen pixel
+
+struct Placeable {
+  QRectF bounds;
+  double unitsPerInch = 0;
+};
+
+std::optional<Placeable> ReadPlaceable(QByteArrayView bytes) {
+  ByteReader r(bytes);
+  if (r.u32() != kPlaceableKey) return std::nullopt;
+  uint16_t checksum = 0;
+  {
+    ByteReader words(bytes);
+    for (int i = 0; i < 10; ++i) checksum ^= words.u16();
+  }
+  r.u16();  // handle
+  const int16_t left = r.i16(), top = r.i16(), right = r.i16(), bottom = r.i16();
+  const uint16_t inch = r.u16();
+  r.u32();
+  const uint16_t stored = r.u16();
+  if (!r.ok()) return std::nullopt;
+  if (stored != checksum) return std::nullopt;
+  Placeable p;
+  p.bounds = QRectF(QPointF(left, top), QPointF(right, bottom));
+  p.unitsPerInch = inch;
+  return p;
+}
+
+bool ValidStandardHeader(ByteReader r) {
+  const uint16_t type = r.u16();
+  const uint16_t headerWords = r.u16();
+  const uint16_t version = r.u16();
+  return r.ok() && (type == 1 || type == 2) && headerWords == 9 && (version == 0x0100 || version == 0x0300);
+}
+
+// The window a standard metafile sets first: the frame of a file without placeable bounds.
+std::optional<QRectF> FirstWindow(QByteArrayView records) {
+  ByteReader r(records);
+  QPointF org(0, 0);
+  std::optional<QPointF> ext;
+  while (r.remaining() >= 6) {
+    const qsizetype at = r.position();
+    const uint32_t words = r.u32();
+    const uint16_t function = r.u16();
+    if (words < 3 || qint64(words) * 2 > r.remaining() + 6 || function == 0) break;
+    if (function == 0x020B) org = [&] { const int16_t y = r.i16(), x = r.i16(); return QPointF(x, y); }();
+    if (function == 0x020C) {
+      const int16_t y = r.i16(), x = r.i16();
+      ext = QPointF(x, y);
+      break;
+    }
+    r.seek(at + qsizetype(words) * 2);
+  }
+  if (!ext || ext->x() == 0 || ext->y() == 0) return std::nullopt;
+  return QRectF(org, QSizeF(ext->x(), ext->y())).normalized();
+}
+
+QRectF DrawnBounds(const DisplayList& list) {
+  QRectF bounds;
+  for (const DrawOp& op : list.ops) {
+    QRectF r;
+    if (const auto* p = std::get_if<PathOp>(&op.item)) r = p->transform.mapRect(p->path.controlPointRect());
+    else if (const auto* t = std::get_if<TextOp>(&op.item)) r = t->placement.mapRect(QRectF(0, -100, 100, 120));
+    else if (const auto* i = std::get_if<ImageOp>(&op.item)) r = i->transform.mapRect(i->source);
+    bounds = bounds.united(r);
+  }
+  return bounds;
+}
+
+QString RecordLabel(uint16_t function) {
+  if (const char* name = WmfRecordName(function)) return QString::fromLatin1(name);
+  return QStringLiteral("META_0x%1").arg(function, 4, 16, QLatin1Char('0'));
+}
+}  // namespace
+
+std::optional<Playback> PlayWmf(QByteArrayView bytes) {
+  const std::optional<Placeable> placeable = ReadPlaceable(bytes);
+  if (!placeable && bytes.size() >= 4 && ByteReader(bytes).u32() == kPlaceableKey) return std::nullopt;  // bad checksum
+  const qsizetype headerAt = placeable ? kPlaceableSize : 0;
+  ByteReader header(bytes.sliced(std::min(headerAt, bytes.size())));
+  if (!ValidStandardHeader(header)) return std::nullopt;
+  header.seek(2);
+  const qsizetype headerBytes = qsizetype(header.u16()) * 2;
+  if (headerAt + headerBytes > bytes.size()) return std::nullopt;
+  const QByteArrayView records = bytes.sliced(headerAt + headerBytes);
+
+  Playback out;
+  QRectF frame;
+  double unitsPerInch = kStandardUnitsPerInch;
+  if (placeable) {
+    frame = placeable->bounds.normalized();
+    if (placeable->unitsPerInch > 0) unitsPerInch = placeable->unitsPerInch;
+  } else if (const auto window = FirstWindow(records)) {
+    frame = *window;
+  }
+
+  DeviceContext dc(out.list, QPointF(unitsPerInch / 25.4, unitsPerInch / 25.4));
+  // The frame's units are the device: the file's window is mapped onto it.
+  Mapping initial;
+  initial.mode = 8;  // MM_ANISOTROPIC, as a player sets it up for a placeable file
+  if (!frame.isEmpty()) {
+    initial.windowOrg = initial.viewportOrg = frame.topLeft();
+    initial.windowExt = initial.viewportExt = QPointF(frame.width(), frame.height());
+  }
+  dc.setMapping(initial);
+  WmfInterpreter interpreter(dc);
+  ByteReader r(records);
+  bool sawEof = false;
+  while (r.remaining() >= 6) {
+    const qsizetype at = r.position();
+    const uint32_t words = r.u32();
+    const uint16_t function = r.u16();
+    if (function == 0 && words >= 3) {
+      sawEof = true;
+      break;
+    }
+    if (words < 3) {
+      out.stats.damaged = true;
+      out.stats.damage = QStringLiteral("record at %1 has size %2").arg(at).arg(words);
+      break;
+    }
+    if (qint64(words) * 2 > r.remaining() + 6) {
+      out.stats.damaged = true;
+      out.stats.damage = QStringLiteral("record at %1 runs past the end").arg(at);
+      break;
+    }
+    ByteReader params = r.take(qsizetype(words) * 2 - 6);
+    const bool played = interpreter.play(function, params, words);
+    (played ? out.stats.played : out.stats.unplayed)[RecordLabel(function)]++;
+  }
+  if (!sawEof && !out.stats.damaged && r.remaining() > 0) out.stats.damage = QStringLiteral("no end record");
+
+  if (frame.isEmpty()) frame = DrawnBounds(out.list);
+  if (frame.isEmpty()) frame = QRectF(0, 0, 1, 1);
+  out.list.frame = frame;
+  out.sizeInches = QSizeF(std::abs(frame.width()) / unitsPerInch, std::abs(frame.height()) / unitsPerInch);
+  return out;
+}
+
+}  // namespace korvel::metafile
