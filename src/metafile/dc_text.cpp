@@ -56,11 +56,9 @@ void DeviceContext::text(const TextRequest& request) {
 
   DrawOp draw{std::move(op), {}};
   if ((request.options & gdi::ETO_CLIPPED) && !request.rect.isEmpty()) {
-    QPainterPath area;
-    area.addPolygon(t.map(QPolygonF(request.rect.normalized())));
-    area.closeSubpath();
+    const QRegion area(t.map(QPolygonF(request.rect.normalized())).toPolygon());
     const Clip saved = state_.clip;
-    state_.clip = std::make_shared<const QPainterPath>(saved ? saved->intersected(area) : area);
+    state_.clip = std::make_shared<const QRegion>(saved ? saved->intersected(area) : area);
     push(std::move(draw));
     state_.clip = saved;
     return;

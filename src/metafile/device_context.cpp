@@ -5,13 +5,18 @@
 namespace korvel::metafile {
 
 namespace {
-constexpr double kUniverse = 1e9;  // stands for "everything" when a clip excludes from no clip
+constexpr int kUniverse = 1 << 29;  // stands for "everything" when a clip excludes from no clip
 constexpr size_t kMaxSavedStates = 4096;
 
-QPainterPath Universe() {
-  QPainterPath p;
-  p.addRect(QRectF(-kUniverse, -kUniverse, 2 * kUniverse, 2 * kUniverse));
-  return p;
+QRegion Universe() { return QRegion(-kUniverse, -kUniverse, 2 * kUniverse, 2 * kUniverse); }
+
+// Device areas snap to whole device units, as GDI regions do.
+QRegion RegionOf(const QPolygonF& device) {
+  const QRectF box = device.boundingRect();
+  if (box.width() > 4 * double(kUniverse) || box.height() > 4 * double(kUniverse)) return Universe();
+  if (device.size() == 5 && device.isClosed() && (device[0].x() == device[1].x() || device[0].y() == device[1].y()))
+    return QRegion(box.toRect());
+  return QRegion(device.toPolygon());
 }
 }  // namespace
 
@@ -36,7 +41,8 @@ void DeviceContext::select(const GdiObject& object) {
   else if (const auto* brush = std::get_if<Brush>(&object)) state_.brush = *brush;
   else if (const auto* font = std::get_if<Font>(&object)) state_.font = *font;
   else if (const auto* region = std::get_if<Region>(&object)) {
-    const QPainterPath device = toDevice_.map(region->path);
+    QRegion device;
+    for (const QPolygonF& polygon : toDevice_.map(region->path).toFillPolygons()) device = device.united(RegionOf(polygon));
     selectClipRegion(&device, gdi::RGN_COPY);
   }
 }
@@ -63,34 +69,28 @@ void DeviceContext::restore(int relative) {
   setMapping(state_.mapping);
 }
 
-void DeviceContext::combineClip(const QPainterPath& area, int mode) {
-  const QPainterPath current = state_.clip ? *state_.clip : Universe();
-  QPainterPath result;
+void DeviceContext::combineClip(const QRegion& area, int mode) {
+  const QRegion current = state_.clip ? *state_.clip : Universe();
+  QRegion result;
   switch (mode) {
     case gdi::RGN_AND: result = current.intersected(area); break;
     case gdi::RGN_OR: result = state_.clip ? current.united(area) : current; break;
-    case gdi::RGN_XOR: result = current.united(area).subtracted(current.intersected(area)); break;
+    case gdi::RGN_XOR: result = current.xored(area); break;
     case gdi::RGN_DIFF: result = current.subtracted(area); break;
     default: result = area; break;
   }
-  state_.clip = std::make_shared<const QPainterPath>(result.simplified());
+  state_.clip = std::make_shared<const QRegion>(result);
 }
 
 void DeviceContext::intersectClipRect(const QRectF& logical) {
-  QPainterPath area;
-  area.addPolygon(toDevice_.map(QPolygonF(logical.normalized())));
-  area.closeSubpath();
-  combineClip(area, gdi::RGN_AND);
+  combineClip(RegionOf(toDevice_.map(QPolygonF(logical.normalized()))), gdi::RGN_AND);
 }
 
 void DeviceContext::excludeClipRect(const QRectF& logical) {
-  QPainterPath area;
-  area.addPolygon(toDevice_.map(QPolygonF(logical.normalized())));
-  area.closeSubpath();
-  combineClip(area, gdi::RGN_DIFF);
+  combineClip(RegionOf(toDevice_.map(QPolygonF(logical.normalized()))), gdi::RGN_DIFF);
 }
 
-void DeviceContext::selectClipRegion(const QPainterPath* deviceRegion, int mode) {
+void DeviceContext::selectClipRegion(const QRegion* deviceRegion, int mode) {
   if (!deviceRegion) {
     if (mode == gdi::RGN_COPY) state_.clip.reset();
     return;
@@ -101,7 +101,7 @@ void DeviceContext::selectClipRegion(const QPainterPath* deviceRegion, int mode)
 void DeviceContext::offsetClip(QPointF logicalOffset) {
   if (!state_.clip) return;
   const QPointF d = toDevice_.map(logicalOffset) - toDevice_.map(QPointF(0, 0));
-  state_.clip = std::make_shared<const QPainterPath>(state_.clip->translated(d));
+  state_.clip = std::make_shared<const QRegion>(state_.clip->translated(d.toPoint()));
 }
 
 void DeviceContext::beginPath() {
@@ -156,8 +156,8 @@ void DeviceContext::strokeAndFillPath() {
 
 void DeviceContext::selectClipPath(int mode) {
   inPath_ = false;
-  QPainterPath area = path_;
-  area.setFillRule(state_.polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+  QRegion area;
+  for (const QPolygonF& polygon : path_.toFillPolygons()) area = area.xored(RegionOf(polygon));
   combineClip(area, mode);
   path_ = QPainterPath();
 }

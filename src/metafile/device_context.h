@@ -90,7 +90,7 @@ class DeviceContext {
   void intersectClipRect(const QRectF& logical);
   void excludeClipRect(const QRectF& logical);
   // region in device units; nullptr with RGN_COPY resets clipping.
-  void selectClipRegion(const QPainterPath* deviceRegion, int mode);
+  void selectClipRegion(const QRegion* deviceRegion, int mode);
   void offsetClip(QPointF logicalOffset);
 
   void save();
@@ -111,7 +111,7 @@ class DeviceContext {
   QPen qtPen() const;
   QBrush qtBrush(const Brush& brush, QColor* hatchBackground) const;
   void push(DrawOp op);
-  void combineClip(const QPainterPath& deviceArea, int mode);
+  void combineClip(const QRegion& deviceArea, int mode);
 
   DisplayList& out_;
   QPointF devicePerMm_;

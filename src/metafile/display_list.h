@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <QTransform>
 #include <map>
@@ -51,7 +52,8 @@ struct ImageOp {
   QPainter::CompositionMode composition = QPainter::CompositionMode_SourceOver;
 };
 
-using Clip = std::shared_ptr<const QPainterPath>;  // device space; null means no clipping
+// Clipping is a region of whole device units, as in GDI; null means no clipping.
+using Clip = std::shared_ptr<const QRegion>;
 
 struct DrawOp {
   std::variant<PathOp, TextOp, ImageOp> item;

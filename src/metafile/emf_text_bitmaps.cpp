@@ -17,20 +17,22 @@ QRectF ReadRectL(ByteReader& r) {
 }
 }  // namespace
 
-QPainterPath ReadRegionData(ByteReader& r, uint32_t size) {
-  QPainterPath path;
+QRegion ReadRegionData(ByteReader& r, uint32_t size) {
+  QRegion region;
   ByteReader data = r.take(size);
-  if (!data.ok()) return path;
+  if (!data.ok()) return region;
   const uint32_t headerSize = data.u32();
   data.u32();  // type
   const uint32_t count = data.u32();
   data.u32();  // region size
   const QRectF bounds = ReadRectL(data);
-  if (!data.ok() || headerSize < 32 || !data.seek(headerSize)) return path;
+  if (!data.ok() || headerSize < 32 || !data.seek(headerSize)) return region;
   const uint32_t usable = std::min<uint32_t>(count, uint32_t(data.remaining() / 16));
-  for (uint32_t i = 0; i < usable; ++i) path.addRect(ReadRectL(data).normalized());
-  if (count > 0 && usable == 0) path.addRect(bounds.normalized());
-  return path.simplified();
+  QList<QRect> rects;
+  for (uint32_t i = 0; i < usable; ++i) rects.append(ReadRectL(data).normalized().toRect());
+  if (count > 0 && usable == 0) rects.append(bounds.normalized().toRect());
+  region.setRects(rects.constData(), int(rects.size()));
+  return region;
 }
 
 QImage ReadRecordDib(const ByteReader& record, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits,
@@ -140,7 +142,7 @@ bool EmfInterpreter::playRegion(uint32_t type, ByteReader& r) {
         dc_.selectClipRegion(nullptr, mode);
         return true;
       }
-      const QPainterPath region = ReadRegionData(r, size);
+      const QRegion region = ReadRegionData(r, size);
       dc_.selectClipRegion(&region, mode);
       return true;
     }
@@ -155,7 +157,8 @@ bool EmfInterpreter::playRegion(uint32_t type, ByteReader& r) {
         if (!b) return true;
         brush = *b;
       }
-      const QPainterPath device = ReadRegionData(r, size);
+      QPainterPath device;
+      device.addRegion(ReadRegionData(r, size));
       bool invertible = false;
       const QTransform toLogical = dc_.toDevice().inverted(&invertible);
       if (invertible && !device.isEmpty()) dc_.fillRegion(toLogical.map(device), brush);

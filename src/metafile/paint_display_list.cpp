@@ -69,8 +69,7 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
     path.addRect(target);
     return path;
   }();
-  const Clip none;
-  const QPainterPath* currentClip = nullptr;
+  const QRegion* currentClip = nullptr;
   for (const DrawOp& op : list.ops) {
     if (op.clip.get() != currentClip) {
       currentClip = op.clip.get();
@@ -78,7 +77,7 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
       painter.setClipPath(targetClip, Qt::ReplaceClip);
       if (currentClip) {
         painter.setTransform(base);
-        painter.setClipPath(*currentClip, Qt::IntersectClip);
+        painter.setClipRegion(*currentClip, Qt::IntersectClip);
       }
     }
     if (const auto* path = std::get_if<PathOp>(&op.item)) DrawPath(painter, *path, path->transform * base);

@@ -2,13 +2,16 @@
 #include "metafile/playback.h"
 #include "metafile/wmf_interpreter.h"
 
+#include <cmath>
+
 namespace korvel::metafile {
 
 namespace {
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr qsizetype kPlaceableSize = 22;
 constexpr qsizetype kHeaderSize = 18;
-constexpr double kStandardUnitsPerInch = 96;  // a standard WMF's logical unit taken as one screen pixel
+constexpr double kStandardUnitsPerInch = 96;
+constexpr double kFineDeviceUnits = 8000;  // a standard WMF's logical unit taken as one screen pixel
 
 struct Placeable {
   QRectF bounds;
@@ -104,13 +107,19 @@ std::optional<Playback> PlayWmf(QByteArrayView bytes) {
     frame = *window;
   }
 
-  DeviceContext dc(out.list, QPointF(unitsPerInch / 25.4, unitsPerInch / 25.4));
-  // The frame's units are the device: the file's window is mapped onto it.
+  // The frame's units are the device, refined so that clipping regions of whole device
+  // units stay finer than any screen shows; the file's window is mapped onto it.
+  const double refine = frame.isEmpty() ? 1.0 : std::max(1.0, std::ceil(kFineDeviceUnits / std::max(frame.width(), frame.height())));
+  DeviceContext dc(out.list, QPointF(refine * unitsPerInch / 25.4, refine * unitsPerInch / 25.4));
   Mapping initial;
   initial.mode = 8;  // MM_ANISOTROPIC, as a player sets it up for a placeable file
   if (!frame.isEmpty()) {
-    initial.windowOrg = initial.viewportOrg = frame.topLeft();
-    initial.windowExt = initial.viewportExt = QPointF(frame.width(), frame.height());
+    initial.windowOrg = frame.topLeft();
+    initial.windowExt = QPointF(frame.width(), frame.height());
+    initial.viewportOrg = frame.topLeft() * refine;
+    initial.viewportExt = initial.windowExt * refine;
+    frame = QRectF(frame.topLeft() * refine, frame.size() * refine);
+    unitsPerInch *= refine;
   }
   dc.setMapping(initial);
   WmfInterpreter interpreter(dc);

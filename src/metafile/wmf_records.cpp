@@ -143,9 +143,8 @@ bool WmfInterpreter::playState(uint16_t function, ByteReader& r) {
     case META_OFFSETCLIPRGN: dc_.offsetClip(ReadPointYX(r)); return true;
     case META_SELECTCLIPREGION: {
       const GdiObject* o = objects_.find(r.u16());
-      if (const auto* region = o ? std::get_if<Region>(o) : nullptr) {
-        const QPainterPath device = dc_.toDevice().map(region->path);
-        dc_.selectClipRegion(&device, gdi::RGN_COPY);
+      if (o && std::holds_alternative<Region>(*o)) {
+        dc_.select(*o);
       } else {
         dc_.selectClipRegion(nullptr, gdi::RGN_COPY);
       }

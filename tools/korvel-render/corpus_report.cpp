@@ -65,7 +65,8 @@ int RunCorpusReport(const QString& corpusDir, const QString& referenceDir, const
   QStringList files;
   for (const char* sub : {"wmf", "emf"}) {
     const QDir dir(corpusDir + "/" + sub);
-    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) files << dir.filePath(name);
+    for (const QString& name : dir.entryList({QStringLiteral("*.wmf"), QStringLiteral("*.emf")}, QDir::Files, QDir::Name))
+      files << dir.filePath(name);
   }
   QString table = QStringLiteral("| file | parse ms | vs LibreOffice | vs Inkscape | closer | result |\n|---|---|---|---|---|---|\n");
   int compared = 0, good = 0, blankWrong = 0, invalid = 0, slowDamaged = 0;
