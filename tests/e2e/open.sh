@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Opening pictures: "pic" and a path on the command line (absolute, relative, unquoted
+# with blanks), command lines that open nothing, and the picture dialog with its error box.
+source "$(dirname "$0")/lib.sh"
+
+mkdir -p "$WORK/pics" "$WORK/my lessons"
+make_bmp 300 150 00FF00 "$WORK/pics/wide.bmp"  # aspect ratio 0.5: client 290x145
+make_bmp 300 150 00FF00 "$WORK/my lessons/A01.bmp"
+
+# expect_start_up_place: the window stands 45 pixels from the right edge, frame top at -3.
+expect_start_up_place() {
+  local fx fy fw fh
+  read -r fx fy fw fh < <(frame_geometry "$WID")
+  expect_eq "$((1024 - (fx + fw))) $fy" "45 -3" "frame's gap to the right edge and top ($1)"
+}
+
+# Command lines that open a picture: the title shows the path as given.
+while IFS='|' read -r cwd args title; do
+  KORVEL_CWD="$cwd"
+  # shellcheck disable=SC2086 # the path is meant to arrive split at its blanks
+  start_korvel $args
+  wait_for_value 5 "title for: korvel $args" "Korvel  $title" window_title "$WID"
+  expect_eq "$(settle client_size "$WID")" 290x145 "client size for: korvel $args"
+  expect_start_up_place "korvel $args"
+  kill "$KORVEL_PID"
+done <<ROWS
+$WORK|pic $WORK/pics/wide.bmp|$WORK/pics/wide.bmp
+$WORK|pic $WORK/my lessons/A01.bmp|$WORK/my lessons/A01.bmp
+$WORK/pics|pic wide.bmp|wide.bmp
+ROWS
+KORVEL_CWD="$WORK"
+
+# Command lines that open nothing: no message, the start picture and its title stay.
+for args in "PIC $WORK/pics/wide.bmp" "$WORK/pics/wide.bmp" "pic" "pic $WORK/pics/missing.bmp"; do
+  # shellcheck disable=SC2086
+  start_korvel $args
+  sleep 0.3 # a message box, if one were shown, would be mapped by now
+  expect_eq "$(windows_of "$KORVEL_PID" | wc -l)" 1 "number of windows for: korvel $args"
+  expect_eq "$(window_title "$WID")" "Korvel" "title for: korvel $args"
+  expect_eq "$(client_size "$WID")" 290x218 "client size for: korvel $args"
+  kill "$KORVEL_PID"
+done
+
+# The picture dialog, opened by a double click on the picture.
+# open_in_dialog NAME: double click, type NAME into the dialog's file name, press Return.
+open_in_dialog() {
+  local x y w h before dialog
+  before="$(windows_of "$KORVEL_PID")"
+  read -r x y w h < <(client_geometry "$WID")
+  activate "$WID"
+  double_click $((x + w / 2)) $((y + h / 2))
+  wait_until 10 "the picture dialog" _new_window_of_korvel "$before"
+  dialog="$(_new_window_of_korvel "$before")"
+  activate "$dialog"
+  settle client_geometry "$dialog" >/dev/null
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+}
+_new_window_of_korvel() { windows_of "$KORVEL_PID" | grep -vxF -f <(echo "$1") | head -n 1 | grep .; }
+
+start_korvel
+# A name that does not exist and an extension no format has: the error box, titled with
+# the program's name, and nothing else changes.
+for name in "$WORK/pics/missing.bmp" "$WORK/pics/x.gif"; do
+  open_in_dialog "$name"
+  error_box="$(wait_window_titled "$KORVEL_PID" korvel)"
+  expect_eq "$(window_title "$WID")" "Korvel" "main title while the error box for $name is shown"
+  press_keys "$error_box" Return
+  wait_until 5 "the error box to close" bash -c "! xwininfo -id $error_box | grep -q IsViewable"
+done
+expect_eq "$(window_title "$WID")" "Korvel" "main title after the failed opens"
+expect_eq "$(client_size "$WID")" 290x218 "client size after the failed opens"
+
+# A good file: the title shows the file's name only, the window keeps its width.
+open_in_dialog "$WORK/pics/wide.bmp"
+wait_for_value 5 "title after opening wide.bmp in the dialog" "Korvel  wide.bmp" window_title "$WID"
+expect_eq "$(settle client_size "$WID")" 290x145 "client size after opening wide.bmp in the dialog"
