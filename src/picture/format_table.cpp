@@ -46,4 +46,11 @@ QStringList PictureDialogFilters() {
   return entries;
 }
 
+QStringList DialogFilterPatterns(const QString& filterEntry) {
+  const qsizetype open = filterEntry.lastIndexOf(u'(');
+  const qsizetype close = filterEntry.lastIndexOf(u')');
+  if (open < 0 || close < open) return {};
+  return filterEntry.mid(open + 1, close - open - 1).split(u';', Qt::SkipEmptyParts);
+}
+
 }  // namespace korvel::picture

@@ -23,6 +23,11 @@ std::span<const PictureFormat> RegisteredPictureFormats();
 // The picture dialog's file-type list, top to bottom ("All (...)" first).
 QStringList PictureDialogFilters();
 
+// The file patterns of one dialog entry: the text in its parentheses split at ';'
+// ("All (*.jpg;*.bmp)" gives *.jpg and *.bmp). Qt's file dialog splits only at blanks, so it
+// needs them handed over one by one.
+QStringList DialogFilterPatterns(const QString& filterEntry);
+
 // Loads fileName choosing the format by its extension; throws PictureError with the
 // format's message. Also reads Qt resource paths (":/start.jpg").
 std::unique_ptr<Picture> LoadPictureFile(const QString& fileName);

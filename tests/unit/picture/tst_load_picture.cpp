@@ -321,6 +321,19 @@ class TestLoadPicture : public QObject {
     QCOMPARE(canvas.pixelColor(38, 1), QColor(Qt::blue));
   }
 
+  void dialogEntryPatternsSplitAtSemicolons_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("patterns");
+    QTest::newRow("all") << "All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)"
+                         << QStringList{"*.jpg", "*.jpeg", "*.bmp", "*.ico", "*.emf", "*.wmf"};
+    QTest::newRow("one format") << "Icons (*.ico)" << QStringList{"*.ico"};
+  }
+  void dialogEntryPatternsSplitAtSemicolons() {
+    QFETCH(QString, entry);
+    QFETCH(QStringList, patterns);
+    QCOMPARE(korvel::picture::DialogFilterPatterns(entry), patterns);
+  }
+
   void dialogFiltersListNewestFormatFirst() {
     QCOMPARE(PictureDialogFilters(), QStringList({"All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)",
                                                   "JPEG Image File (*.jpg)", "JPEG Image File (*.jpeg)",
