@@ -39,6 +39,14 @@ bool FitToScreenActive = false;
 QString CurrentPicturePath;
 rules::PenState PenState;
 
+// The pictures are compiled into a static library, where nothing else would pull them in.
+// Q_INIT_RESOURCE declares its functions in the enclosing namespace: keep this global.
+static void InitialiseResources() {
+  Q_INIT_RESOURCE(resources);
+  Q_INIT_RESOURCE(help);
+  Q_INIT_RESOURCE(setup1);
+}
+
 namespace {
 
 constexpr int kPanelBorderWidth = 3;  // margin between the panel's frame and the picture
@@ -55,6 +63,7 @@ QRect ScreenGeometry() {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Form1 = this;  // FormCreate below already reaches the window through Form1
+  InitialiseResources();
   setObjectName("Form1");
   setWindowTitle(rules::kTitle);
   korvel::vcl::MakeStayOnTop(*this);

@@ -1,0 +1,261 @@
+// The main window in-process on a 1024x768 offscreen screen: start-up geometry, the
+// resize rule, fit-to-screen, picture loading and stepping, the shape pool and drawing.
+#include "Unit1.h"
+#include "picture/picture.h"
+#include "rules/pen.h"
+#include "vcl/image_control.h"
+#include "vcl/shape_overlay.h"
+#include "vcl/system_commands.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace rules = korvel::rules;
+using korvel::vcl::TAlign;
+
+namespace {
+
+// A bitmap of the given size, so that the window takes its proportions.
+void WriteBitmap(const QString& path, int width, int height) {
+  QImage image(width, height, QImage::Format_RGB888);
+  image.fill(QColor(40, 90, 160));
+  QVERIFY(image.save(path, "BMP"));
+}
+
+constexpr int kAlt = 1, kCtrl = 2;
+rules::KeyModifiers Mods(int flags) { return {false, (flags & kAlt) != 0, (flags & kCtrl) != 0}; }
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TForm1* form = nullptr;
+  QTemporaryDir dir;
+
+  void Settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  }
+  QString Path(const QString& name) const { return dir.filePath(name); }
+  korvel::vcl::TShape* Slot(int slot) const { return form->ShapeListEntries().at(slot); }
+
+ private slots:
+  void init() {
+    CurrentPicturePath.clear();
+    FitToScreenActive = false;
+    form = new TForm1;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    Settle();
+  }
+
+  void cleanup() {
+    delete form;
+    form = nullptr;
+  }
+
+  void startsAtTopRightWithTheStartPicturesProportions() {
+    QCOMPARE(form->windowTitle(), QStringLiteral("Korvel"));
+    QCOMPARE(AspectRatio, 0.75f);
+    QCOMPARE(form->ClientWidth(), 290);
+    QCOMPARE(form->ClientHeight(), 218);  // 217.5 goes to the even 218
+    QCOMPARE(form->frameGeometry().top(), -3);
+    QCOMPARE(form->frameGeometry().right() + 1, 1024 - 45);
+    QCOMPARE(PenState, rules::DefaultPenState());
+    const auto& list = form->ShapeListEntries();
+    QCOMPARE(list.size(), 52);
+    QCOMPARE(list.first()->objectName(), QStringLiteral("Shape1"));
+    QCOMPARE(list.at(50)->objectName(), QStringLiteral("Shape51"));
+    QCOMPARE(list.at(51), nullptr);
+  }
+
+  void heightFollowsWidth_data() {
+    QTest::addColumn<QSize>("requested");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("width 270 gives 202.5, to the even 202") << QSize(270, 100) << QSize(270, 202);
+    QTest::newRow("height alone snaps back") << QSize(290, 400) << QSize(290, 218);
+    QTest::newRow("both: width kept, height recomputed") << QSize(400, 100) << QSize(400, 300);
+  }
+  void heightFollowsWidth() {
+    QFETCH(QSize, requested);
+    QFETCH(QSize, expected);
+    form->resize(requested);
+    Settle();
+    QCOMPARE(form->size(), expected);
+  }
+
+  void maximiseLaysThePictureOutForTheScreenAndRestoreUndoesIt() {
+    form->SystemCommand(korvel::vcl::SC_MAXIMIZE | 0x2);  // low bits are the system's own
+    QCOMPARE(form->Image1->Align(), TAlign::alNone);
+    QCOMPARE(form->Image1->geometry(), QRect(43, 5, 937, 698));
+    QCOMPARE(FitToScreenActive, false);  // height-limited leaves it as it was
+
+    WriteBitmap(Path("wide.bmp"), 200, 100);  // 0.5: width-limited on 1024x768
+    form->LoadPicture(Path("wide.bmp"));
+    form->AdoptPictureGeometry();
+    QCOMPARE(form->Image1->geometry(), QRect(5, 100, 1004, 502));
+    QCOMPARE(FitToScreenActive, true);
+
+    form->SystemCommand(korvel::vcl::SC_RESTORE);
+    QCOMPARE(form->Image1->Align(), TAlign::alClient);
+    QCOMPARE(FitToScreenActive, false);
+  }
+
+  void loadingAPictureKeepsTheWidthAndTakesItsProportions() {
+    WriteBitmap(Path("tall.bmp"), 100, 150);
+    form->LoadPicture(Path("tall.bmp"));
+    form->AdoptPictureGeometry();
+    Settle();
+    QCOMPARE(AspectRatio, 1.5f);
+    QCOMPARE(form->ClientWidth(), 290);
+    QCOMPARE(form->ClientHeight(), 435);
+  }
+
+  void failedLoadKeepsThePicture() {
+    const QSize before(form->Image1->PictureWidth(), form->Image1->PictureHeight());
+    QVERIFY_THROWS_EXCEPTION(korvel::picture::PictureError, form->LoadPicture(Path("missing.bmp")));
+    QCOMPARE(QSize(form->Image1->PictureWidth(), form->Image1->PictureHeight()), before);
+  }
+
+  void stepsThroughANumberedSeries() {
+    WriteBitmap(Path("A01.bmp"), 100, 100);
+    WriteBitmap(Path("A02.bmp"), 200, 100);
+    CurrentPicturePath = Path("A01.bmp");
+    form->N4Click();
+    Settle();
+    QCOMPARE(CurrentPicturePath, Path("A02.bmp"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Korvel  02.bmp"));
+    QCOMPARE(form->ClientHeight(), 145);
+
+    form->N4Click();  // no A03: nothing changes
+    QCOMPARE(CurrentPicturePath, Path("A02.bmp"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Korvel  02.bmp"));
+
+    form->N5Click();
+    QCOMPARE(CurrentPicturePath, Path("A01.bmp"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Korvel  01.bmp"));
+  }
+
+  void aFileThatCannotBeLoadedBlocksTheSeries() {
+    WriteBitmap(Path("B1.bmp"), 100, 100);
+    QFile damaged(Path("B2.bmp"));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a bitmap");
+    damaged.close();
+    CurrentPicturePath = Path("B1.bmp");
+    form->N4Click();
+    QCOMPARE(CurrentPicturePath, Path("B1.bmp"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Korvel"));
+  }
+
+  void drawsShapesIntoConsecutiveSlots_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QRect>("expected");  // left, top, signed width, signed height
+    QTest::newRow("rectangle") << int(rules::skRectangle) << QPoint(120, 80) << QRect(20, 30, 100, 50);
+    QTest::newRow("line, horizontal on a tie") << int(rules::skLine) << QPoint(30, 40) << QRect(20, 30, 10, 3);
+    QTest::newRow("line, vertical") << int(rules::skLine) << QPoint(23, 50) << QRect(20, 30, 3, 20);
+    QTest::newRow("ellipse dragged up-left") << int(rules::skEllipse) << QPoint(5, 10) << QRect(20, 30, -15, -20);
+  }
+  void drawsShapesIntoConsecutiveSlots() {
+    QFETCH(int, kind);
+    QFETCH(QPoint, to);
+    QFETCH(QRect, expected);
+    PenState.ShapeKind = kind;
+    PenState.CurrentShapeSlot = 1;
+    form->Panel1MouseDown(20, 30);
+    form->Panel1MouseMove(to.x(), to.y());
+    form->Image1MouseUp();
+    auto* shape = Slot(1);
+    QVERIFY(shape->isVisibleTo(form));
+    QCOMPARE(QRect(shape->Left(), shape->Top(), shape->Width(), shape->Height()), expected);
+    QCOMPARE(shape->PenColor(), rules::clRed);
+    QCOMPARE(PenState.CurrentShapeSlot, 2);
+    QVERIFY(!Slot(2)->isVisibleTo(form));
+  }
+
+  void pointerOverThePictureOrAShapeIsConvertedToThePanel() {
+    PenState.ShapeKind = rules::skRectangle;
+    PenState.CurrentShapeSlot = 1;
+    form->Image1MouseDown(10, 10);  // Image1 sits at 3,3 inside the panel
+    form->Image1MouseMove(60, 40);
+    form->Image1MouseUp();
+    QCOMPARE(QPoint(Slot(1)->Left(), Slot(1)->Top()), QPoint(13, 13));
+    form->ShapeMouseDown(2, 5, 5);  // slot 1 is Shape2
+    QCOMPARE(QPoint(Slot(2)->Left(), Slot(2)->Top()), QPoint(18, 18));
+  }
+
+  void penOffAndPoolUsedUpDrawNothing() {
+    form->Panel1MouseDown(20, 30);
+    form->Image1MouseUp();
+    QCOMPARE(PenState.CurrentShapeSlot, 0);
+    for (int slot = 1; slot <= 50; ++slot) QVERIFY(!Slot(slot)->isVisibleTo(form));
+
+    form->FormKeyDown('A', Mods(kAlt));
+    for (int i = 0; i < 50; ++i) {
+      form->Panel1MouseDown(i, i);
+      form->Image1MouseUp();
+    }
+    QCOMPARE(PenState.CurrentShapeSlot, 51);
+    form->FormKeyDown('S', Mods(kAlt));  // the shape keys do not restart a used-up pool
+    QCOMPARE(PenState.CurrentShapeSlot, 51);
+    form->Panel1MouseDown(5, 5);
+    QVERIFY(!form->ShapeListEntries().first()->isVisibleTo(form));  // Shape1 is never shown
+
+    form->FormKeyDown('C', Mods(kAlt));
+    QCOMPARE(PenState.CurrentShapeSlot, 0);
+    for (int slot = 1; slot <= 50; ++slot) {
+      QVERIFY(!Slot(slot)->isVisibleTo(form));
+      QCOMPARE(Slot(slot)->Width(), 0);
+    }
+    form->FormKeyDown('G', Mods(kAlt));
+    QCOMPARE(PenState.CurrentShapeSlot, 1);
+  }
+
+  void penKeysChangeTheShapeInProgress() {
+    form->FormKeyDown('F', Mods(kAlt));  // line, pen on at slot 1
+    form->Panel1MouseDown(10, 10);
+    form->Panel1MouseMove(40, 12);
+    form->FormKeyDown('A', Mods(kAlt));
+    form->FormKeyDown('E', Mods(kAlt));
+    form->FormKeyDown('6', Mods(kAlt));
+    QCOMPARE(Slot(1)->ShapeType(), int(rules::stEllipse));
+    QCOMPARE(Slot(1)->PenColor(), rules::clBlue);
+    QCOMPARE(Slot(1)->PenWidth(), 9);
+    form->Image1MouseUp();
+    form->FormKeyDown(187, Mods(kCtrl));  // only the next shape takes this width
+    QCOMPARE(PenState.PenWidth, 10);
+    QCOMPARE(Slot(1)->PenWidth(), 9);
+    QCOMPARE(Slot(2)->PenWidth(), 10);
+  }
+
+  void everyResizeClearsTheDrawing() {
+    form->FormKeyDown('S', Mods(kAlt));
+    form->Panel1MouseDown(10, 10);
+    form->Panel1MouseMove(50, 50);
+    form->Image1MouseUp();
+    form->resize(300, 100);
+    Settle();
+    QCOMPARE(PenState.CurrentShapeSlot, 0);
+    QVERIFY(!Slot(1)->isVisibleTo(form));
+  }
+
+  void timerAppliesThePenOrHidesThePool() {
+    form->FormKeyDown('S', Mods(kAlt));
+    form->Panel1MouseDown(10, 10);
+    form->Panel1MouseMove(50, 50);
+    form->Image1MouseUp();
+    PenState.CurrentShapeSlot = 0;  // what the settings window's pen-off does
+    form->Timer1->start();
+    form->Timer1Timer();
+    QVERIFY(!Slot(1)->isVisibleTo(form));
+    QVERIFY(!form->Timer1->isActive());
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"
