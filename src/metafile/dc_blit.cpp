@@ -45,9 +45,7 @@ RopRule RuleFor(uint32_t rop) {
 void DeviceContext::blit(const QImage& image, const QRectF& source, const QRectF& target, uint32_t rop) {
   RopRule rule = RuleFor(rop);
   if (rule.kind == BlitKind::Nothing || target.width() == 0 || target.height() == 0) return;
-  if (rule.kind == BlitKind::Source && (image.isNull() || source.isEmpty())) {
-    rule.kind = BlitKind::Pattern;  // a source ROP without a bitmap paints with the brush
-  }
+  if (rule.kind == BlitKind::Source && (image.isNull() || source.isEmpty())) return;  // no usable bitmap
   if (rule.kind != BlitKind::Source) {
     PathOp op;
     op.transform = toDevice_;

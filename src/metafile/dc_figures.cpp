@@ -104,7 +104,7 @@ QBrush DeviceContext::qtBrush(const Brush& b, QColor* hatchBackground) const {
 }
 
 void DeviceContext::emitFigure(QPainterPath logicalPath, bool fill, bool stroke) {
-  if (state_.rop2 == gdi::R2_NOP) return;
+  if (state_.rop2 == gdi::R2_NOP || logicalPath.isEmpty()) return;
   PathOp op;
   logicalPath.setFillRule(FillRuleOf(state_.polyFillMode));
   op.transform = toDevice_;

@@ -20,21 +20,22 @@ QRegion RegionOf(const QPolygonF& device) {
 }
 }  // namespace
 
-DeviceContext::DeviceContext(DisplayList& out, QPointF devicePerMm) : out_(out), devicePerMm_(devicePerMm) {
+DeviceContext::DeviceContext(DisplayList& out, QPointF devicePerMm, double deviceScale)
+    : out_(out), devicePerMm_(devicePerMm), refine_(QTransform::fromScale(deviceScale, deviceScale)) {
   setMapping(state_.mapping);
 }
 
 void DeviceContext::setMapping(const Mapping& mapping) {
   state_.mapping = mapping;
-  toDevice_ = state_.world * PageTransform(state_.mapping, devicePerMm_);
+  toDevice_ = state_.world * PageTransform(state_.mapping, devicePerMm_) * refine_;
 }
 
 void DeviceContext::setWorld(const QTransform& world) {
   state_.world = world;
-  toDevice_ = state_.world * PageTransform(state_.mapping, devicePerMm_);
+  toDevice_ = state_.world * PageTransform(state_.mapping, devicePerMm_) * refine_;
 }
 
-QTransform DeviceContext::worldToDevice() const { return PageTransform(state_.mapping, devicePerMm_); }
+QTransform DeviceContext::worldToDevice() const { return PageTransform(state_.mapping, devicePerMm_) * refine_; }
 
 void DeviceContext::select(const GdiObject& object) {
   if (const auto* pen = std::get_if<Pen>(&object)) state_.pen = *pen;

@@ -44,7 +44,8 @@ struct TextRequest {
 
 class DeviceContext {
  public:
-  DeviceContext(DisplayList& out, QPointF devicePerMm);
+  // deviceScale refines device units beyond what the mapping yields (finer clip regions).
+  DeviceContext(DisplayList& out, QPointF devicePerMm, double deviceScale = 1.0);
 
   DcState& state() { return state_; }
   const DcState& state() const { return state_; }
@@ -115,6 +116,7 @@ class DeviceContext {
 
   DisplayList& out_;
   QPointF devicePerMm_;
+  QTransform refine_;
   DcState state_;
   QTransform toDevice_;
   std::vector<DcState> saved_;

@@ -35,28 +35,29 @@ QString BrushText(const QBrush& brush) {
 }
 }  // namespace
 
-QStringList DumpDisplayList(const DisplayList& list) {
+QStringList DumpDisplayList(const DisplayList& list, const QTransform& out) {
   QStringList lines;
   for (const DrawOp& op : list.ops) {
     QString line;
     if (const auto* p = std::get_if<PathOp>(&op.item)) {
-      line = QStringLiteral("path %1 pen=%2 brush=%3").arg(Rect(p->transform.map(p->path).boundingRect()),
-                                                          PenText(p->pen, p->transform), BrushText(p->brush));
+      line = QStringLiteral("path %1 pen=%2 brush=%3").arg(Rect((p->transform * out).map(p->path).boundingRect()),
+                                                          PenText(p->pen, p->transform * out), BrushText(p->brush));
       if (p->composition != QPainter::CompositionMode_SourceOver) line += QStringLiteral(" mode=%1").arg(int(p->composition));
     } else if (const auto* t = std::get_if<TextOp>(&op.item)) {
       QString text;
       for (const TextChunk& c : t->chunks) text += c.text;
-      const QPointF origin = t->placement.map(QPointF(0, 0));
-      const QPointF up = t->placement.map(QPointF(0, -100)) - origin;
+      const QTransform place = t->placement * out;
+      const QPointF origin = place.map(QPointF(0, 0));
+      const QPointF up = place.map(QPointF(0, -100)) - origin;
       const double size = std::hypot(up.x(), up.y());
       const double angle = std::atan2(-up.x(), -up.y()) * 180 / M_PI;
       line = QStringLiteral("text \"%1\" at=(%2,%3) em=%4 angle=%5 color=%6 font=%7")
                  .arg(text, Num(origin.x()), Num(origin.y()), Num(size), Num(angle), Color(t->color), t->font.family());
     } else if (const auto* i = std::get_if<ImageOp>(&op.item)) {
-      line = QStringLiteral("image %1x%2 to=%3").arg(i->image.width()).arg(i->image.height()).arg(Rect(i->transform.mapRect(i->source)));
+      line = QStringLiteral("image %1x%2 to=%3").arg(i->image.width()).arg(i->image.height()).arg(Rect((i->transform * out).mapRect(i->source)));
       if (i->composition != QPainter::CompositionMode_SourceOver) line += QStringLiteral(" mode=%1").arg(int(i->composition));
     }
-    if (op.clip) line += QStringLiteral(" clip=%1").arg(Rect(op.clip->boundingRect()));
+    if (op.clip) line += QStringLiteral(" clip=%1").arg(Rect(out.mapRect(QRectF(op.clip->boundingRect()))));
     lines << line;
   }
   return lines;

@@ -7,6 +7,7 @@
 
 namespace korvel::metafile {
 
-QStringList DumpDisplayList(const DisplayList& list);
+// deviceToOutput maps device units to the units the listing shows (pixels of the frame).
+QStringList DumpDisplayList(const DisplayList& list, const QTransform& deviceToOutput = QTransform());
 
 }  // namespace korvel::metafile

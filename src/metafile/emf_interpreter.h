@@ -4,6 +4,8 @@
 #include "metafile/device_context.h"
 #include "metafile/object_table.h"
 
+#include <optional>
+
 namespace korvel::metafile {
 
 class EmfInterpreter {
@@ -28,8 +30,8 @@ class EmfInterpreter {
 
 const char* EmfRecordName(uint32_t type);
 
-// RGNDATA: rectangles in device units, united.
-QRegion ReadRegionData(ByteReader& r, uint32_t size);
+// RGNDATA: rectangles in device units, united; nullopt when the data is damaged.
+std::optional<QRegion> ReadRegionData(ByteReader& r, uint32_t size);
 // The bitmap a record points at with (offBmi, cbBmi, offBits, cbBits).
 QImage ReadRecordDib(const ByteReader& record, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits,
                      bool keepAlpha, bool paletteIndices);

@@ -32,8 +32,8 @@ std::optional<EmfHeader> ReadHeader(QByteArrayView bytes) {
   r.u32();  // records
   r.u16();  // handles
   r.u16();
-  r.u32();  // description length
-  r.u32();  // description offset
+  const uint32_t descriptionLength = r.u32();
+  const uint32_t descriptionOffset = r.u32();
   r.u32();  // palette entries
   const int32_t devW = r.i32(), devH = r.i32(), mmW = r.i32(), mmH = r.i32();
   if (!r.ok() || type != emr::HEADER || signature != kSignature || size < 88 || size > uint64_t(bytes.size())) return std::nullopt;
@@ -41,12 +41,23 @@ std::optional<EmfHeader> ReadHeader(QByteArrayView bytes) {
   h.frame = QRectF(QPointF(fl, ft), QPointF(fr, fb));
   h.devicePixels = QSizeF(devW, devH);
   h.deviceMillimetres = QSizeF(mmW, mmH);
-  if (size >= 108) {
+  // The header's extensions end where the description (or pixel format) begins.
+  uint32_t fixedEnd = size;
+  if (descriptionLength > 0 && descriptionOffset >= 88) fixedEnd = std::min(fixedEnd, descriptionOffset);
+  if (fixedEnd >= 100) {
+    ByteReader pixelFormat(bytes);
+    pixelFormat.seek(88);
+    const uint32_t cb = pixelFormat.u32(), off = pixelFormat.u32();
+    if (cb > 0 && off >= 88) fixedEnd = std::min(fixedEnd, off);
+  }
+  if (fixedEnd >= 108) {
     // szlMicrometers gives the reference size more exactly.
     ByteReader more(bytes);
     more.seek(100);
     const int32_t umW = more.i32(), umH = more.i32();
-    if (more.ok() && umW > 0 && umH > 0) h.deviceMillimetres = QSizeF(umW / 1000.0, umH / 1000.0);
+    const QSizeF micro(umW / 1000.0, umH / 1000.0);
+    const auto agrees = [](double a, double b) { return b <= 0 || (a > b * 0.5 && a < b * 2); };
+    if (more.ok() && umW > 0 && umH > 0 && agrees(micro.width(), mmW) && agrees(micro.height(), mmH)) h.deviceMillimetres = micro;
   }
   if (h.devicePixels.width() <= 0 || h.devicePixels.height() <= 0 || h.deviceMillimetres.width() <= 0 ||
       h.deviceMillimetres.height() <= 0) {

@@ -17,16 +17,16 @@ QRectF ReadRectL(ByteReader& r) {
 }
 }  // namespace
 
-QRegion ReadRegionData(ByteReader& r, uint32_t size) {
+std::optional<QRegion> ReadRegionData(ByteReader& r, uint32_t size) {
   QRegion region;
   ByteReader data = r.take(size);
-  if (!data.ok()) return region;
+  if (!data.ok()) return std::nullopt;
   const uint32_t headerSize = data.u32();
   data.u32();  // type
   const uint32_t count = data.u32();
   data.u32();  // region size
   const QRectF bounds = ReadRectL(data);
-  if (!data.ok() || headerSize < 32 || !data.seek(headerSize)) return region;
+  if (!data.ok() || headerSize < 32 || !data.seek(headerSize)) return std::nullopt;
   const uint32_t usable = std::min<uint32_t>(count, uint32_t(data.remaining() / 16));
   QList<QRect> rects;
   for (uint32_t i = 0; i < usable; ++i) rects.append(ReadRectL(data).normalized().toRect());
@@ -142,8 +142,7 @@ bool EmfInterpreter::playRegion(uint32_t type, ByteReader& r) {
         dc_.selectClipRegion(nullptr, mode);
         return true;
       }
-      const QRegion region = ReadRegionData(r, size);
-      dc_.selectClipRegion(&region, mode);
+      if (const std::optional<QRegion> region = ReadRegionData(r, size)) dc_.selectClipRegion(&*region, mode);
       return true;
     }
     case emr::FILLRGN:
@@ -158,7 +157,7 @@ bool EmfInterpreter::playRegion(uint32_t type, ByteReader& r) {
         brush = *b;
       }
       QPainterPath device;
-      device.addRegion(ReadRegionData(r, size));
+      if (const std::optional<QRegion> region = ReadRegionData(r, size)) device.addRegion(*region);
       bool invertible = false;
       const QTransform toLogical = dc_.toDevice().inverted(&invertible);
       if (invertible && !device.isEmpty()) dc_.fillRegion(toLogical.map(device), brush);

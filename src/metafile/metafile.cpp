@@ -1,5 +1,6 @@
 #include "metafile/metafile.h"
 
+#include "metafile/display_list_dump.h"
 #include "metafile/paint_display_list.h"
 #include "metafile/playback.h"
 
@@ -43,5 +44,13 @@ void PaintMetafile(const Metafile& metafile, QPainter& painter, const QRectF& ta
 
 const DisplayList& DisplayListOf(const Metafile& metafile) { return metafile.playback().list; }
 const RecordStatistics& StatisticsOf(const Metafile& metafile) { return metafile.playback().stats; }
+
+QStringList DumpMetafile(const Metafile& metafile) {
+  const QRectF frame = metafile.playback().list.frame;
+  const QSize px = metafile.pixels();
+  const QTransform toPixels(px.width() / frame.width(), 0, 0, px.height() / frame.height(),
+                            -frame.left() * px.width() / frame.width(), -frame.top() * px.height() / frame.height());
+  return DumpDisplayList(metafile.playback().list, toPixels);
+}
 
 }  // namespace korvel::metafile

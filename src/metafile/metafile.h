@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QRectF>
 #include <QSize>
+#include <QStringList>
 #include <memory>
 
 class QPainter;
@@ -27,5 +28,7 @@ void PaintMetafile(const Metafile& metafile, QPainter& painter, const QRectF& ta
 // For tests and tools: what playback produced and met.
 const DisplayList& DisplayListOf(const Metafile& metafile);
 const RecordStatistics& StatisticsOf(const Metafile& metafile);
+// The display list one operation a line, in pixels of the frame at the parse resolution.
+QStringList DumpMetafile(const Metafile& metafile);
 
 }  // namespace korvel::metafile

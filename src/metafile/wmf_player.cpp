@@ -110,16 +110,14 @@ std::optional<Playback> PlayWmf(QByteArrayView bytes) {
   // The frame's units are the device, refined so that clipping regions of whole device
   // units stay finer than any screen shows; the file's window is mapped onto it.
   const double refine = frame.isEmpty() ? 1.0 : std::max(1.0, std::ceil(kFineDeviceUnits / std::max(frame.width(), frame.height())));
-  DeviceContext dc(out.list, QPointF(refine * unitsPerInch / 25.4, refine * unitsPerInch / 25.4));
+  DeviceContext dc(out.list, QPointF(unitsPerInch / 25.4, unitsPerInch / 25.4), refine);
   Mapping initial;
   initial.mode = 8;  // MM_ANISOTROPIC, as a player sets it up for a placeable file
   if (!frame.isEmpty()) {
     initial.windowOrg = frame.topLeft();
     initial.windowExt = QPointF(frame.width(), frame.height());
-    initial.viewportOrg = frame.topLeft() * refine;
-    initial.viewportExt = initial.windowExt * refine;
-    frame = QRectF(frame.topLeft() * refine, frame.size() * refine);
-    unitsPerInch *= refine;
+    initial.viewportOrg = frame.topLeft();
+    initial.viewportExt = initial.windowExt;
   }
   dc.setMapping(initial);
   WmfInterpreter interpreter(dc);
@@ -151,7 +149,7 @@ std::optional<Playback> PlayWmf(QByteArrayView bytes) {
 
   if (frame.isEmpty()) frame = DrawnBounds(out.list);
   if (frame.isEmpty()) frame = QRectF(0, 0, 1, 1);
-  out.list.frame = frame;
+  out.list.frame = QRectF(frame.topLeft() * refine, frame.size() * refine);
   out.sizeInches = QSizeF(std::abs(frame.width()) / unitsPerInch, std::abs(frame.height()) / unitsPerInch);
   return out;
 }

@@ -1,1 +1,145 @@
 #include "metafile_writer.h"
+
+#include <cstring>
+
+namespace korvel::test {
+
+Bytes& Bytes::u8(uint8_t v) {
+  data_.append(char(v));
+  return *this;
+}
+
+Bytes& Bytes::u16(uint16_t v) {
+  data_.append(char(v & 0xFF));
+  data_.append(char(v >> 8));
+  return *this;
+}
+
+Bytes& Bytes::u32(uint32_t v) {
+  u16(uint16_t(v & 0xFFFF));
+  return u16(uint16_t(v >> 16));
+}
+
+Bytes& Bytes::f32(float v) {
+  uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return u32(bits);
+}
+
+Bytes& Bytes::raw(const QByteArray& bytes) {
+  data_.append(bytes);
+  return *this;
+}
+
+Bytes& Bytes::utf16(const QString& text) {
+  for (QChar c : text) u16(c.unicode());
+  return *this;
+}
+
+Bytes& Bytes::padTo(int multiple) {
+  while (data_.size() % multiple) data_.append('\0');
+  return *this;
+}
+
+WmfWriter& WmfWriter::placeable(QRect bounds, uint16_t unitsPerInch, bool correctChecksum) {
+  placeable_ = true;
+  bounds_ = bounds;
+  unitsPerInch_ = unitsPerInch;
+  correctChecksum_ = correctChecksum;
+  return *this;
+}
+
+WmfWriter& WmfWriter::record(uint16_t function, std::initializer_list<int> words) {
+  Bytes params;
+  for (int w : words) params.u16(uint16_t(w));
+  return record(function, params);
+}
+
+WmfWriter& WmfWriter::record(uint16_t function, const Bytes& params) {
+  Bytes r;
+  QByteArray p = params.data();
+  if (p.size() % 2) p.append('\0');
+  const int words = 3 + int(p.size() / 2);
+  r.u32(uint32_t(words)).u16(function).raw(p);
+  records_.append(r.data());
+  maxRecordWords_ = std::max(maxRecordWords_, words);
+  return *this;
+}
+
+WmfWriter& WmfWriter::rawBytes(const QByteArray& bytes) {
+  records_.append(bytes);
+  return *this;
+}
+
+QByteArray WmfWriter::bytes(bool withEndRecord) const {
+  QByteArray body = records_;
+  if (withEndRecord) body.append(Bytes().u32(3).u16(0).data());
+  Bytes out;
+  if (placeable_) {
+    Bytes header;
+    header.u32(0x9AC6CDD7).u16(0)
+        .i16(int16_t(bounds_.left())).i16(int16_t(bounds_.top()))
+        .i16(int16_t(bounds_.left() + bounds_.width())).i16(int16_t(bounds_.top() + bounds_.height()))
+        .u16(unitsPerInch_).u32(0);
+    uint16_t checksum = 0;
+    const QByteArray& h = header.data();
+    for (int i = 0; i < 20; i += 2) checksum ^= uint16_t(uint8_t(h[i]) | (uint8_t(h[i + 1]) << 8));
+    header.u16(correctChecksum_ ? checksum : uint16_t(checksum ^ 0x5A5A));
+    out.raw(header.data());
+  }
+  out.u16(1).u16(9).u16(0x0300).u32(uint32_t(9 + body.size() / 2)).u16(0).u32(uint32_t(maxRecordWords_)).u16(0);
+  out.raw(body);
+  return out.data();
+}
+
+EmfWriter::EmfWriter(QRect bounds, QRect frame, QSize devicePixels, QSize deviceMillimetres)
+    : bounds_(bounds), frame_(frame), devicePixels_(devicePixels), deviceMillimetres_(deviceMillimetres) {}
+
+EmfWriter& EmfWriter::record(uint32_t type, std::initializer_list<int32_t> values) {
+  Bytes params;
+  for (int32_t v : values) params.i32(v);
+  return record(type, params);
+}
+
+EmfWriter& EmfWriter::record(uint32_t type, const Bytes& params) {
+  QByteArray p = params.data();
+  while (p.size() % 4) p.append('\0');
+  records_.append(Bytes().u32(type).u32(uint32_t(8 + p.size())).raw(p).data());
+  ++recordCount_;
+  return *this;
+}
+
+EmfWriter& EmfWriter::rawBytes(const QByteArray& bytes) {
+  records_.append(bytes);
+  return *this;
+}
+
+QByteArray EmfWriter::bytes(bool withEndRecord) const {
+  QByteArray body = records_;
+  if (withEndRecord) body.append(Bytes().u32(14).u32(20).u32(0).u32(16).u32(20).data());
+  const uint32_t headerSize = 88;
+  Bytes h;
+  h.u32(1).u32(headerSize)
+      .i32(bounds_.left()).i32(bounds_.top()).i32(bounds_.right()).i32(bounds_.bottom())
+      .i32(frame_.left()).i32(frame_.top()).i32(frame_.left() + frame_.width()).i32(frame_.top() + frame_.height())
+      .u32(0x464D4520).u32(0x10000).u32(uint32_t(headerSize + body.size())).u32(uint32_t(recordCount_ + 2))
+      .u16(64).u16(0).u32(0).u32(0).u32(0)
+      .i32(devicePixels_.width()).i32(devicePixels_.height())
+      .i32(deviceMillimetres_.width()).i32(deviceMillimetres_.height());
+  return h.data() + body;
+}
+
+QByteArray SolidDib(int width, int height, uint32_t colorRef) {
+  const int stride = ((width * 24 + 31) / 32) * 4;
+  Bytes b;
+  b.u32(40).i32(width).i32(height).u16(1).u16(24).u32(0).u32(uint32_t(stride * height)).i32(0).i32(0).u32(0).u32(0);
+  for (int y = 0; y < height; ++y) {
+    Bytes row;
+    for (int x = 0; x < width; ++x) row.u8(uint8_t(colorRef >> 16)).u8(uint8_t(colorRef >> 8)).u8(uint8_t(colorRef));
+    row.padTo(4);
+    b.raw(row.data());
+  }
+  return b.data();
+}
+
+}  // namespace korvel::test

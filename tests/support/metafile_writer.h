@@ -1,1 +1,96 @@
 #pragma once
+// Builds exact WMF and EMF byte streams record by record, for test fixtures.
+#include <QByteArray>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <cstdint>
+#include <initializer_list>
+
+namespace korvel::test {
+
+// Little-endian parameter bytes.
+class Bytes {
+ public:
+  Bytes& u8(uint8_t v);
+  Bytes& u16(uint16_t v);
+  Bytes& i16(int16_t v) { return u16(uint16_t(v)); }
+  Bytes& u32(uint32_t v);
+  Bytes& i32(int32_t v) { return u32(uint32_t(v)); }
+  Bytes& f32(float v);
+  Bytes& raw(const QByteArray& bytes);
+  Bytes& utf16(const QString& text);
+  Bytes& padTo(int multiple);
+  const QByteArray& data() const { return data_; }
+  int size() const { return int(data_.size()); }
+
+ private:
+  QByteArray data_;
+};
+
+class WmfWriter {
+ public:
+  // A placeable header with these bounds (logical units) and units per inch.
+  WmfWriter& placeable(QRect bounds, uint16_t unitsPerInch, bool correctChecksum = true);
+  // A record whose parameters are 16-bit words, in the order the file stores them.
+  WmfWriter& record(uint16_t function, std::initializer_list<int> words);
+  WmfWriter& record(uint16_t function, const Bytes& params);
+  // Raw bytes appended as they are (for damaged records).
+  WmfWriter& rawBytes(const QByteArray& bytes);
+  QByteArray bytes(bool withEndRecord = true) const;
+
+ private:
+  bool placeable_ = false;
+  QRect bounds_;
+  uint16_t unitsPerInch_ = 0;
+  bool correctChecksum_ = true;
+  QByteArray records_;
+  int maxRecordWords_ = 3;
+};
+
+class EmfWriter {
+ public:
+  // bounds in device pixels, frame in 0.01 mm; the reference device is devicePixels over deviceMillimetres.
+  EmfWriter(QRect bounds, QRect frame, QSize devicePixels = {1000, 1000}, QSize deviceMillimetres = {250, 250});
+  EmfWriter& record(uint32_t type, std::initializer_list<int32_t> values);
+  EmfWriter& record(uint32_t type, const Bytes& params);
+  EmfWriter& rawBytes(const QByteArray& bytes);
+  QByteArray bytes(bool withEndRecord = true) const;
+
+ private:
+  QRect bounds_, frame_;
+  QSize devicePixels_, deviceMillimetres_;
+  QByteArray records_;
+  int recordCount_ = 0;
+};
+
+// Record numbers used by the tests.
+namespace wmf {
+enum : uint16_t {
+  SAVEDC = 0x001E, SETBKMODE = 0x0102, SETMAPMODE = 0x0103, SETROP2 = 0x0104, SETPOLYFILLMODE = 0x0106,
+  RESTOREDC = 0x0127, SELECTCLIPREGION = 0x012C, SELECTOBJECT = 0x012D, SETTEXTALIGN = 0x012E,
+  DELETEOBJECT = 0x01F0, SETBKCOLOR = 0x0201, SETTEXTCOLOR = 0x0209, SETWINDOWORG = 0x020B, SETWINDOWEXT = 0x020C,
+  SETVIEWPORTORG = 0x020D, SETVIEWPORTEXT = 0x020E, OFFSETWINDOWORG = 0x020F, LINETO = 0x0213, MOVETO = 0x0214,
+  CREATEPENINDIRECT = 0x02FA, CREATEFONTINDIRECT = 0x02FB, CREATEBRUSHINDIRECT = 0x02FC, POLYGON = 0x0324,
+  POLYLINE = 0x0325, SCALEWINDOWEXT = 0x0410, EXCLUDECLIPRECT = 0x0415, INTERSECTCLIPRECT = 0x0416,
+  ELLIPSE = 0x0418, RECTANGLE = 0x041B, TEXTOUT = 0x0521, POLYPOLYGON = 0x0538, ESCAPE = 0x0626,
+  ARC = 0x0817, EXTTEXTOUT = 0x0A32, STRETCHDIB = 0x0F43, CREATEPALETTE = 0x00F7
+};
+}
+namespace emf {
+enum : uint32_t {
+  POLYGON = 3, POLYLINE = 4, SETWINDOWEXTEX = 9, SETWINDOWORGEX = 10, SETVIEWPORTEXTEX = 11,
+  SETVIEWPORTORGEX = 12, SETMAPMODE = 17, SETBKMODE = 18, SETTEXTALIGN = 22, SETTEXTCOLOR = 24,
+  MOVETOEX = 27, EXCLUDECLIPRECT = 29, INTERSECTCLIPRECT = 30, SAVEDC = 33, RESTOREDC = 34,
+  SETWORLDTRANSFORM = 35, MODIFYWORLDTRANSFORM = 36, SELECTOBJECT = 37, CREATEPEN = 38,
+  CREATEBRUSHINDIRECT = 39, DELETEOBJECT = 40, ELLIPSE = 42, RECTANGLE = 43, LINETO = 54, BEGINPATH = 59,
+  ENDPATH = 60, CLOSEFIGURE = 61, FILLPATH = 62, STROKEPATH = 64, SELECTCLIPPATH = 67, GDICOMMENT = 70,
+  EXTSELECTCLIPRGN = 75, STRETCHDIBITS = 81, EXTCREATEFONTINDIRECTW = 82, EXTTEXTOUTW = 84, POLYGON16 = 86,
+  POLYLINE16 = 87, POLYPOLYGON16 = 91, EXTCREATEPEN = 95
+};
+}
+
+// A packed 24-bit bottom-up DIB (header and pixels) of width x height in one colour.
+QByteArray SolidDib(int width, int height, uint32_t colorRef);
+
+}  // namespace korvel::test

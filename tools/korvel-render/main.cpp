@@ -1,4 +1,4 @@
-// korvel-render PICTURE OUT.png [--width N] [--records]
+// korvel-render PICTURE OUT.png [--width N] [--records] [--dump]
 // korvel-render --corpus-report CORPUS_DIR REF_DIR [OUT.md]
 #include "corpus_report.h"
 #include "render.h"
@@ -20,14 +20,16 @@ int main(int argc, char** argv) {
   }
   int width = 800;
   bool records = false;
+  bool dump = false;
   QStringList positional;
   for (int i = 0; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--width") && i + 1 < args.size()) width = args[++i].toInt();
     else if (args[i] == QLatin1String("--records")) records = true;
+    else if (args[i] == QLatin1String("--dump")) dump = true;
     else positional << args[i];
   }
   if (positional.size() != 2 || width <= 0) {
-    err << "usage: korvel-render PICTURE OUT.png [--width N] [--records]\n"
+    err << "usage: korvel-render PICTURE OUT.png [--width N] [--records] [--dump]\n"
            "       korvel-render --corpus-report CORPUS_DIR REF_DIR [OUT.md]\n";
     return 2;
   }
@@ -37,6 +39,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (records) out << korvel::render::RecordSummary(*metafile);
+  if (dump) out << korvel::metafile::DumpMetafile(*metafile).join('\n') << "\n";
   const QImage image = korvel::render::RenderAtWidth(*metafile, width);
   if (!image.save(positional[1])) {
     err << "cannot write " << positional[1] << "\n";

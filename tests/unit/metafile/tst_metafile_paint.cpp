@@ -1,0 +1,108 @@
+// The painter, checked on a few pixels with a tolerance: placement at any target size,
+// clipping, bitmaps and text.
+#include "metafile/metafile.h"
+#include "metafile_writer.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+using namespace korvel::metafile;
+using namespace korvel::test;
+
+namespace {
+// 100 x 50 device pixels, white pen, so fills show their own colour.
+EmfWriter Picture() {
+  return std::move(EmfWriter(QRect(0, 0, 100, 50), QRect(0, 0, 2645, 1323), QSize(96, 96), QSize(25, 25))
+                       .record(emf::SELECTOBJECT, {int32_t(0x80000008)}));
+}
+
+QImage Render(const QByteArray& file, QSize size) {
+  const auto metafile = ParseMetafile(file, 96, 96);
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  if (!metafile) return image;
+  QPainter painter(&image);
+  PaintMetafile(*metafile, painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  return image;
+}
+
+bool Near(QRgb actual, QColor expected) {
+  return std::abs(qRed(actual) - expected.red()) < 16 && std::abs(qGreen(actual) - expected.green()) < 16 &&
+         std::abs(qBlue(actual) - expected.blue()) < 16;
+}
+
+int DarkPixels(const QImage& image, const QRect& area) {
+  int dark = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+  return dark;
+}
+
+const QByteArray kRedLeftHalf = Picture().record(emf::CREATEBRUSHINDIRECT, {1, 0, 0x0000FF, 0}).record(emf::SELECTOBJECT, {1})
+                                    .record(emf::RECTANGLE, {0, 0, 50, 50}).bytes();
+}  // namespace
+
+class MetafilePaint : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void placement_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<QColor>("expected");
+
+    QTest::newRow("fill-at-natural-size") << kRedLeftHalf << QSize(100, 50) << QPoint(25, 25) << QColor(Qt::red);
+    QTest::newRow("outside-fill-stays-white") << kRedLeftHalf << QSize(100, 50) << QPoint(75, 25) << QColor(Qt::white);
+    QTest::newRow("fill-stretched-to-a-larger-target") << kRedLeftHalf << QSize(800, 400) << QPoint(390, 200) << QColor(Qt::red);
+    QTest::newRow("stretched-target-keeps-the-right-half-white") << kRedLeftHalf << QSize(800, 400) << QPoint(410, 200) << QColor(Qt::white);
+    QTest::newRow("clip-keeps-the-fill-out")
+        << Picture().record(emf::CREATEBRUSHINDIRECT, {1, 0, 0x0000FF, 0}).record(emf::SELECTOBJECT, {1})
+               .record(emf::EXCLUDECLIPRECT, {0, 0, 50, 50}).record(emf::RECTANGLE, {0, 0, 100, 50}).bytes()
+        << QSize(200, 100) << QPoint(50, 50) << QColor(Qt::white);
+    QTest::newRow("clip-lets-the-rest-through")
+        << Picture().record(emf::CREATEBRUSHINDIRECT, {1, 0, 0x0000FF, 0}).record(emf::SELECTOBJECT, {1})
+               .record(emf::EXCLUDECLIPRECT, {0, 0, 50, 50}).record(emf::RECTANGLE, {0, 0, 100, 50}).bytes()
+        << QSize(200, 100) << QPoint(150, 50) << QColor(Qt::red);
+    QTest::newRow("bitmap-lands-where-the-record-puts-it")
+        << Picture().record(emf::STRETCHDIBITS, [] {
+             const QByteArray dib = SolidDib(2, 2, 0xFF0000);
+             Bytes b;
+             b.i32(0).i32(0).i32(0).i32(0).i32(50).i32(0).i32(0).i32(0).i32(2).i32(2);
+             b.u32(80).u32(40).u32(120).u32(uint32_t(dib.size() - 40)).u32(0).u32(0x00CC0020).i32(50).i32(50);
+             return std::move(b.raw(dib));
+           }()).bytes()
+        << QSize(100, 50) << QPoint(75, 25) << QColor(Qt::blue);
+    QTest::newRow("wmf-fill-at-its-placeable-bounds")
+        << WmfWriter().placeable(QRect(0, 0, 1000, 500), 1000).record(wmf::CREATEBRUSHINDIRECT, {0, 0xFF00, 0, 0})
+               .record(wmf::SELECTOBJECT, {0}).record(wmf::RECTANGLE, {500, 500, 0, 0}).bytes()
+        << QSize(300, 150) << QPoint(70, 75) << QColor(Qt::green);
+  }
+
+  void placement() {
+    QFETCH(QByteArray, file);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, pixel);
+    QFETCH(QColor, expected);
+    const QImage image = Render(file, size);
+    QVERIFY2(Near(image.pixel(pixel), expected), qPrintable(QColor(image.pixel(pixel)).name()));
+  }
+
+  void textDrawsInkNearItsReferencePoint() {
+    Bytes font;
+    font.u32(1).i32(-30).i32(0).i32(0).i32(0).i32(700).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0);
+    font.utf16(QStringLiteral("Arial").leftJustified(32, QChar(0)));
+    Bytes text;
+    text.i32(0).i32(0).i32(-1).i32(-1).u32(1).f32(1).f32(1);
+    text.i32(10).i32(10).u32(3).u32(76).u32(0).i32(0).i32(0).i32(-1).i32(-1).u32(0).utf16(QStringLiteral("MMM")).padTo(4);
+    const QByteArray file = Picture().record(emf::EXTCREATEFONTINDIRECTW, font).record(emf::SELECTOBJECT, {1})
+                                .record(emf::SETBKMODE, {1}).record(emf::EXTTEXTOUTW, text).bytes();
+    const QImage image = Render(file, QSize(200, 100));
+    QVERIFY(DarkPixels(image, QRect(20, 20, 100, 60)) > 200);  // top-left aligned text below and right of (10,10)
+    QCOMPARE(DarkPixels(image, QRect(0, 0, 200, 18)), 0);
+  }
+};
+
+QTEST_MAIN(MetafilePaint)
+#include "tst_metafile_paint.moc"
