@@ -7,13 +7,18 @@ namespace korvel::metafile {
 namespace {
 double ScaleOf(const QTransform& t) { return std::sqrt(std::abs(t.determinant())); }
 
-// GDI never draws a line thinner than one pixel of the output.
+// A line thinner than an output pixel is drawn one pixel wide with its coverage as
+// opacity: it stays visible, as on a screen, without darkening a reduced drawing.
 QPen AtLeastOnePixel(const QPen& pen, const QTransform& toTarget) {
   if (pen.style() == Qt::NoPen || pen.isCosmetic()) return pen;
-  if (pen.widthF() * ScaleOf(toTarget) >= 1.0) return pen;
+  const double width = pen.widthF() * ScaleOf(toTarget);
+  if (width >= 1.0) return pen;
   QPen thin = pen;
   thin.setWidthF(0);
   thin.setCosmetic(true);
+  QColor color = pen.color();
+  color.setAlphaF(color.alphaF() * std::max(0.3, width));
+  thin.setColor(color);
   return thin;
 }
 

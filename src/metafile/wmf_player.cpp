@@ -80,6 +80,43 @@ QRectF DrawnBounds(const DisplayList& list) {
   return bounds;
 }
 
+// Office programs keep the enhanced metafile that a WMF was made from in comment escapes;
+// played instead, it is the better picture. Empty unless all its pieces are present.
+QByteArray EmbeddedEmf(QByteArrayView records) {
+  constexpr uint32_t kCommentIdentifier = 0x43464D57;  // "WMFC"
+  QByteArray emf;
+  uint32_t expected = 0;
+  ByteReader r(records);
+  while (r.remaining() >= 6) {
+    const qsizetype at = r.position();
+    const uint32_t words = r.u32();
+    const uint16_t function = r.u16();
+    if (words < 3 || qint64(words) * 2 > r.remaining() + 6 || function == 0) break;
+    if (function == 0x0626) {
+      ByteReader p = r.take(qsizetype(words) * 2 - 6);
+      const uint16_t escape = p.u16();
+      p.u16();  // byte count
+      if (escape == 0x000F && p.u32() == kCommentIdentifier && p.u32() == 1) {
+        p.u32();  // version
+        p.u16();  // checksum
+        p.u32();  // flags
+        p.u32();  // record count
+        const uint32_t current = p.u32();
+        p.u32();  // remaining bytes
+        const uint32_t total = p.u32();
+        if (!p.ok() || (expected && total != expected) || total > uint64_t(records.size())) return {};
+        expected = total;
+        const QByteArrayView piece = p.slice(p.position(), current);
+        if (piece.size() != qsizetype(current)) return {};
+        emf.append(piece.data(), piece.size());
+      }
+    }
+    r.seek(at + qsizetype(words) * 2);
+  }
+  if (expected == 0 || uint32_t(emf.size()) != expected) return {};
+  return emf;
+}
+
 QString RecordLabel(uint16_t function) {
   if (const char* name = WmfRecordName(function)) return QString::fromLatin1(name);
   return QStringLiteral("META_0x%1").arg(function, 4, 16, QLatin1Char('0'));
@@ -96,6 +133,14 @@ std::optional<Playback> PlayWmf(QByteArrayView bytes) {
   const qsizetype headerBytes = qsizetype(header.u16()) * 2;
   if (headerAt + headerBytes > bytes.size()) return std::nullopt;
   const QByteArrayView records = bytes.sliced(headerAt + headerBytes);
+
+  if (const QByteArray emf = EmbeddedEmf(records); !emf.isEmpty() && LooksLikeEmf(emf)) {
+    if (std::optional<Playback> embedded = PlayEmf(emf)) {
+      if (placeable && placeable->unitsPerInch > 0 && !placeable->bounds.isEmpty())
+        embedded->sizeInches = QSizeF(std::abs(placeable->bounds.width()), std::abs(placeable->bounds.height())) / placeable->unitsPerInch;
+      return embedded;
+    }
+  }
 
   Playback out;
   QRectF frame;
