@@ -50,7 +50,7 @@ instruction sheet or slide is shown beside it. It pages through numbered\n\
 series of pictures with the arrow keys, fits the picture to the screen when\n\
 maximised, and lets the presenter mark the picture up with lines, rectangles,\n\
 ellipses and circles drawn with the mouse. Pictures can be opened from a slide\n\
-show's action button with the command line \"korvel pic PICTURE\".")
+show's action button with the command line: korvel pic PICTURE.")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

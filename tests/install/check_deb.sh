@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build tree into a temporary folder and checks its
+# contents and control fields. Exits 77 (skipped) where the Debian tools are missing.
+#   check_deb.sh BUILD_DIR VERSION
+set -euo pipefail
+build="$(realpath "${1:?usage: $0 BUILD_DIR VERSION}")"
+version="${2:?usage: $0 BUILD_DIR VERSION}"
+here="$(cd "$(dirname "$0")" && pwd)"
+
+for tool in cpack dpkg-deb dpkg-shlibdeps; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool not installed"; exit 77; }
+done
+
+out="$(mktemp -d /tmp/korvel-deb-XXXXXX)"
+trap 'rm -rf "$out"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+if ! log="$(cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" 2>&1)"; then
+  echo "$log" >&2
+  echo "FAIL: cpack -G DEB did not succeed" >&2
+  exit 1
+fi
+debs=("$out"/korvel_*.deb)
+[ -f "${debs[0]}" ] || { echo "$log" >&2; echo "FAIL: no korvel_*.deb made" >&2; exit 1; }
+deb="${debs[0]}"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = korvel ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version-1" ] || fail "Version is '$(field Version)', not '$version-1'"
+[ "$(field Section)" = graphics ] || fail "Section is '$(field Section)'"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+depends="$(field Depends)"
+for needed in libqt6widgets6 libqt6gui6 libjpeg62-turbo libc6 'fonts-wqy-microhei | fonts-noto-cjk'; do
+  [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
+done
+
+# The package holds exactly the installed files, below /usr, the program stripped.
+listing="$(dpkg-deb -c "$deb" | awk '{print $NF}')"
+while read -r file; do
+  grep -qx "./usr/$file" <<<"$listing" || fail "package lacks /usr/$file"
+done < <(grep -v '^#' "$here/expected_files.txt" | grep .)
+stray="$(grep -v '^\./usr/' <<<"$listing" | grep -vx './' || true)"
+[ -z "$stray" ] || fail "package holds files outside /usr: $stray"
+mkdir "$out/root"
+dpkg-deb -x "$deb" "$out/root"
+if command -v file >/dev/null; then
+  file "$out/root/usr/bin/korvel" | grep -q ', stripped' || fail "/usr/bin/korvel is not stripped"
+fi
+# The unpacked program runs on the system's libraries.
+[ "$("$out/root/usr/bin/korvel" --version)" = "korvel $version" ] || fail "packaged korvel --version"
+
+if [ "$failures" -gt 0 ]; then
+  dpkg-deb -I "$deb" >&2
+  exit 1
+fi
+echo "$(basename "$deb"): $(stat -c %s "$deb") bytes; Depends: $depends"
