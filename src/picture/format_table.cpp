@@ -19,12 +19,6 @@ constexpr std::array kRegisteredFormats{
 
 std::span<const PictureFormat> RegisteredPictureFormats() { return kRegisteredFormats; }
 
-QString PictureExtension(const QString& fileName) {
-  const qsizetype dot = fileName.lastIndexOf(u'.');
-  if (dot < 0 || dot < fileName.lastIndexOf(u'/')) return {};
-  return fileName.mid(dot + 1);
-}
-
 const PictureFormat* FindPictureFormat(const QString& extension) {
   for (const PictureFormat& format : kRegisteredFormats) {
     if (extension.compare(QLatin1StringView(format.extension), Qt::CaseInsensitive) == 0) return &format;

@@ -8,6 +8,7 @@
 #include "picture/picture_file.h"
 #include "picture/qt_image_readers.h"
 #include "picture/raster_picture.h"
+#include "rules/names.h"
 
 namespace korvel::picture {
 namespace {
@@ -39,7 +40,7 @@ std::unique_ptr<Picture> ReadPicture(PictureKind kind, QFile& file) {
 }  // namespace
 
 std::unique_ptr<Picture> LoadPictureFile(const QString& fileName) {
-  const QString extension = PictureExtension(fileName);
+  const QString extension = rules::ExtensionOf(fileName);
   const PictureFormat* format = FindPictureFormat(extension);
   if (!format) throw PictureError(UnknownExtensionMessage(extension));
   QFile file(fileName);
