@@ -53,6 +53,7 @@ constexpr int kPanelBorderWidth = 3;  // margin between the panel's frame and th
 constexpr int kShapeCount = 51;
 constexpr int kShapeListLength = 52;
 constexpr int kTimerInterval = 100;
+constexpr int kWindowSyncDelayMs = 25;
 
 QRect ScreenGeometry() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -279,13 +280,14 @@ void TForm1::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) ScheduleWindowSync();
 }
 
-// The window manager reports a maximise as a state change and a resize, in either order.
-// Both are handled one turn of the event loop later, as the system command first and the
-// resize second, which is the order the geometry rules need.
+// The window manager reports a maximise as a resize and a state change, resize first.
+// Both are handled together a moment later, as the system command first and the resize
+// second, which is the order the geometry rules need; a resize request made in between
+// would become the size the window is later restored to.
 void TForm1::ScheduleWindowSync() {
   if (windowSyncPending_) return;
   windowSyncPending_ = true;
-  QTimer::singleShot(0, this, &TForm1::SyncWindowState);
+  QTimer::singleShot(isVisible() ? kWindowSyncDelayMs : 0, this, &TForm1::SyncWindowState);
 }
 
 void TForm1::SyncWindowState() {

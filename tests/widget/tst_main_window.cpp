@@ -36,10 +36,8 @@ class MainWindowTest : public QObject {
   TForm1* form = nullptr;
   QTemporaryDir dir;
 
-  void Settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-  }
+  // Resizes and state changes are handled together a moment after the window reports them.
+  void Settle() { QTest::qWait(60); }
   QString Path(const QString& name) const { return dir.filePath(name); }
   korvel::vcl::TShape* Slot(int slot) const { return form->ShapeListEntries().at(slot); }
 
