@@ -97,8 +97,17 @@ QBrush DeviceContext::qtBrush(const Brush& b, QColor* hatchBackground) const {
     case gdi::BS_PATTERN:
     case gdi::BS_DIBPATTERN:
     case gdi::BS_DIBPATTERNPT:
-      if (!b.pattern.isNull()) return QBrush(b.pattern);
-      return QBrush(color);
+      if (b.pattern.isNull()) return QBrush(color);
+      if (b.monochrome) {
+        QImage tinted = b.pattern.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < tinted.height(); ++y) {
+          auto* line = reinterpret_cast<QRgb*>(tinted.scanLine(y));
+          for (int x = 0; x < tinted.width(); ++x)
+            line[x] = qGray(line[x]) < 128 ? state_.textColor.rgb() : state_.bkColor.rgb();
+        }
+        return QBrush(tinted);
+      }
+      return QBrush(b.pattern);
     default: return QBrush(Qt::NoBrush);
   }
 }

@@ -170,6 +170,7 @@ QImage DecodeDib(QByteArrayView info, QByteArrayView bits, DibOptions options) {
         break;
       }
     }
+    if (options.bitsAsGrey) palette.clear();
     if (palette.empty()) {
       for (uint32_t i = 0; i < full; ++i) {
         const int v = int(255 * i / (full - 1));

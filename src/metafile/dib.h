@@ -9,6 +9,7 @@ namespace korvel::metafile {
 struct DibOptions {
   bool keepAlpha = false;      // 32-bit pixels carry alpha (ALPHABLEND with AC_SRC_ALPHA)
   bool paletteIndices = false; // DIB_PAL_COLORS: the colour table holds palette indices
+  bool bitsAsGrey = false;     // ignore the colour table: index 0 black, the highest white
 };
 
 // info: the BITMAPINFO (header and colour table); bits: the pixel data.

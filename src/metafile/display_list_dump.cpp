@@ -28,7 +28,7 @@ QString BrushText(const QBrush& brush) {
   switch (brush.style()) {
     case Qt::NoBrush: return QStringLiteral("none");
     case Qt::SolidPattern: return Color(brush.color());
-    case Qt::TexturePattern: return QStringLiteral("pattern");
+    case Qt::TexturePattern: return QStringLiteral("pattern%1").arg(Color(brush.textureImage().pixelColor(0, 0)));
     case Qt::LinearGradientPattern: return QStringLiteral("gradient");
     default: return QStringLiteral("hatch%1/%2").arg(int(brush.style())).arg(Color(brush.color()));
   }

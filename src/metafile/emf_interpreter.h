@@ -34,6 +34,6 @@ const char* EmfRecordName(uint32_t type);
 std::optional<QRegion> ReadRegionData(ByteReader& r, uint32_t size);
 // The bitmap a record points at with (offBmi, cbBmi, offBits, cbBits).
 QImage ReadRecordDib(const ByteReader& record, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits,
-                     bool keepAlpha, bool paletteIndices);
+                     bool keepAlpha, bool paletteIndices, bool bitsAsGrey = false);
 
 }  // namespace korvel::metafile

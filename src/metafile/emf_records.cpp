@@ -236,17 +236,8 @@ bool EmfInterpreter::playObject(uint32_t type, ByteReader& r, const ByteReader& 
       const uint32_t offBmi = r.u32(), cbBmi = r.u32(), offBits = r.u32(), cbBits = r.u32();
       Brush brush;
       brush.style = gdi::BS_DIBPATTERN;
-      brush.pattern = ReadRecordDib(record, offBmi, cbBmi, offBits, cbBits, false, usage == 1);
-      if (type == emr::CREATEMONOBRUSH && !brush.pattern.isNull()) {
-        // Monochrome patterns take the text and background colours.
-        QImage mono = brush.pattern.convertToFormat(QImage::Format_RGB32);
-        for (int y = 0; y < mono.height(); ++y) {
-          auto* line = reinterpret_cast<QRgb*>(mono.scanLine(y));
-          for (int x = 0; x < mono.width(); ++x)
-            line[x] = qGray(line[x]) < 128 ? dc_.state().textColor.rgb() : dc_.state().bkColor.rgb();
-        }
-        brush.pattern = mono;
-      }
+      brush.pattern = ReadRecordDib(record, offBmi, cbBmi, offBits, cbBits, false, usage == 1, type == emr::CREATEMONOBRUSH);
+      brush.monochrome = type == emr::CREATEMONOBRUSH;
       if (brush.pattern.isNull()) {
         brush.style = gdi::BS_SOLID;
         brush.color = Qt::gray;

@@ -36,7 +36,7 @@ std::optional<QRegion> ReadRegionData(ByteReader& r, uint32_t size) {
 }
 
 QImage ReadRecordDib(const ByteReader& record, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits,
-                     bool keepAlpha, bool paletteIndices) {
+                     bool keepAlpha, bool paletteIndices, bool bitsAsGrey) {
   if (cbBmi == 0) return {};
   const QByteArrayView info = record.slice(offBmi, cbBmi);
   QByteArrayView bits = record.slice(offBits, cbBits);
@@ -45,7 +45,7 @@ QImage ReadRecordDib(const ByteReader& record, uint32_t offBmi, uint32_t cbBmi, 
     // Bits cut short by the record's end: take what is there.
     if (offBits < uint64_t(record.size())) bits = record.slice(offBits, record.size() - offBits);
   }
-  return DecodeDib(info, bits, DibOptions{keepAlpha, paletteIndices});
+  return DecodeDib(info, bits, DibOptions{keepAlpha, paletteIndices, bitsAsGrey});
 }
 
 void EmfInterpreter::playTextItem(ByteReader& r, const ByteReader& record, bool wide, double, double) {

@@ -45,6 +45,7 @@ struct Brush {
   QColor color = Qt::white;
   uint32_t hatch = 0;
   QImage pattern;  // BS_PATTERN / BS_DIBPATTERN
+  bool monochrome = false;  // dark pattern bits take the text colour, light ones the background, when drawn
 };
 
 struct Font {
