@@ -67,6 +67,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   InitialiseResources();
   setObjectName("Form1");
   setWindowTitle(rules::kTitle);
+  QIcon icon(":/korvel-48.png");
+  icon.addFile(":/korvel-128.png");
+  setWindowIcon(icon);
   korvel::vcl::MakeStayOnTop(*this);
   setFocusPolicy(Qt::StrongFocus);
   setGeometry(53, 268, 593, 445);  // design bounds; FormCreate replaces them
