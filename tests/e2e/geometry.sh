@@ -14,6 +14,7 @@ expect_eq "$(settle client_size "$WID")" 400x300 "client size after changing onl
 read -r fx fy fw fh < <(frame_geometry "$WID")
 drag $((fx + fw / 2)) $((fy + fh - 1)) $((fx + fw / 2)) $((fy + fh + 120))
 expect_eq "$(settle client_size "$WID")" 400x300 "client size after dragging the bottom edge"
+kill "$KORVEL_PID"
 
 # Fit to the screen. A plain magenta picture makes the picture's bounds easy to read.
 # Each case: picture size, how to maximise, then Image1's size and its left and top in the

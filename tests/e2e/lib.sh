@@ -124,13 +124,7 @@ managed_windows() {
 window_pid() { xprop -id "$1" _NET_WM_PID 2>/dev/null | sed -n 's/.* = //p'; }
 
 # windows_of PID: the managed windows of a process, bottom to top.
-windows_of() {
-  local w
-  for w in $(managed_windows); do
-    [ "$(window_pid "$w")" = "$1" ] && echo "$w"
-  done
-  return 0
-}
+windows_of() { "$TOOLS_DIR/xprobe" windows "$1"; }
 
 window_title() { "$TOOLS_DIR/xprobe" title "$1"; }
 
@@ -153,19 +147,12 @@ wait_window_titled() {
 }
 
 # client_geometry WID: "x y width height" of the client area, in screen coordinates.
-client_geometry() {
-  xwininfo -id "$1" | awk '
-    /Absolute upper-left X:/ {x=$NF} /Absolute upper-left Y:/ {y=$NF}
-    /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF}
-    END {if (w == "") exit 1; print x, y, w, h}'
-}
+client_geometry() { "$TOOLS_DIR/xprobe" geometry "$1"; }
 
 client_size() { client_geometry "$1" | awk '{print $3 "x" $4}'; }
 
 # frame_extents WID: "left right top bottom" of the window manager's frame.
-frame_extents() {
-  xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ','
-}
+frame_extents() { "$TOOLS_DIR/xprobe" extents "$1"; }
 
 # frame_geometry WID: "x y width height" of the whole window, frame included.
 frame_geometry() {
@@ -203,20 +190,12 @@ request_close() { "$TOOLS_DIR/xprobe" close "$1"; }
 # start_korvel ARGS...: run korvel (in $KORVEL_CWD, default the work folder) and wait
 # until its main window is shown and has stopped moving; sets KORVEL_PID and WID.
 start_korvel() {
-  (cd "${KORVEL_CWD:-$WORK}" && QT_QPA_PLATFORM=xcb exec "$KORVEL" "$@") >"$WORK/korvel.log" 2>&1 &
+  mkdir -p -m 700 "$WORK/runtime"
+  (cd "${KORVEL_CWD:-$WORK}" && QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$WORK/runtime" exec "$KORVEL" "$@") >"$WORK/korvel.log" 2>&1 &
   KORVEL_PID=$!
   STARTED_PIDS+=("$KORVEL_PID")
-  wait_until 10 "korvel's main window" _first_window_framed "$KORVEL_PID"
-  WID="$(windows_of "$KORVEL_PID" | head -n 1)"
-  settle client_geometry "$WID" >/dev/null
-}
-
-_first_window_framed() {
-  local w
-  process_running "$1" || fail "process $1 ended before showing a window"
-  w="$(windows_of "$1" | head -n 1)"
-  [ -n "$w" ] && [ -n "$(frame_extents "$w")" ] &&
-    xwininfo -id "$w" | grep -q 'Map State: IsViewable'
+  WID="$("$TOOLS_DIR/xprobe" wait "$KORVEL_PID" 10)" ||
+    fail "korvel (pid $KORVEL_PID, $(process_running "$KORVEL_PID" && echo running || echo ended)) showed no main window within 10s"
 }
 
 # start_other_program COMMAND...: another program with an ordinary window (xlogo sets no

@@ -3,18 +3,25 @@
  * xdotool has no windowstate), and reading screen pixels without a temporary file.
  *
  *   xprobe title WID                     _NET_WM_NAME (or WM_NAME) as raw bytes
+ *   xprobe windows PID                   managed windows of PID, bottom to top
+ *   xprobe geometry WID                  "x y w h" of the client area on the screen
+ *   xprobe extents WID                   "left right top bottom" of the frame
+ *   xprobe wait PID SECONDS              wait until PID has a framed, mapped window whose
+ *                                        geometry held still for 150 ms; print its id
  *   xprobe state WID add|remove ATOM...  _NET_WM_STATE request, e.g. MAXIMIZED_VERT
  *   xprobe close WID                     _NET_CLOSE_WINDOW request (the close button)
  *   xprobe pixel X Y                     root pixel as RRGGBB
  *   xprobe count X Y W H RRGGBB TOL      pixels of the area within TOL of the colour
  *   xprobe bbox X Y W H RRGGBB TOL       "x y w h" of those pixels, "none" if there are none
  */
+#define _POSIX_C_SOURCE 200809L
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 static int usage(void) {
   fputs("usage: xprobe title|state|close|pixel|count|bbox ... (see the source)\n", stderr);
@@ -22,6 +29,95 @@ static int usage(void) {
 }
 
 static Window parse_window(const char* text) { return (Window)strtoul(text, NULL, 0); }
+
+/* A 32-bit property as longs; the caller frees the result. */
+static unsigned long* get_longs(Display* dpy, Window w, const char* name, Atom type,
+                                unsigned long* count) {
+  Atom actual;
+  int format;
+  unsigned long after;
+  unsigned char* data = NULL;
+  *count = 0;
+  if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, 65536, False, type,
+                         &actual, &format, count, &after, &data) != Success ||
+      !data || format != 32) {
+    if (data) XFree(data);
+    *count = 0;
+    return NULL;
+  }
+  return (unsigned long*)data;
+}
+
+static long window_pid(Display* dpy, Window w) {
+  unsigned long n;
+  unsigned long* pid = get_longs(dpy, w, "_NET_WM_PID", XA_CARDINAL, &n);
+  long result = n ? (long)pid[0] : -1;
+  if (pid) XFree(pid);
+  return result;
+}
+
+/* Managed windows of a process, bottom to top; returns how many were stored. */
+static int windows_of(Display* dpy, long pid, Window* out, int max) {
+  unsigned long n;
+  unsigned long* list =
+      get_longs(dpy, DefaultRootWindow(dpy), "_NET_CLIENT_LIST_STACKING", XA_WINDOW, &n);
+  int found = 0;
+  for (unsigned long i = 0; i < n && found < max; ++i)
+    if (window_pid(dpy, (Window)list[i]) == pid) out[found++] = (Window)list[i];
+  if (list) XFree(list);
+  return found;
+}
+
+static int client_geometry(Display* dpy, Window w, int* x, int* y, int* width, int* height) {
+  Window root, child;
+  int gx, gy;
+  unsigned int gw, gh, border, depth;
+  if (!XGetGeometry(dpy, w, &root, &gx, &gy, &gw, &gh, &border, &depth)) return 0;
+  if (!XTranslateCoordinates(dpy, w, root, 0, 0, x, y, &child)) return 0;
+  *width = (int)gw;
+  *height = (int)gh;
+  return 1;
+}
+
+static int frame_extents(Display* dpy, Window w, long ext[4]) {
+  unsigned long n;
+  unsigned long* data = get_longs(dpy, w, "_NET_FRAME_EXTENTS", XA_CARDINAL, &n);
+  if (n == 4)
+    for (int i = 0; i < 4; ++i) ext[i] = (long)data[i];
+  if (data) XFree(data);
+  return n == 4;
+}
+
+static int is_viewable(Display* dpy, Window w) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(dpy, w, &attributes) && attributes.map_state == IsViewable;
+}
+
+static void sleep_ms(int ms) {
+  struct timespec t = {ms / 1000, (long)(ms % 1000) * 1000000L};
+  nanosleep(&t, NULL);
+}
+
+static int wait_window(Display* dpy, long pid, double seconds) {
+  int previous[4] = {0, 0, -1, -1}, still_ms = 0;
+  for (int waited = 0; waited < (int)(seconds * 1000); waited += 25, sleep_ms(25)) {
+    Window w;
+    long ext[4];
+    int g[4];
+    if (windows_of(dpy, pid, &w, 1) != 1 || !frame_extents(dpy, w, ext) ||
+        !is_viewable(dpy, w) || !client_geometry(dpy, w, &g[0], &g[1], &g[2], &g[3])) {
+      still_ms = 0;
+      continue;
+    }
+    still_ms = memcmp(g, previous, sizeof g) ? 0 : still_ms + 25;
+    memcpy(previous, g, sizeof g);
+    if (still_ms >= 150) {
+      printf("0x%lx\n", (unsigned long)w);
+      return 0;
+    }
+  }
+  return 1;
+}
 
 static int print_title(Display* dpy, Window w) {
   Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
@@ -120,6 +216,13 @@ static int scan(Display* dpy, char** argv, int want_bbox) {
   return 0;
 }
 
+/* Windows come and go while the tests look: a vanished window is an answer, not a crash. */
+static int ignore_errors(Display* dpy, XErrorEvent* error) {
+  (void)dpy;
+  (void)error;
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
   Display* dpy = XOpenDisplay(NULL);
@@ -127,10 +230,26 @@ int main(int argc, char** argv) {
     fputs("xprobe: cannot open the display\n", stderr);
     return 1;
   }
+  XSetErrorHandler(ignore_errors);
   const char* cmd = argv[1];
   int rc = 2;
   if (!strcmp(cmd, "title") && argc == 3) {
     rc = print_title(dpy, parse_window(argv[2]));
+  } else if (!strcmp(cmd, "windows") && argc == 3) {
+    Window found[64];
+    int n = windows_of(dpy, atol(argv[2]), found, 64);
+    for (int i = 0; i < n; ++i) printf("0x%lx\n", (unsigned long)found[i]);
+    rc = 0;
+  } else if (!strcmp(cmd, "geometry") && argc == 3) {
+    int x, y, w, h;
+    rc = client_geometry(dpy, parse_window(argv[2]), &x, &y, &w, &h) ? 0 : 1;
+    if (rc == 0) printf("%d %d %d %d\n", x, y, w, h);
+  } else if (!strcmp(cmd, "extents") && argc == 3) {
+    long e[4];
+    rc = frame_extents(dpy, parse_window(argv[2]), e) ? 0 : 1;
+    if (rc == 0) printf("%ld %ld %ld %ld\n", e[0], e[1], e[2], e[3]);
+  } else if (!strcmp(cmd, "wait") && argc == 4) {
+    rc = wait_window(dpy, atol(argv[2]), atof(argv[3]));
   } else if (!strcmp(cmd, "state") && argc >= 5 && argc <= 6) {
     long action = !strcmp(argv[3], "add") ? 1 : !strcmp(argv[3], "remove") ? 0 : 2;
     send_root_message(dpy, parse_window(argv[2]), "_NET_WM_STATE", action,
