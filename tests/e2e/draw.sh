@@ -42,3 +42,12 @@ wait_for_value 5 "red pixels after Alt+C" 0 count_colour "$x" "$y" "$w" "$h" FF0
 expect_eq "$(count_colour "$x" "$y" "$w" "$h" 00FF00 40)" 0 "lime pixels after Alt+C"
 drag $((x + 40)) $((y + 40)) $((x + 200)) $((y + 160))
 expect_eq "$(count_colour "$x" "$y" "$w" "$h" 00FF00 40)" 0 "lime pixels after a drag once the pen is off"
+
+# Any resize clears the drawing too (back to red first: the pen kept lime).
+press_keys "$WID" alt+q alt+a
+drag $((x + 60)) $((y + 50)) $((x + 220)) $((y + 170))
+[ "$(count_colour "$x" "$y" "$w" "$h" FF0000 40)" -gt 900 ] || fail "no red outline for the drawing before the resize"
+xdotool windowsize "$WID" 360 10
+wait_for_value 5 "client size after asking for a width of 360" 360x270 client_size "$WID"
+read -r x y w h < <(client_geometry "$WID")
+wait_for_value 5 "red pixels after a resize" 0 count_colour "$x" "$y" "$w" "$h" FF0000 40

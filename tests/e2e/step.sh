@@ -25,8 +25,15 @@ expect_shown() {
 
 start_korvel pic "$WORK/series/A01.bmp"
 expect_shown "Korvel  $WORK/series/A01.bmp" 290x145 FF0000 "at start-up"
+# A lime outline drawn on A01 goes with it.
+read -r x y w h < <(client_geometry "$WID")
+press_keys "$WID" alt+w alt+s
+drag $((x + 30)) $((y + 30)) $((x + 150)) $((y + 100))
+[ "$(count_colour "$x" "$y" "$w" "$h" 00FF00 40)" -gt 100 ] || fail "no lime rectangle drawn on A01"
 press_keys "$WID" Right
 expect_shown "Korvel  02.bmp" 290x218 0000FF "after Right"
+read -r x y w h < <(client_geometry "$WID")
+expect_eq "$(count_colour "$x" "$y" "$w" "$h" 00FF00 40)" 0 "lime pixels after stepping to A02"
 press_keys "$WID" Right # no A03 nor anything up to A12: nothing changes
 sleep 0.3
 expect_shown "Korvel  02.bmp" 290x218 0000FF "after Right on the last file"
