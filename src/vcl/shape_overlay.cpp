@@ -2,15 +2,12 @@
 
 #include "rules/pen.h"
 
-#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <functional>
-#include <vector>
 
 namespace korvel::vcl {
 
@@ -18,21 +15,14 @@ namespace {
 
 using namespace korvel::rules;
 
-// The GDI hatch patterns, 8 rows of 8 pixels, leftmost pixel in the high bit.
-constexpr std::array<std::array<std::uint8_t, 8>, 6> kHatchRows{{
-    {0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00},  // bsHorizontal
-    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  // bsVertical
-    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // bsFDiagonal: falls to the right
-    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // bsBDiagonal: rises to the right
-    {0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08, 0x08},  // bsCross
-    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // bsDiagCross
-}};
+// The GDI hatch patterns on an 8 x 8 grid anchored at the parent's origin: horizontal lines
+// on row 3, vertical lines on column 4, falling diagonals where x - y = 0 and rising ones
+// where x + y = 7 (mod 8). The two diagonal families never meet on a pixel.
+constexpr int kHatchRow = 3;
+constexpr int kHatchColumn = 4;
+constexpr int kRisingSum = 7;
 
-bool HatchBitAt(std::uint8_t brushStyle, int x, int y) {
-  if (brushStyle < bsHorizontal || brushStyle > bsDiagCross) return true;  // solid
-  const auto& rows = kHatchRows[brushStyle - bsHorizontal];
-  return (rows[y & 7] >> (7 - (x & 7))) & 1;
-}
+int Mod8(int value) { return ((value % 8) + 8) % 8; }
 
 QColor ColorOf(std::uint32_t tcolor) {
   return QColor(int(tcolor & 0xFF), int((tcolor >> 8) & 0xFF), int((tcolor >> 16) & 0xFF));
@@ -82,7 +72,11 @@ QRectF StrokeRect(const FigureBox& box, int penWidth, std::uint8_t penStyle) {
 
 QPainterPath FigurePath(const QRectF& rect, int shapeType, int cornerDiameter) {
   QPainterPath path;
-  if (shapeType == stEllipse || shapeType == stCircle) {
+  if (rect.width() == 0 || rect.height() == 0) {
+    // A box one pixel thin or narrow: the outline degenerates to a line.
+    path.moveTo(rect.topLeft());
+    path.lineTo(rect.bottomRight());
+  } else if (shapeType == stEllipse || shapeType == stCircle) {
     path.addEllipse(rect);
   } else if ((shapeType == stRoundRect || shapeType == stRoundSquare) && cornerDiameter > 0) {
     path.addRoundedRect(rect, cornerDiameter / 2.0, cornerDiameter / 2.0, Qt::AbsoluteSize);
@@ -92,45 +86,27 @@ QPainterPath FigurePath(const QRectF& rect, int shapeType, int cornerDiameter) {
   return path;
 }
 
-// Draws into a scratch image without antialiasing: the pixels GDI would set.
-QImage Rasterize(QSize size, const std::function<void(QPainter&)>& draw) {
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  draw(painter);
-  return image;
+// The pixels a filled path covers, without antialiasing.
+QRegion RegionOf(const QPainterPath& path) {
+  return QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill);
 }
 
-bool Covered(const QImage& image, int x, int y) {
-  return qAlpha(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]) != 0;
-}
-
-// Builds a region from a pixel predicate as bands of rows; identical neighbouring rows share a band.
-template <typename Inside>
-QRegion RegionOfPixels(int width, int height, Inside inside) {
-  std::vector<QRect> rects;
-  std::vector<std::pair<int, int>> previousSpans, spans;
-  std::size_t bandBegin = 0;
-  for (int y = 0; y < height; ++y) {
-    spans.clear();
-    for (int x = 0; x < width;) {
-      if (!inside(x, y)) { ++x; continue; }
-      const int start = x;
-      while (x < width && inside(x, y)) ++x;
-      spans.emplace_back(start, x - start);
-    }
-    if (!spans.empty() && spans == previousSpans) {
-      for (std::size_t i = bandBegin; i < rects.size(); ++i) rects[i].setBottom(y);
-    } else {
-      bandBegin = rects.size();
-      for (auto [x, length] : spans) rects.emplace_back(x, y, length, 1);
-    }
-    previousSpans.swap(spans);
+QRegion OutlineRegion(const QRectF& strokeRect, const QPainterPath& figure, int penWidth,
+                      std::uint8_t penStyle) {
+  const int width = std::max(1, penWidth);
+  if (strokeRect.width() == 0 && strokeRect.height() == 0) {
+    // A box of one pixel: a dot the pen's width across.
+    const QPoint centre = strokeRect.topLeft().toPoint();
+    const QRect dot(centre.x() - width / 2, centre.y() - width / 2, width, width);
+    return QRegion(dot, width > 2 ? QRegion::Ellipse : QRegion::Rectangle);
   }
-  QRegion region;
-  if (!rects.empty()) region.setRects(rects.data(), int(rects.size()));
-  return region;
+  const bool dashed = penStyle >= psDash && penStyle <= psDashDotDot;
+  QPainterPathStroker stroker;
+  stroker.setWidth(width);
+  stroker.setCapStyle(dashed ? Qt::FlatCap : Qt::RoundCap);
+  stroker.setJoinStyle(Qt::RoundJoin);
+  if (dashed) stroker.setDashPattern(QtPenStyle(penStyle));
+  return RegionOf(stroker.createStroke(figure));
 }
 
 }  // namespace
@@ -232,66 +208,96 @@ void TShape::UpdateGeometry() {
   setGeometry(x, y, std::abs(width_), std::abs(height_));
 }
 
-FigurePixels TShape::Pixels() const {
+FigureRegions TShape::Regions() const {
   const int w = std::abs(width_), h = std::abs(height_);
   if (w == 0 || h == 0) return {};
   const FigureBox box = FigureBoxFor(w, h, penWidth_, shapeType_);
   const QRectF strokeRect = StrokeRect(box, penWidth_, penStyle_);
-  const QPainterPath path = FigurePath(strokeRect, shapeType_, box.cornerDiameter);
-  const QSize size(w, h);
+  const QPainterPath figure = FigurePath(strokeRect, shapeType_, box.cornerDiameter);
+  FigureRegions regions;
+  if (penStyle_ != psClear) regions.outline = OutlineRegion(strokeRect, figure, penWidth_, penStyle_);
+  if (strokeRect.width() > 0 && strokeRect.height() > 0)
+    regions.inside = RegionOf(figure).subtracted(regions.outline);
+  const QRegion bounds(0, 0, w, h);
+  regions.outline &= bounds;
+  regions.inside &= bounds;
+  return regions;
+}
 
-  QImage outline;
-  if (penStyle_ != psClear) {
-    outline = Rasterize(size, [&](QPainter& painter) {
-      const bool dashed = penStyle_ >= psDash && penStyle_ <= psDashDotDot;
-      QPen pen(Qt::black, penWidth_, QtPenStyle(penStyle_), dashed ? Qt::FlatCap : Qt::RoundCap,
-               Qt::RoundJoin);
-      painter.setPen(pen);
-      painter.setBrush(Qt::NoBrush);
-      // A box one pixel thin or narrow degenerates to a line, or a dot.
-      if (strokeRect.width() == 0 && strokeRect.height() == 0) {
-        painter.drawPoint(strokeRect.topLeft());
-      } else if (strokeRect.width() == 0 || strokeRect.height() == 0) {
-        painter.drawLine(strokeRect.topLeft(), strokeRect.bottomRight());
-      } else {
-        painter.drawPath(path);
-      }
-    });
+// White hatch lines over the inside, each pixel painted once, so raster modes see P and D only.
+void TShape::PaintHatch(QPainter& painter, const QRegion& inside) const {
+  const int w = std::abs(width_), h = std::abs(height_);
+  // Position of the overlay's top-left pixel in the parent, where the pattern is anchored.
+  const int originX = std::min(left_, left_ + width_), originY = std::min(top_, top_ + height_);
+  painter.setClipRegion(inside);
+  painter.setPen(QPen(Qt::white, 0));  // cosmetic: exactly one pixel per row
+  const auto rows = [&] {
+    QRegion lines;
+    for (int y = Mod8(kHatchRow - originY); y < h; y += 8) lines += QRect(0, y, w, 1);
+    return lines;
+  };
+  const auto paintColumns = [&] {
+    for (int x = Mod8(kHatchColumn - originX); x < w; x += 8) painter.fillRect(x, 0, 1, h, Qt::white);
+  };
+  // Diagonals run one row past each end, so the clip alone decides where they stop. They
+  // pass a quarter pixel right of the pixel centres: no rounding ties, one pixel per row.
+  const auto paintFalling = [&] {
+    for (int c = Mod8(originY - originX) - 8 * (h / 8 + 1); c < w; c += 8)
+      painter.drawLine(QPointF(c - 0.75, -0.5), QPointF(c + h + 1.25, h + 1.5));
+  };
+  const auto paintRising = [&] {
+    for (int c = Mod8(kRisingSum - originX - originY); c < w + h + 8; c += 8)
+      painter.drawLine(QPointF(c + 1.25, -0.5), QPointF(c - h - 0.75, h + 1.5));
+  };
+  switch (brushStyle_) {
+    case bsHorizontal:
+      painter.setClipRegion(inside & rows());
+      painter.fillRect(0, 0, w, h, Qt::white);
+      break;
+    case bsVertical:
+      paintColumns();
+      break;
+    case bsCross: {
+      const QRegion horizontal = inside & rows();
+      painter.setClipRegion(horizontal);
+      painter.fillRect(0, 0, w, h, Qt::white);
+      painter.setClipRegion(inside.subtracted(horizontal));  // crossings are painted once
+      paintColumns();
+      break;
+    }
+    case bsFDiagonal:
+      paintFalling();
+      break;
+    case bsBDiagonal:
+      paintRising();
+      break;
+    case bsDiagCross:  // the two families never share a pixel
+      paintFalling();
+      paintRising();
+      break;
+    default:
+      painter.fillRect(0, 0, w, h, Qt::white);
+      break;
   }
-  QImage inside;
-  if (brushStyle_ != bsClear) {
-    inside = Rasterize(size, [&](QPainter& painter) { painter.fillPath(path, Qt::black); });
-  }
-
-  FigurePixels pixels;
-  if (!outline.isNull()) {
-    pixels.outline = RegionOfPixels(w, h, [&](int x, int y) { return Covered(outline, x, y); });
-  }
-  if (!inside.isNull()) {
-    // Hatches are anchored at the parent's origin, so neighbouring shapes line up.
-    const int originX = std::min(left_, left_ + width_), originY = std::min(top_, top_ + height_);
-    pixels.fill = RegionOfPixels(w, h, [&](int x, int y) {
-      return Covered(inside, x, y) && (outline.isNull() || !Covered(outline, x, y)) &&
-             HatchBitAt(brushStyle_, originX + x, originY + y);
-    });
-  }
-  return pixels;
 }
 
 void TShape::paintEvent(QPaintEvent*) {
   if (penMode_ == pmNop) return;
-  const FigurePixels pixels = Pixels();
+  const FigureRegions regions = Regions();
   QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setCompositionMode(penMode_ < kRasterModes.size() ? kRasterModes[penMode_]
                                                             : QPainter::CompositionMode_SourceOver);
-  // Each pixel is set once, by a solid colour, so every raster operation sees only P and D.
-  const auto paintRegion = [&](const QRegion& region, const QColor& colour) {
-    if (region.isEmpty()) return;
-    painter.setClipRegion(region);
-    painter.fillRect(rect(), colour);
-  };
-  paintRegion(pixels.fill, Qt::white);
-  paintRegion(pixels.outline, ColorOf(penColor_));
+  // Fill and outline never share a pixel, so every raster operation combines P with D once.
+  if (brushStyle_ != bsClear && !regions.inside.isEmpty()) {
+    painter.save();
+    PaintHatch(painter, regions.inside);
+    painter.restore();
+  }
+  if (!regions.outline.isEmpty()) {
+    painter.setClipRegion(regions.outline);
+    painter.fillRect(rect(), ColorOf(penColor_));
+  }
 }
 
 QPoint TShape::ToStoredOrigin(QPointF widgetPos) const {

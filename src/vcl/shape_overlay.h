@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <cstdint>
 
+class QPainter;
+
 namespace korvel::vcl {
 
 // Where the figure lies inside an overlay of (non-negative) size w x h: the box the outline
@@ -17,11 +19,11 @@ struct FigureBox {
 };
 FigureBox FigureBoxFor(int w, int h, int penWidth, int shapeType);
 
-// The pixels an overlay paints, in its own coordinates: the outline in the pen colour and
-// the fill (already cut to the hatch, anchored at the parent's origin) in white.
-struct FigurePixels {
+// The pixels of an overlay's figure, in its own coordinates: the outline, painted in the pen
+// colour, and the inside without the outline, where the brush paints.
+struct FigureRegions {
   QRegion outline;
-  QRegion fill;
+  QRegion inside;
 };
 
 class TShape : public QWidget {
@@ -55,8 +57,8 @@ class TShape : public QWidget {
   std::uint8_t BrushStyle() const { return brushStyle_; }
   int ShapeType() const { return shapeType_; }
 
-  // What the overlay paints at its current size, pen, brush and place in the parent.
-  FigurePixels Pixels() const;
+  // Where the overlay paints at its current size, pen and shape type.
+  FigureRegions Regions() const;
 
  signals:
   // Pointer positions relative to the overlay's own Left/Top, as the handlers expect.
@@ -74,6 +76,7 @@ class TShape : public QWidget {
  private:
   void UpdateGeometry();
   QPoint ToStoredOrigin(QPointF widgetPos) const;
+  void PaintHatch(QPainter& painter, const QRegion& inside) const;
 
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   int penWidth_ = 2;

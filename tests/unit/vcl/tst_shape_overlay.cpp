@@ -145,30 +145,35 @@ void TestShapeOverlay::penModeCombinesWithPictureBelow() {
 }
 
 void TestShapeOverlay::fillIsWhiteHatchWithTransparentGaps_data() {
-  // Hatch rows and columns count from the panel's origin, not the overlay's.
+  // The 8 x 8 GDI patterns, leftmost pixel in the high bit, anchored at the panel's origin.
   QTest::addColumn<int>("brush");
-  QTest::addColumn<QPoint>("white");
-  QTest::addColumn<QPoint>("gap");
-  QTest::newRow("clear") << int(bsClear) << QPoint(-1, -1) << QPoint(60, 45);
-  QTest::newRow("solid") << int(bsSolid) << QPoint(60, 45) << QPoint(-1, -1);
-  QTest::newRow("horizontal") << int(bsHorizontal) << QPoint(60, 43) << QPoint(60, 44);
-  QTest::newRow("vertical") << int(bsVertical) << QPoint(60, 45) << QPoint(61, 45);
-  QTest::newRow("falling diagonal") << int(bsFDiagonal) << QPoint(41, 41) << QPoint(42, 41);
-  QTest::newRow("rising diagonal") << int(bsBDiagonal) << QPoint(47, 40) << QPoint(46, 40);
-  QTest::newRow("cross") << int(bsCross) << QPoint(52, 43) << QPoint(53, 44);
-  QTest::newRow("diagonal cross") << int(bsDiagCross) << QPoint(46, 41) << QPoint(47, 41);
+  QTest::addColumn<QByteArray>("pattern");
+  QTest::newRow("clear") << int(bsClear) << QByteArray(8, '\x00');
+  QTest::newRow("solid") << int(bsSolid) << QByteArray(8, '\xFF');
+  QTest::newRow("horizontal") << int(bsHorizontal) << QByteArray("\x00\x00\x00\xFF\x00\x00\x00\x00", 8);
+  QTest::newRow("vertical") << int(bsVertical) << QByteArray(8, '\x08');
+  QTest::newRow("falling diagonal") << int(bsFDiagonal) << QByteArray("\x80\x40\x20\x10\x08\x04\x02\x01", 8);
+  QTest::newRow("rising diagonal") << int(bsBDiagonal) << QByteArray("\x01\x02\x04\x08\x10\x20\x40\x80", 8);
+  QTest::newRow("cross") << int(bsCross) << QByteArray("\x08\x08\x08\xFF\x08\x08\x08\x08", 8);
+  QTest::newRow("diagonal cross") << int(bsDiagCross) << QByteArray("\x81\x42\x24\x18\x18\x24\x42\x81", 8);
 }
 
 void TestShapeOverlay::fillIsWhiteHatchWithTransparentGaps() {
   QFETCH(int, brush);
-  QFETCH(QPoint, white);
-  QFETCH(QPoint, gap);
+  QFETCH(QByteArray, pattern);
   Scene scene;
   scene.shape->SetBrushStyle(std::uint8_t(brush));
+  scene.shape->SetPenMode(pmXor);  // a pixel painted twice would come back to the ground
   scene.Place(21, 19, 80, 50);
   const QImage image = scene.panel.grab().toImage();
-  if (white.x() >= 0) QCOMPARE(image.pixel(white) | 0xFF000000u, qRgb(255, 255, 255));
-  if (gap.x() >= 0) QCOMPARE(image.pixel(gap) | 0xFF000000u, kGround);
+  const QRgb hatch = Rop2(7, qRgb(255, 255, 255), kGround);
+  for (int y = 33; y < 49; ++y) {
+    for (int x = 40; x < 56; ++x) {
+      const bool set = (std::uint8_t(pattern[y & 7]) >> (7 - (x & 7))) & 1;
+          if ((image.pixel(x, y) | 0xFF000000u) != (set ? hatch : kGround))
+        QFAIL(qPrintable(QStringLiteral("pixel %1,%2 %3").arg(x).arg(y).arg(set ? "should be hatch" : "should be a gap")));
+    }
+  }
 }
 
 void TestShapeOverlay::figurePlacement_data() {
