@@ -1,0 +1,190 @@
+// In-process load and paint costs: Korvel's loaders against the bare libjpeg-turbo decode
+// of the same file, and the metafile player's parse and paint at full-HD size.
+//
+// Pictures come from folders named in the environment; a missing file skips its benchmarks:
+//   KORVEL_BENCH_PICS   the perf test pictures (jpeg-1024x768.jpg, jpeg-6000x4000.jpg, bmp-*.bmp,
+//                       cad-*.wmf)
+//   KORVEL_EXAMPLES     the example pictures (default: the source tree's examples/)
+//   KORVEL_CORPUS       the metafile corpus, with wmf/ and emf/ folders (ten largest files used)
+#include "bench/jpeg_floor.h"
+#include "metafile/metafile.h"
+#include "picture/load_picture.h"
+#include "picture/picture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using korvel::metafile::Metafile;
+
+// The size of a maximised window on a full-HD screen: the largest a slide is painted.
+constexpr int kFullWidth = 1920;
+constexpr int kFullHeight = 1080;
+constexpr int kCorpusFiles = 10;
+
+QString FolderFromEnvironment(const char* name, const QString& fallback) {
+  const QString value = qEnvironmentVariable(name);
+  return value.isEmpty() ? fallback : value;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::string Label(const QString& path) { return QFileInfo(path).fileName().toStdString(); }
+
+// The widget's backing store on X11 is 32-bit RGB; the picture control turns on both hints.
+QImage FullHdCanvas() {
+  QImage canvas(kFullWidth, kFullHeight, QImage::Format_RGB32);
+  canvas.fill(Qt::white);
+  return canvas;
+}
+
+void PrepareLikePictureControl(QPainter& painter) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+// The largest rectangle of the picture's aspect ratio inside the full-HD screen.
+QRectF FitIntoFullHd(QSize picture) {
+  const QSize fitted = picture.scaled(kFullWidth, kFullHeight, Qt::KeepAspectRatio);
+  return QRectF(QPointF(0, 0), QSizeF(fitted));
+}
+
+void LoadThroughKorvel(benchmark::State& state, QString path) {
+  qint64 pixelBytes = 0;
+  for (auto _ : state) {
+    auto picture = korvel::picture::LoadPictureFile(path);
+    benchmark::DoNotOptimize(picture.get());
+    pixelBytes = qint64(picture->size().width()) * picture->size().height() * 3;
+  }
+  state.counters["Mpx"] = double(pixelBytes) / 3 / 1e6;
+  state.SetBytesProcessed(state.iterations() * pixelBytes);
+}
+
+// Reads the file each time too, as the viewer's load does.
+void LoadThroughBareLibjpeg(benchmark::State& state, QString path) {
+  const std::string file = QFile::encodeName(path).toStdString();
+  qint64 pixelBytes = 0;
+  for (auto _ : state) {
+    const korvel::bench::FloorResult result = korvel::bench::DecodeJpegFileBare(file.c_str());
+    if (!result.ok) {
+      state.SkipWithError("libjpeg could not decode the file");
+      return;
+    }
+    pixelBytes = qint64(result.width) * result.height * 3;
+  }
+  state.SetBytesProcessed(state.iterations() * pixelBytes);
+}
+
+// One repaint of a loaded raster picture filling the full-HD screen: what every resize
+// frame of a maximised window costs.
+void PaintRasterFullHd(benchmark::State& state, QString path) {
+  const auto picture = korvel::picture::LoadPictureFile(path);
+  QImage canvas = FullHdCanvas();
+  const QRectF target = FitIntoFullHd(picture->size());
+  for (auto _ : state) {
+    QPainter painter(&canvas);
+    PrepareLikePictureControl(painter);
+    picture->paint(painter, target);
+  }
+}
+
+void ParseMetafileBytes(benchmark::State& state, QString path) {
+  const QByteArray bytes = ReadAll(path);
+  for (auto _ : state) {
+    auto metafile = korvel::metafile::ParseMetafile(bytes);
+    if (!metafile) {
+      state.SkipWithError("not a metafile");
+      return;
+    }
+    benchmark::DoNotOptimize(metafile.get());
+  }
+  state.counters["KiB"] = double(bytes.size()) / 1024;
+}
+
+void PaintMetafileFullHd(benchmark::State& state, QString path) {
+  const auto metafile = korvel::metafile::ParseMetafile(ReadAll(path));
+  if (!metafile) {
+    state.SkipWithError("not a metafile");
+    return;
+  }
+  QImage canvas = FullHdCanvas();
+  const QRectF target = FitIntoFullHd(korvel::metafile::FrameSizePixels(*metafile));
+  for (auto _ : state) {
+    QPainter painter(&canvas);
+    PrepareLikePictureControl(painter);
+    korvel::metafile::PaintMetafile(*metafile, painter, target);
+  }
+}
+
+void Register(const std::string& name, void (*function)(benchmark::State&, QString), const QString& path) {
+  if (!QFileInfo::exists(path)) return;
+  benchmark::RegisterBenchmark((name + "/" + Label(path)).c_str(), function, path)->Unit(benchmark::kMillisecond);
+}
+
+// The n largest .wmf/.emf files of the corpus, largest first.
+QStringList LargestCorpusMetafiles(const QString& corpus, int n) {
+  QFileInfoList files;
+  for (const char* folder : {"wmf", "emf"}) {
+    files += QDir(corpus + "/" + folder).entryInfoList({"*.wmf", "*.emf", "*.WMF", "*.EMF"}, QDir::Files);
+  }
+  std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) { return a.size() > b.size(); });
+  QStringList paths;
+  for (int i = 0; i < std::min<int>(n, files.size()); ++i) paths << files[i].filePath();
+  return paths;
+}
+
+// The corpus WMF of median file size: a typical slide.
+QString MedianCorpusWmf(const QString& corpus) {
+  QFileInfoList files = QDir(corpus + "/wmf").entryInfoList({"*.wmf", "*.WMF"}, QDir::Files, QDir::Size);
+  return files.isEmpty() ? QString() : files[files.size() / 2].filePath();
+}
+
+void RegisterAll() {
+  const QString pics = FolderFromEnvironment("KORVEL_BENCH_PICS", QStringLiteral("/tmp/korvel-bench/pics"));
+  const QString examples = FolderFromEnvironment("KORVEL_EXAMPLES", QStringLiteral(KORVEL_SOURCE_DIR "/examples"));
+  const QString corpus = FolderFromEnvironment("KORVEL_CORPUS", QStringLiteral("/work/shared/corpus"));
+
+  for (const char* name : {"jpeg-1024x768.jpg", "jpeg-6000x4000.jpg"}) {
+    Register("JpegLoad/korvel", LoadThroughKorvel, pics + "/" + name);
+    Register("JpegLoad/libjpeg-floor", LoadThroughBareLibjpeg, pics + "/" + name);
+    Register("RasterPaintFullHd", PaintRasterFullHd, pics + "/" + name);
+  }
+  for (const char* name : {"bmp-1024x768.bmp", "bmp-4000x3000.bmp"}) Register("BmpLoad/korvel", LoadThroughKorvel, pics + "/" + name);
+
+  QStringList metafiles;
+  for (const QFileInfo& info : QDir(examples).entryInfoList({"*.wmf", "*.emf"}, QDir::Files, QDir::Name))
+    metafiles << info.filePath();
+  metafiles << pics + "/cad-small.wmf" << pics + "/cad-large.wmf";
+  if (const QString median = MedianCorpusWmf(corpus); !median.isEmpty()) metafiles << median;
+  metafiles += LargestCorpusMetafiles(corpus, kCorpusFiles);
+  for (const QString& path : metafiles) {
+    Register("MetafileParse", ParseMetafileBytes, path);
+    Register("MetafilePaintFullHd", PaintMetafileFullHd, path);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Fonts and the screen resolution come from the GUI application, as in the viewer.
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  RegisterAll();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
