@@ -36,6 +36,7 @@ for case in "${cases[@]}"; do
   else
     # A double click on the caption bar maximises as the maximise button does.
     read -r l r t b < <(frame_extents "$WID")
+    [ $((y - t)) -ge -3 ] || fail "caption bar is above the screen (frame top $((y - t))), it cannot be double-clicked ($size)"
     double_click $((x + w / 2)) $((y - t / 2))
   fi
   wait_until 5 "the maximised state ($size)" has_state "$WID" MAXIMIZED_VERT
