@@ -1,11 +1,13 @@
-// korvel-render PICTURE OUT.png [--width N] [--records] [--dump]
+// korvel-render PICTURE OUT.png [--width N] [--records] [--dump] [--time-paint N]
 // korvel-render --corpus-report CORPUS_DIR REF_DIR [OUT.md]
 #include "corpus_report.h"
 #include "render.h"
 
 #include "metafile/metafile.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QTextStream>
 
 int main(int argc, char** argv) {
@@ -21,15 +23,17 @@ int main(int argc, char** argv) {
   int width = 800;
   bool records = false;
   bool dump = false;
+  int repeat = 0;
   QStringList positional;
   for (int i = 0; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--width") && i + 1 < args.size()) width = args[++i].toInt();
     else if (args[i] == QLatin1String("--records")) records = true;
     else if (args[i] == QLatin1String("--dump")) dump = true;
+    else if (args[i] == QLatin1String("--time-paint") && i + 1 < args.size()) repeat = args[++i].toInt();
     else positional << args[i];
   }
   if (positional.size() != 2 || width <= 0) {
-    err << "usage: korvel-render PICTURE OUT.png [--width N] [--records] [--dump]\n"
+    err << "usage: korvel-render PICTURE OUT.png [--width N] [--records] [--dump] [--time-paint N]\n"
            "       korvel-render --corpus-report CORPUS_DIR REF_DIR [OUT.md]\n";
     return 2;
   }
@@ -40,6 +44,18 @@ int main(int argc, char** argv) {
   }
   if (records) out << korvel::render::RecordSummary(*metafile);
   if (dump) out << korvel::metafile::DumpMetafile(*metafile).join('\n') << "\n";
+  if (repeat > 0) {
+    // Re-paints of the parsed picture, as a resize does them.
+    QImage canvas = korvel::render::RenderAtWidth(*metafile, width);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < repeat; ++i) {
+      canvas.fill(Qt::white);
+      QPainter painter(&canvas);
+      korvel::metafile::PaintMetafile(*metafile, painter, QRectF(canvas.rect()));
+    }
+    out << "paint ms: " << double(timer.nsecsElapsed()) / 1e6 / repeat << "\n";
+  }
   const QImage image = korvel::render::RenderAtWidth(*metafile, width);
   if (!image.save(positional[1])) {
     err << "cannot write " << positional[1] << "\n";
