@@ -217,7 +217,7 @@ HOUSE_STEPS = [
 ]
 HOUSE_ARROWS = [(450, 820, 180, 820), (560, 420, 250, 330), (690, 900, 300, 1000),
                 (1000, 680, 1250, 560), (1250, 350, 1000, 330)]
-HOUSE_NOTES = [(100, 700), (100, 230), (80, 1080), (1100, 460), (860, 230)]
+HOUSE_NOTES = [(60, 650), (100, 230), (80, 1080), (1100, 460), (860, 230)]
 
 
 def house_series():
@@ -335,7 +335,7 @@ class Emf:
     def text(self, x, y, text, height):
         chars = text.encode("utf-16-le")
         count = len(chars) // 2
-        widths = [height if ord(c) > 0x2E7F else height // 2 for c in text]
+        widths = [height if ord(c) > 0x2E7F else height * 3 // 5 for c in text]
         string_offset = 8 + 16 + 4 + 4 + 4 + 8 + 4 + 4 + 4 + 16 + 4
         padded = chars + b"\0" * (-len(chars) % 4)
         dx_offset = string_offset + len(padded)
