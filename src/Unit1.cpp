@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 using korvel::picture::PictureError;
 using korvel::vcl::TAlign;
@@ -54,6 +55,8 @@ constexpr int kShapeCount = 51;
 constexpr int kShapeListLength = 52;
 constexpr int kTimerInterval = 100;
 constexpr int kWindowSyncDelayMs = 25;
+constexpr int kPlacementCheckMs = 20;
+constexpr int kPlacementChecks = 100;  // two seconds
 
 QRect ScreenGeometry() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -115,6 +118,10 @@ void TForm1::BuildControls() {
   connect(Image1, &TImage::DoubleClick, this, &TForm1::N1Click);
 
   BuildShapes();
+
+  placementTimer_ = new QTimer(this);
+  placementTimer_->setInterval(kPlacementCheckMs);
+  connect(placementTimer_, &QTimer::timeout, this, &TForm1::CheckPlacement);
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
@@ -207,12 +214,27 @@ void TForm1::FormCreate() {
 }
 
 // Frame top 3 pixels above the screen, right frame edge 45 pixels from the screen's edge.
-void TForm1::PlaceAtTopRight() {
-  const QMargins frame = frameGeometry().size() == size() ? QMargins() : QMargins(
-      geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-      frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+QPoint TForm1::TopRightFramePosition() const {
+  const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
   const int outerWidth = width() + frame.left() + frame.right();
-  move(rules::StartupWindowLeft(ScreenGeometry().width(), outerWidth), rules::kStartupWindowTop);
+  return {rules::StartupWindowLeft(ScreenGeometry().width(), outerWidth), rules::kStartupWindowTop};
+}
+
+void TForm1::PlaceAtTopRight() {
+  move(TopRightFramePosition());  // a top-level widget's position is its frame's
+  placementChecks_ = 0;
+  if (isVisible() && !placementTimer_->isActive()) placementTimer_->start();
+}
+
+// The window manager tells the frame's size only some time after the window is mapped, and
+// may place the window itself meanwhile: keep checking for a moment and move the frame to
+// its place until it is there.
+void TForm1::CheckPlacement() {
+  const bool frameKnown = windowHandle() && !windowHandle()->frameMargins().isNull();
+  const QPoint target = TopRightFramePosition();
+  if (frameKnown && frameGeometry().topLeft() != target) move(target);
+  const bool settled = frameKnown && frameGeometry().topLeft() == target;
+  if ((settled && placementChecks_ >= 3) || ++placementChecks_ > kPlacementChecks) placementTimer_->stop();
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -220,19 +242,8 @@ void TForm1::showEvent(QShowEvent* event) {
   if (firstShowDone_) return;
   firstShowDone_ = true;
   FormShow();
-  // The window manager tells the frame's size only once the window is mapped; place the
-  // window again as soon as it is known, so that the right frame edge lands where it should.
-  auto* poll = new QTimer(this);
-  poll->setInterval(20);
-  int tries = 0;
-  connect(poll, &QTimer::timeout, this, [this, poll, tries]() mutable {
-    if (frameGeometry().size() != size() || ++tries > 50) {
-      poll->deleteLater();
-      poll->stop();
-      PlaceAtTopRight();
-    }
-  });
-  poll->start();
+  placementChecks_ = 0;
+  placementTimer_->start();
 }
 
 void TForm1::FormShow() {

@@ -102,6 +102,8 @@ class TForm1 : public QWidget {
   void BuildMenu();
   void BuildShapes();
   void PlaceAtTopRight();
+  QPoint TopRightFramePosition() const;
+  void CheckPlacement();
   void SyncWindowState();
   void ScheduleWindowSync();
   QFileDialog* PictureDialog();
@@ -111,4 +113,6 @@ class TForm1 : public QWidget {
   korvel::vcl::SystemCommandTracker systemCommands_;
   bool windowSyncPending_ = false;
   bool firstShowDone_ = false;
+  QTimer* placementTimer_ = nullptr;
+  int placementChecks_ = 0;
 };
