@@ -3,6 +3,7 @@
 #include "picture/load_picture.h"
 
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
@@ -44,6 +45,20 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget* parent) : QFileDialog(parent) {
   if (auto* grid = qobject_cast<QGridLayout*>(layout()))
     grid->addWidget(preview_, 1, grid->columnCount(), 1, 1);
   connect(this, &QFileDialog::currentChanged, this, &TOpenPictureDialog::ShowPreview);
+  connect(this, &QFileDialog::filterSelected, this, &TOpenPictureDialog::ApplyFilterPatterns);
+  ApplyFilterPatterns(selectedNameFilter());
+}
+
+// Qt's dialog takes a filter's patterns as separated by blanks, so "All (*.jpg;*.bmp)" would
+// match no file: after it has applied an entry, hand its file list the patterns one by one.
+void TOpenPictureDialog::ApplyFilterPatterns(const QString& filterEntry) {
+  if (auto* model = findChild<QFileSystemModel*>())
+    model->setNameFilters(korvel::picture::DialogFilterPatterns(filterEntry));
+}
+
+void TOpenPictureDialog::showEvent(QShowEvent* event) {
+  QFileDialog::showEvent(event);
+  ApplyFilterPatterns(selectedNameFilter());
 }
 
 QString TOpenPictureDialog::FileName() const {

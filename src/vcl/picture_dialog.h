@@ -14,8 +14,12 @@ class TOpenPictureDialog : public QFileDialog {
   // The full path chosen; empty when nothing is selected.
   QString FileName() const;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void ShowPreview(const QString& path);
+  void ApplyFilterPatterns(const QString& filterEntry);
 
   QLabel* preview_ = nullptr;
 };
