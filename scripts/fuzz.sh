@@ -5,7 +5,8 @@
 #   scripts/fuzz.sh [seconds per target, default 60] [target ...]
 #   scripts/fuzz.sh --seeds [target ...]     run every seed once (a quick check, no fuzzing)
 #
-# Seeds: the examples, the test fixtures, the regression files and the small seeds in fuzz/seeds,
+# Fuzzing runs in fork mode (one job at a time, as the machine is shared) and goes on after a
+# finding. Seeds: the examples, the test fixtures, the regression files and the small seeds in fuzz/seeds,
 # and for metafiles the real files of ../shared/corpus (KORVEL_CORPUS), read in place, never
 # copied into the repository. What a run learns is kept in build-fuzz/corpus/<target>; crashes,
 # hangs, leaks and memory blow-ups land in build-fuzz/artifacts/<target>/.
@@ -70,7 +71,8 @@ for target in "${targets[@]}"; do
     options+=(-runs=0)
   else
     inputs=("$corpus" "$seeds")
-    options+=(-max_total_time="$seconds")
+    # Fork mode: a finding is saved and the run goes on, so one run shows every fault it meets.
+    options+=(-max_total_time="$seconds" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
   fi
   echo "== $target: $(find "$seeds" -type l | wc -l) seeds, $( ((seeds_only)) && echo 'seeds only' || echo "${seconds} s")"
   started=$(date +%s)
@@ -80,8 +82,10 @@ for target in "${targets[@]}"; do
     "$build/fuzz/$target" "${options[@]}" "${inputs[@]}" >"$log" 2>&1 || rc=$?
   elapsed=$(($(date +%s) - started))
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  [[ -n "$runs" ]] || runs=$(sed -n 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -1)  # fork mode
   cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1 || true)
   found=$(find "$artifacts" -type f | wc -l)
+  ((found == 0)) || status=1
   if ((rc != 0)); then
     status=1
     grep -m1 -E 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error|SUMMARY' "$log" || true

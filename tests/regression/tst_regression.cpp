@@ -1,0 +1,183 @@
+// Damaged and hostile pictures through the loader the window uses: every file either loads
+// (and then paints) or fails with its format's own message, without crashing or hanging.
+// Inputs the fuzzers found live beside this file, named after the fault they caught; the
+// hostile table builds its tiny files here. Time and peak memory of each case are printed.
+#include "hostile_files.h"
+#include "watchdog.h"
+
+#include "picture/load_picture.h"
+#include "picture/picture.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
+
+using namespace korvel::regression;
+
+namespace {
+
+constexpr auto kHangLimit = std::chrono::seconds(60);  // generous: sanitizer builds are slow
+const QString kLoads = QStringLiteral("loads");
+
+// Each format's own failure messages.
+QString FormatErrors(const QString& extension) {
+  const QString ext = extension.toLower();
+  if (ext == "bmp") return "^(Bitmap image is not valid|Stream read error)$";
+  if (ext == "ico") return "^(Icon image is not valid|Stream read error)$";
+  if (ext == "jpg" || ext == "jpeg") return R"(^(JPEG error #\d+|Stream read error)$)";
+  return "^(Metafile is not valid|Stream read error)$";
+}
+
+QString JpegError(int code) { return QString("^JPEG error #%1$").arg(code); }
+
+// Loads and paints fileName; "loads" or the failure's message.
+QString LoadAndPaint(const QString& fileName) {
+  try {
+    const auto picture = korvel::picture::LoadPictureFile(fileName);
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    picture->paint(painter, QRectF(0, 0, 64, 64));
+    return kLoads;
+  } catch (const korvel::picture::PictureError& error) {
+    return QString::fromStdString(error.what());
+  }
+}
+
+// Loads under the watchdog and prints how long it took and how far resident memory rose.
+QString LoadMeasured(const QString& fileName, const QString& label) {
+  Watchdog watchdog(label.toStdString(), kHangLimit);
+  ResetPeakMemory();
+  const double residentBefore = ResidentMemoryMiB();
+  QElapsedTimer timer;
+  timer.start();
+  const QString outcome = LoadAndPaint(fileName);
+  qInfo("%-40s %8.1f ms  +%7.1f MiB  %s", qPrintable(label), timer.nsecsElapsed() / 1e6,
+        PeakMemoryMiB() - residentBefore, qPrintable(outcome));
+  return outcome;
+}
+
+QByteArray Cut(const QByteArray& bytes, qsizetype size) { return bytes.left(size); }
+
+}  // namespace
+
+class Regression : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void fuzzFoundFiles_data() {
+    QTest::addColumn<QString>("fileName");
+    const QString root = QStringLiteral(KORVEL_SOURCE_DIR "/tests/regression");
+    QDirIterator files(root, {"*.wmf", "*.emf", "*.bmp", "*.ico", "*.jpg", "*.jpeg"}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    int count = 0;
+    for (; files.hasNext(); ++count) {
+      const QString path = files.next();
+      QTest::newRow(qPrintable(QDir(root).relativeFilePath(path))) << path;
+    }
+    if (count == 0) QSKIP("no fuzz-found files");
+  }
+
+  void fuzzFoundFiles() {
+    QFETCH(QString, fileName);
+    const QString outcome = LoadMeasured(fileName, QFileInfo(fileName).fileName());
+    if (outcome == kLoads) return;
+    QVERIFY2(QRegularExpression(FormatErrors(QFileInfo(fileName).suffix())).match(outcome).hasMatch(),
+             qPrintable(outcome));
+  }
+
+  void hostileInputs_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("expected");  // "loads" (a bounded play) or the message's pattern
+
+    const QString notBitmap = "^Bitmap image is not valid$";
+    const QString notIcon = "^Icon image is not valid$";
+    const QString notMetafile = "^Metafile is not valid$";
+    const QString streamEnds = "^Stream read error$";
+
+    QTest::newRow("bmp-claims-65535x65535") << BitmapClaiming(65535, 65535) << "bmp" << notBitmap;
+    QTest::newRow("bmp-claims-60000x60000-32bit") << BitmapClaiming(60000, 60000, 32) << "bmp" << notBitmap;
+    QTest::newRow("bmp-claims-top-down-2^31-rows") << BitmapClaiming(16, INT32_MIN) << "bmp" << notBitmap;
+    QTest::newRow("bmp-claims-negative-width") << BitmapClaiming(-16, 16) << "bmp" << notBitmap;
+    const QByteArray bitmap = SmallBitmap();
+    for (qsizetype at : {0, 2, 13}) QTest::addRow("bmp-cut-at-%lld", qlonglong(at)) << Cut(bitmap, at) << "bmp" << streamEnds;
+    for (qsizetype at : {14, 18, 53, 54}) QTest::addRow("bmp-cut-at-%lld", qlonglong(at)) << Cut(bitmap, at) << "bmp" << notBitmap;
+    QTest::newRow("bmp-cut-in-pixels") << Cut(bitmap, bitmap.size() - 7) << "bmp" << kLoads;
+
+    QTest::newRow("ico-bitmap-claims-65535x65535") << IconClaiming(65535, 65535) << "ico" << notIcon;
+    QTest::newRow("ico-bitmap-claims-negative-size") << IconClaiming(-5, -5) << "ico" << notIcon;
+    const QByteArray icon = SmallIcon();
+    for (qsizetype at : {0, 4}) QTest::addRow("ico-cut-at-%lld", qlonglong(at)) << Cut(icon, at) << "ico" << streamEnds;
+    for (qsizetype at : {6, 21, 22, 61}) QTest::addRow("ico-cut-at-%lld", qlonglong(at)) << Cut(icon, at) << "ico" << notIcon;
+
+    QTest::newRow("jpeg-claims-65500x65500") << JpegClaiming(65500, 65500) << "jpg" << JpegError(JERR_IMAGE_TOO_BIG);
+    QTest::newRow("jpeg-claims-60000x60000") << JpegClaiming(60000, 60000) << "jpg" << JpegError(JERR_IMAGE_TOO_BIG);
+    QTest::newRow("jpeg-claims-0x0") << JpegClaiming(0, 0) << "jpg" << JpegError(JERR_EMPTY_IMAGE);
+    const QByteArray jpeg = SmallJpeg();
+    const qsizetype frame = jpeg.indexOf("\xFF\xC0"), scan = jpeg.indexOf("\xFF\xDA");
+    for (qsizetype at : {qsizetype(0), qsizetype(2), frame, frame + 6, scan, scan + 4})
+      QTest::addRow("jpeg-cut-at-%lld", qlonglong(at)) << Cut(jpeg, at) << "jpeg" << streamEnds;
+    QTest::newRow("jpeg-cut-in-scan-data") << Cut(jpeg, jpeg.size() - 20) << "jpeg" << kLoads;
+
+    // A million records take tens of seconds and gigabytes today; the suite keeps a tenth.
+    QTest::newRow("wmf-100000-records") << WmfWithRecords(100'000) << "wmf" << kLoads;
+    QTest::newRow("wmf-record-size-0") << WmfRecordSizeZero() << "wmf" << kLoads;
+    QTest::newRow("wmf-record-size-past-end") << WmfRecordSizePastEnd() << "wmf" << kLoads;
+    QTest::newRow("wmf-polygon-claims-32767-points") << WmfPolygonClaiming(32767) << "wmf" << kLoads;
+    QTest::newRow("wmf-polygon-claims-negative-points") << WmfPolygonClaiming(-1) << "wmf" << kLoads;
+    QTest::newRow("wmf-bitmap-claims-100000x100000") << WmfHugeBitmap() << "wmf" << kLoads;
+    QTest::newRow("wmf-restoredc-far-negative") << WmfRestoreDc(-32768) << "wmf" << kLoads;
+    const QByteArray wmf = SmallWmf();
+    for (qsizetype at : {0, 21}) QTest::addRow("wmf-cut-at-%lld", qlonglong(at)) << Cut(wmf, at) << "wmf" << streamEnds;
+    for (qsizetype at : {22, 39}) QTest::addRow("wmf-cut-at-%lld", qlonglong(at)) << Cut(wmf, at) << "wmf" << notMetafile;
+
+    QTest::newRow("emf-record-size-2^31") << EmfRecordSize(0x80000000u) << "emf" << kLoads;
+    QTest::newRow("emf-record-size-0") << EmfRecordSize(0) << "emf" << kLoads;
+    QTest::newRow("emf-record-size-unaligned") << EmfRecordSize(27) << "emf" << kLoads;
+    QTest::newRow("emf-header-claims-2^31-records") << EmfRecordCountClaiming(0x80000000u) << "emf" << kLoads;
+    QTest::newRow("emf-polygon-claims-10^8-points") << EmfPolygonClaiming(100'000'000, false) << "emf" << kLoads;
+    QTest::newRow("emf-polygon16-claims-2^30-points") << EmfPolygonClaiming(1u << 30, true) << "emf" << kLoads;
+    QTest::newRow("emf-bitmap-claims-100000x100000") << EmfHugeBitmap() << "emf" << kLoads;
+    QTest::newRow("emf-restoredc-far-negative") << EmfRestoreDc(INT32_MIN) << "emf" << kLoads;
+    QTest::newRow("emf-savedc-100000-deep") << EmfSaveDcTimes(100'000) << "emf" << kLoads;
+    QTest::newRow("emf-world-scale-0") << EmfWorldScale(0) << "emf" << kLoads;
+    QTest::newRow("emf-world-scale-1e30") << EmfWorldScale(1e30f) << "emf" << kLoads;
+    QTest::newRow("emf-world-scale-1e-30") << EmfWorldScale(1e-30f) << "emf" << kLoads;
+    QTest::newRow("emf-world-scale-dashes-1e6") << EmfWorldScale(1e6f) << "emf" << kLoads;
+    const QByteArray emf = SmallEmf();
+    QTest::newRow("emf-cut-at-0") << Cut(emf, 0) << "emf" << streamEnds;
+    for (qsizetype at : {40, 87}) QTest::addRow("emf-cut-at-%lld", qlonglong(at)) << Cut(emf, at) << "emf" << notMetafile;
+  }
+
+  void hostileInputs() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, extension);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QString("hostile.") + extension);
+    QFile out(fileName);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+
+    const QString outcome = LoadMeasured(fileName, QTest::currentDataTag());
+    if (expected == kLoads) {
+      QCOMPARE(outcome, kLoads);
+    } else {
+      QVERIFY2(QRegularExpression(expected).match(outcome).hasMatch(), qPrintable(outcome));
+    }
+  }
+};
+
+QTEST_MAIN(Regression)
+#include "tst_regression.moc"
