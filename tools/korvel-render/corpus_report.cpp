@@ -30,10 +30,19 @@ QImage OnWhiteAt160(const QImage& source) {
   return canvas.scaled(kSide, kSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-std::optional<QImage> Reference(const QString& path) {
+std::optional<QImage> Reference(const QString& path, QSize* nativeSize) {
   QImage image(path);
   if (image.isNull()) return std::nullopt;
+  *nativeSize = nativeSize->expandedTo(image.size());
   return OnWhiteAt160(image);
+}
+
+// Ours is drawn at the references' own pixel size and reduced the same way, so one-pixel
+// (cosmetic) lines and small text lose the same weight in both.
+QSize RenderSizeFor(QSize referenceSize) {
+  constexpr int kLargest = 1600;
+  if (referenceSize.isEmpty()) return QSize(kSide, kSide);
+  return referenceSize.boundedTo(QSize(kLargest, kLargest)).expandedTo(QSize(kSide, kSide));
 }
 
 QString Cell(std::optional<double> v) { return v ? QString::number(*v, 'f', 1) : QStringLiteral("-"); }
@@ -78,8 +87,9 @@ int RunCorpusReport(const QString& corpusDir, const QString& referenceDir, const
     timer.start();
     const auto metafile = LoadMetafileFile(path);
     const double parseMs = timer.nsecsElapsed() / 1e6;
-    const auto lo = Reference(referenceDir + "/libreoffice/" + name + ".png");
-    const auto ink = Reference(referenceDir + "/inkscape/" + name + ".png");
+    QSize referenceSize;
+    const auto lo = Reference(referenceDir + "/libreoffice/" + name + ".png", &referenceSize);
+    const auto ink = Reference(referenceDir + "/inkscape/" + name + ".png", &referenceSize);
     QString result;
     std::optional<double> dLo, dInk;
     if (!metafile) {
@@ -88,7 +98,7 @@ int RunCorpusReport(const QString& corpusDir, const QString& referenceDir, const
     } else {
       if (parseMs > 1000) ++slowDamaged;
       for (const auto& [type, count] : metafile::StatisticsOf(*metafile).unplayed) unplayedBy[type].insert(name);
-      const QImage ours = RenderAtSize(*metafile, QSize(kSide, kSide));
+      const QImage ours = OnWhiteAt160(RenderAtSize(*metafile, RenderSizeFor(referenceSize)));
       if (lo) dLo = MeanGreyDifference(ours, *lo);
       if (ink) dInk = MeanGreyDifference(ours, *ink);
       const bool referenceShows = (lo && !IsBlank(*lo)) || (ink && !IsBlank(*ink));
@@ -100,7 +110,8 @@ int RunCorpusReport(const QString& corpusDir, const QString& referenceDir, const
       if (dLo || dInk) {
         ++compared;
         const double best = std::min(dLo.value_or(255), dInk.value_or(255));
-        if (best <= kGoodDifference) ++good;
+        // A blank render counts as a miss even when a blank reference happens to match it.
+        if (best <= kGoodDifference && result.isEmpty()) ++good;
         if (result.isEmpty()) result = best <= kGoodDifference ? QStringLiteral("ok") : QStringLiteral("differs");
       }
       if (metafile::StatisticsOf(*metafile).damaged) result += QStringLiteral(" (damaged)");
