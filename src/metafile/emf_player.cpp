@@ -1,6 +1,7 @@
 // Enhanced metafiles: the header, the record loop, the frame.
 #include "metafile/emf_interpreter.h"
 #include "metafile/emf_types.h"
+#include "metafile/emfplus_player.h"
 #include "metafile/playback.h"
 
 #include <cmath>
@@ -9,6 +10,7 @@ namespace korvel::metafile {
 
 namespace {
 constexpr uint32_t kSignature = 0x464D4520;  // " EMF"
+constexpr uint32_t kEmfPlusIdentifier = 0x2B464D45;  // "EMF+"
 
 struct EmfHeader {
   QRectF bounds;  // device pixels, inclusive
@@ -100,6 +102,7 @@ std::optional<Playback> PlayEmf(QByteArrayView bytes) {
 
   DeviceContext dc(out.list, perMm);
   EmfInterpreter interpreter(dc);
+  std::vector<QByteArrayView> emfPlus;
   ByteReader r(bytes);
   r.seek(header->size);
   while (r.remaining() >= 8) {
@@ -122,9 +125,18 @@ std::optional<Playback> PlayEmf(QByteArrayView bytes) {
       out.stats.played[RecordLabel(type)]++;
       break;
     }
+    if (type == emr::GDICOMMENT && size >= 16) {
+      ByteReader comment = record;
+      comment.skip(8);
+      const uint32_t dataSize = comment.u32();
+      if (comment.u32() == kEmfPlusIdentifier && dataSize >= 4 && dataSize <= size - 12)
+        emfPlus.push_back(bytes.sliced(at + 16, dataSize - 4));
+    }
     const bool played = interpreter.play(type, record);
     (played ? out.stats.played : out.stats.unplayed)[RecordLabel(type)]++;
   }
+  // Files whose GDI records draw nothing keep all their drawing in EMF+ records.
+  if (out.list.ops.empty() && !emfPlus.empty()) PlayEmfPlus(emfPlus, QSizeF(perMm.x(), perMm.y()), out.list, out.stats);
   if (out.list.frame.isEmpty()) out.list.frame = QRectF(0, 0, 1, 1);
   if (out.sizeInches.isEmpty()) out.sizeInches = QSizeF(1, 1);
   return out;

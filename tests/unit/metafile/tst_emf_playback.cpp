@@ -47,6 +47,21 @@ Bytes ClipRegion(const QList<QRect>& rects, uint32_t mode) {
   return std::move(Bytes().u32(uint32_t(rects.isEmpty() ? 0 : data.size())).u32(mode).raw(rects.isEmpty() ? QByteArray() : data.data()));
 }
 
+// One EMF+ record: type, flags, then its data.
+Bytes PlusRecord(uint16_t type, uint16_t flags, const Bytes& data) {
+  return std::move(Bytes().u16(type).u16(flags).u32(uint32_t(12 + data.size())).u32(uint32_t(data.size())).raw(data.data()));
+}
+
+// A comment carrying EMF+ records, the header first.
+Bytes PlusComment(const QList<Bytes>& records) {
+  Bytes body;
+  body.raw("EMF+").raw(PlusRecord(0x4001, 0, Bytes().u32(0xDBC01002).u32(0).u32(96).u32(96)).data());
+  for (const Bytes& r : records) body.raw(r.data());
+  return std::move(Bytes().u32(uint32_t(body.size())).raw(body.data()));
+}
+
+Bytes PlusRect(float x, float y, float w, float h) { return std::move(Bytes().f32(x).f32(y).f32(w).f32(h)); }
+
 constexpr int32_t kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000;
 constexpr int32_t kStock = int32_t(0x80000000u);
 }  // namespace
@@ -122,6 +137,18 @@ class EmfPlayback : public QObject {
     QTest::newRow("emf-plus-comments-are-skipped")
         << Picture().record(emf::GDICOMMENT, Bytes().u32(8).raw("EMF+").padTo(4).u32(0)).record(emf::RECTANGLE, {0, 0, 10, 10}).bytes()
         << QStringList{"path [0,0 10x10] pen=#000000/cosmetic brush=#ffffff"};
+    QTest::newRow("emf-plus-drawing-when-the-gdi-records-draw-nothing")
+        << Picture().record(emf::GDICOMMENT, PlusComment({
+               PlusRecord(0x402A, 0, XForm(2, 0, 0, 2, 10, 20)),
+               PlusRecord(0x400A, 0x8000, Bytes().u32(0xFFFF0000).u32(1).raw(PlusRect(0, 0, 10, 10).data())),
+               PlusRecord(0x4008, 0x0201, Bytes().u32(0xDBC01002).u32(0).u32(0).u32(0).f32(4).u32(0xDBC01002).u32(0).u32(0xFF0000FF)),
+               PlusRecord(0x400D, 0x0001, Bytes().u32(2).f32(0).f32(0).f32(50).f32(25))})).bytes()
+        << QStringList{"path [10,20 20x20] pen=none brush=#ff0000", "path [10,20 100x50] pen=#0000ff/8 brush=none"};
+    QTest::newRow("emf-plus-page-unit-millimetres")
+        << Picture().record(emf::GDICOMMENT, PlusComment({
+               PlusRecord(0x4030, 6, Bytes().f32(1)),
+               PlusRecord(0x400A, 0x8000, Bytes().u32(0xFF00FF00).u32(1).raw(PlusRect(0, 0, 25.4f, 12.7f).data()))})).bytes()
+        << QStringList{"path [0,0 96x48] pen=none brush=#00ff00"};
     QTest::newRow("stretched-bitmap")
         << Picture().record(emf::STRETCHDIBITS, [] {
              const QByteArray dib = SolidDib(2, 2, kRed);
