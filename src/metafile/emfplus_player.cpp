@@ -4,7 +4,9 @@
 
 #include "metafile/byte_reader.h"
 
+#include <QFontMetricsF>
 #include <QtMath>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -17,7 +19,8 @@ namespace rec {
 constexpr uint16_t Header = 0x4001, EndOfFile = 0x4002, Object = 0x4008, Clear = 0x4009, FillRects = 0x400A,
                    DrawRects = 0x400B, FillPolygon = 0x400C, DrawLines = 0x400D, FillEllipse = 0x400E,
                    DrawEllipse = 0x400F, FillPie = 0x4010, DrawPie = 0x4011, DrawArc = 0x4012, FillPath = 0x4014,
-                   DrawPath = 0x4015, DrawBeziers = 0x4019, Save = 0x4025, Restore = 0x4026,
+                   DrawPath = 0x4015, FillClosedCurve = 0x4016, DrawClosedCurve = 0x4017,
+                   DrawCurve = 0x4018, DrawBeziers = 0x4019, DrawString = 0x401C, Save = 0x4025, Restore = 0x4026,
                    SetWorldTransform = 0x402A, ResetWorldTransform = 0x402B, MultiplyWorldTransform = 0x402C,
                    TranslateWorldTransform = 0x402D, ScaleWorldTransform = 0x402E, RotateWorldTransform = 0x402F,
                    SetPageTransform = 0x4030;
@@ -44,7 +47,46 @@ double UnitInches(int unit) {
   }
 }
 
+struct PlusFont {
+  QString family;
+  double emSize = 0;
+  int unit = 0;
+  int style = 0;  // bold 1, italic 2, underline 4, strike-out 8
+};
+
+struct StringFormat {
+  int align = 0;      // near, centre, far
+  int lineAlign = 0;  // the same, vertically
+};
+
+std::optional<PlusFont> ReadFont(ByteReader& r) {
+  PlusFont f;
+  r.u32();  // version
+  f.emSize = r.f32();
+  f.unit = int(r.u32());
+  f.style = r.i32();
+  r.u32();
+  const uint32_t length = r.u32();
+  if (!r.ok() || length > 256 || !std::isfinite(f.emSize) || f.emSize <= 0) return std::nullopt;
+  for (uint32_t i = 0; i < length && r.ok(); ++i) f.family += QChar(r.u16());
+  if (!r.ok()) return std::nullopt;
+  return f;
+}
+
+StringFormat ReadStringFormat(ByteReader& r) {
+  r.u32();  // version
+  r.u32();  // flags
+  r.u32();  // language
+  StringFormat f;
+  f.align = int(r.u32());
+  f.lineAlign = int(r.u32());
+  if (!r.ok()) return {};
+  return f;
+}
+
 struct Objects {
+  std::array<std::optional<PlusFont>, kObjectSlots> fonts;
+  std::array<StringFormat, kObjectSlots> formats;
   std::array<QBrush, kObjectSlots> brushes;
   std::array<std::optional<QPen>, kObjectSlots> pens;
   std::array<std::optional<QPainterPath>, kObjectSlots> paths;
@@ -161,6 +203,23 @@ std::optional<QPainterPath> ReadPath(ByteReader& r) {
   return path;
 }
 
+// A cardinal spline through points as cubic pieces; segments [first, first + count).
+QPainterPath CardinalSpline(const std::vector<QPointF>& p, double tension, bool closed, size_t first, size_t count) {
+  const size_t n = p.size();
+  const auto at = [&](ptrdiff_t i) {
+    if (closed) return p[size_t((i % ptrdiff_t(n) + ptrdiff_t(n)) % ptrdiff_t(n))];
+    return p[size_t(std::clamp<ptrdiff_t>(i, 0, ptrdiff_t(n) - 1))];
+  };
+  QPainterPath path(at(ptrdiff_t(first)));
+  const double k = tension / 3;
+  for (size_t s = first; s < first + count; ++s) {
+    const ptrdiff_t i = ptrdiff_t(s);
+    path.cubicTo(at(i) + k * (at(i + 1) - at(i - 1)), at(i + 1) - k * (at(i + 2) - at(i)), at(i + 1));
+  }
+  if (closed) path.closeSubpath();
+  return path;
+}
+
 class Player {
  public:
   Player(DisplayList& out, QSizeF devicePerMm) : out_(out), perMm_(devicePerMm) {}
@@ -174,7 +233,11 @@ class Player {
         if (r.ok() && dpiX > 0 && dpiY > 0) dpi_ = QSizeF(dpiX, dpiY);
         return true;
       }
-      case rec::EndOfFile: return true;
+      case rec::EndOfFile:
+      case 0x4003:  // comment
+      case 0x4004:  // GetDC: the GDI records that follow are played anyway
+      case 0x401E: case 0x401F: case 0x4020: case 0x4021: case 0x4022: case 0x4024:  // quality hints
+        return true;
       case rec::Object: return readObject(flags, r);
       case rec::Clear: fill(QPainterPath(), QBrush(Argb(r.u32())), true); return r.ok();
       case rec::FillRects: {
@@ -265,6 +328,27 @@ class Player {
         stroke(*objects_.paths[flags & 0x3F], pen & 0x3F);
         return true;
       }
+      case rec::DrawString: return drawString(flags, r);
+      case rec::FillClosedCurve:
+      case rec::DrawClosedCurve:
+      case rec::DrawCurve: {
+        const QBrush brush = type == rec::FillClosedCurve ? brushFor(flags, r.u32()) : QBrush();
+        const double tension = r.f32();
+        uint32_t offset = 0, segments = 0;
+        if (type == rec::DrawCurve) offset = r.u32(), segments = r.u32();
+        const std::vector<QPointF> points = ReadPoints(r, r.u32(), flags);
+        if (points.size() < 2 || !std::isfinite(tension)) return false;
+        if (type == rec::DrawCurve) {
+          if (offset >= points.size() - 1) return false;
+          segments = std::min<uint32_t>(segments, uint32_t(points.size() - 1 - offset));
+          stroke(CardinalSpline(points, tension, false, offset, segments), flags & 0xFF);
+        } else {
+          const QPainterPath path = CardinalSpline(points, tension, true, 0, points.size());
+          if (type == rec::FillClosedCurve) fill(path, brush);
+          else stroke(path, flags & 0xFF);
+        }
+        return true;
+      }
       case rec::Save: {
         const uint32_t id = r.u32();
         saved_.emplace_back(id, world_);
@@ -346,6 +430,56 @@ class Player {
     out_.ops.push_back(DrawOp{std::move(op), {}});
   }
 
+  // EMF+ device pixels per unit of the page (world) space.
+  double pixelsPerWorld() const {
+    const double inches = UnitInches(pageUnit_);
+    return (inches > 0 ? inches * dpi_.width() : 1) * pageScale_;
+  }
+
+  bool drawString(uint16_t flags, ByteReader& r) {
+    const uint32_t brushField = r.u32(), formatId = r.u32(), length = r.u32();
+    const QRectF layout = ReadRect(r, 0);
+    if (!r.ok() || length > 65536) return false;
+    QString text;
+    for (uint32_t i = 0; i < length && r.ok(); ++i) text += QChar(r.u16());
+    const std::optional<PlusFont>& font = objects_.fonts[flags & 0x3F];
+    if (!r.ok() || !font) return false;
+    const double unitInches = UnitInches(font->unit);
+    const double emPixels = font->unit == 0 ? font->emSize * pixelsPerWorld()
+                                            : unitInches > 0 ? font->emSize * unitInches * dpi_.height() : font->emSize;
+    const double em = emPixels / pixelsPerWorld();
+    if (!std::isfinite(em) || em <= 0) return false;
+    constexpr double kDesign = 100;
+    QFont qfont(font->family);
+    qfont.setPixelSize(int(kDesign));
+    qfont.setBold(font->style & 1);
+    qfont.setItalic(font->style & 2);
+    qfont.setUnderline(font->style & 4);
+    qfont.setStrikeOut(font->style & 8);
+    const QFontMetricsF metrics(qfont);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const StringFormat format = formatId < kObjectSlots ? objects_.formats[formatId] : StringFormat();
+    const double scale = em / kDesign;
+    const double blockHeight = metrics.lineSpacing() * lines.size() * scale;
+    double top = layout.top();
+    if (layout.height() > 0 && format.lineAlign == 1) top += (layout.height() - blockHeight) / 2;
+    if (layout.height() > 0 && format.lineAlign == 2) top += layout.height() - blockHeight;
+    TextOp op;
+    op.font = qfont;
+    op.color = brushFor(flags, brushField).color();
+    op.placement = QTransform::fromScale(scale, scale) * QTransform::fromTranslate(layout.left(), top) * toDevice();
+    for (int i = 0; i < lines.size(); ++i) {
+      const QString line = QString(lines[i]).remove(QLatin1Char('\r'));
+      const double width = metrics.horizontalAdvance(line) * scale;
+      double x = 0;
+      if (layout.width() > 0 && format.align == 1) x = (layout.width() - width) / 2;
+      if (layout.width() > 0 && format.align == 2) x = layout.width() - width;
+      op.chunks.push_back(TextChunk{QPointF(x / scale, metrics.ascent() + i * metrics.lineSpacing()), line});
+    }
+    out_.ops.push_back(DrawOp{std::move(op), {}});
+    return true;
+  }
+
   bool readObject(uint16_t flags, ByteReader& r) {
     if (flags & 0x8000) return false;  // continued objects (large images) are not played
     const int id = flags & 0x3F;
@@ -355,6 +489,8 @@ class Player {
         return true;
       case 2: objects_.pens[id] = ReadPen(r); return true;
       case 3: objects_.paths[id] = ReadPath(r); return true;
+      case 6: objects_.fonts[id] = ReadFont(r); return true;
+      case 7: objects_.formats[id] = ReadStringFormat(r); return true;
       default: return false;
     }
   }
