@@ -1,6 +1,7 @@
 // The meaning of EMF text, bitmap and region records.
 #include "metafile/dib.h"
 #include "metafile/emf_interpreter.h"
+#include "metafile/text_layout.h"
 #include "metafile/emf_types.h"
 #include "metafile/text_encoding.h"
 
@@ -80,8 +81,9 @@ void EmfInterpreter::playTextItem(ByteReader& r, const ByteReader& record, bool 
       t.dx = wide ? advances : FoldAdvancesToCharacters(t.text, advances, dc_.state().font.charset);
     }
     if (t.options & gdi::ETO_GLYPH_INDEX) {
-      t.dx.clear();  // glyph indices are not characters; draw nothing readable rather than junk
-      t.text.clear();
+      const QString characters = CharactersForGlyphIndices(t.text, dc_.state().font);
+      if (characters.size() != t.text.size()) t.dx.clear();
+      t.text = characters;
     }
   }
   if (t.options & 0x100) t.rect = QRectF();  // ETO_NO_RECT
@@ -124,7 +126,7 @@ bool EmfInterpreter::playText(uint32_t type, ByteReader& r, const ByteReader& re
       if (!text.ok()) return true;
       for (uint32_t i = 0; i < chars; ++i) t.text.append(QChar(small ? text.u8() : text.u16()));
       if (small) t.text = DecodeAnsiText(text.bytes(), dc_.state().font.charset);
-      if (t.options & gdi::ETO_GLYPH_INDEX) t.text.clear();
+      if (t.options & gdi::ETO_GLYPH_INDEX) t.text = CharactersForGlyphIndices(t.text, dc_.state().font);
       dc_.text(t);
       return true;
     }

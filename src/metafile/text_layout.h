@@ -34,3 +34,9 @@ QString SymbolToUnicode(const QString& text);
 TextLayoutResult LayoutText(const TextLayoutInput& input);
 
 }  // namespace korvel::metafile
+
+namespace korvel::metafile {
+// Characters whose glyphs in the font that stands in for font are the given glyph indices;
+// indices that no common character reaches are dropped. Exact when the stand-in is the same font.
+QString CharactersForGlyphIndices(const QString& glyphIndices, const Font& font);
+}  // namespace korvel::metafile
