@@ -1,7 +1,10 @@
 // EMF records checked on the display list they produce, in pixels of the frame.
 #include "metafile/metafile.h"
+#include "metafile/text_layout.h"
 #include "metafile_writer.h"
 
+#include <QRawFont>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace korvel::metafile;
@@ -166,6 +169,19 @@ class EmfPlayback : public QObject {
     const auto metafile = ParseMetafile(file, 96, 96);
     QVERIFY(metafile);
     QCOMPARE(DumpMetafile(*metafile), expected);
+  }
+
+  // Glyph indices are read back as the characters whose glyphs they are in the stand-in font.
+  void glyphIndexTextReadsAsItsCharacters() {
+    const QList<quint32> glyphs = QRawFont::fromFont(QtFontFor(Font{.face = "Arial"}, 100)).glyphIndexesForString("Hi");
+    QCOMPARE(glyphs.size(), 2);
+    QByteArray record = TextW(100, 200, QString(QChar(char16_t(glyphs[0]))) + QChar(char16_t(glyphs[1]))).data();
+    qToLittleEndian<quint32>(0x10, record.data() + 44);  // ETO_GLYPH_INDEX
+    const auto metafile = ParseMetafile(Picture().record(emf::EXTCREATEFONTINDIRECTW, FontW(1, -20, 0, "Arial"))
+                                            .record(emf::SELECTOBJECT, {1}).record(emf::SETTEXTALIGN, {24})
+                                            .record(emf::SETBKMODE, {1}).record(emf::EXTTEXTOUTW, Bytes().raw(record)).bytes(), 96, 96);
+    QVERIFY(metafile);
+    QCOMPARE(DumpMetafile(*metafile), QStringList{"text \"Hi\" at=(100,200) em=20 angle=0 color=#000000 font=Arial"});
   }
 
   void frameSizeComesFromTheFrameInHundredthsOfAMillimetre() {
