@@ -165,7 +165,28 @@ bool EmfInterpreter::playRegion(uint32_t type, ByteReader& r) {
       if (invertible && !device.isEmpty()) dc_.fillRegion(toLogical.map(device), brush);
       return true;
     }
-    case emr::FRAMERGN: case emr::INVERTRGN: case emr::EXTFLOODFILL: return false;
+    case emr::FRAMERGN: {
+      r.skip(16);
+      const uint32_t size = r.u32();
+      const GdiObject* o = objects_.find(r.u32());
+      const int32_t width = r.i32(), height = r.i32();
+      const Brush* brush = o ? std::get_if<Brush>(o) : nullptr;
+      const std::optional<QRegion> region = r.ok() ? ReadRegionData(r, size) : std::nullopt;
+      if (!brush || !region) return true;
+      // The frame is what the region loses when shrunk by the brush's width and height.
+      const QTransform& t = dc_.toDevice();
+      const int w = std::max(1, int(std::lround(std::abs(width * std::hypot(t.m11(), t.m12())))));
+      const int h = std::max(1, int(std::lround(std::abs(height * std::hypot(t.m21(), t.m22())))));
+      const QRegion inner = region->intersected(region->translated(w, 0)).intersected(region->translated(-w, 0))
+                                .intersected(region->translated(0, h)).intersected(region->translated(0, -h));
+      QPainterPath device;
+      device.addRegion(region->subtracted(inner));
+      bool invertible = false;
+      const QTransform toLogical = t.inverted(&invertible);
+      if (invertible && !device.isEmpty()) dc_.fillRegion(toLogical.map(device), *brush);
+      return true;
+    }
+    case emr::INVERTRGN: case emr::EXTFLOODFILL: return false;
     default: return false;
   }
 }

@@ -1,4 +1,5 @@
 // EMF records checked on the display list they produce, in pixels of the frame.
+#include "metafile/display_list.h"
 #include "metafile/metafile.h"
 #include "metafile/text_layout.h"
 #include "metafile_writer.h"
@@ -182,6 +183,20 @@ class EmfPlayback : public QObject {
                                             .record(emf::SETBKMODE, {1}).record(emf::EXTTEXTOUTW, Bytes().raw(record)).bytes(), 96, 96);
     QVERIFY(metafile);
     QCOMPARE(DumpMetafile(*metafile), QStringList{"text \"Hi\" at=(100,200) em=20 angle=0 color=#000000 font=Arial"});
+  }
+
+  void frameRegionLeavesTheInsideEmpty() {
+    const QByteArray file = Picture().record(emf::CREATEBRUSHINDIRECT, {2, 0, kRed, 0})
+                                .record(72 /* FRAMERGN */, Bytes().i32(0).i32(0).i32(0).i32(0).u32(48).u32(2).i32(2).i32(3)
+                                                              .raw(RegionData({QRect(10, 10, 20, 20)}).data())).bytes();
+    const auto metafile = ParseMetafile(file, 96, 96);
+    QVERIFY(metafile);
+    const auto* op = std::get_if<PathOp>(&DisplayListOf(*metafile).ops.at(0).item);
+    QVERIFY(op);
+    QCOMPARE(op->brush.color(), QColor(Qt::red));
+    const QPainterPath device = op->transform.map(op->path);
+    QVERIFY(device.contains(QPointF(11, 20)) && device.contains(QPointF(20, 11)) && device.contains(QPointF(20, 28.5)));
+    QVERIFY(!device.contains(QPointF(20, 20)) && !device.contains(QPointF(13, 20)) && !device.contains(QPointF(20, 14)));
   }
 
   void frameSizeComesFromTheFrameInHundredthsOfAMillimetre() {
