@@ -153,6 +153,11 @@ class EmfPlayback : public QObject {
                PlusRecord(0x4030, 6, Bytes().f32(1)),
                PlusRecord(0x400A, 0x8000, Bytes().u32(0xFF00FF00).u32(1).raw(PlusRect(0, 0, 25.4f, 12.7f).data()))})).bytes()
         << QStringList{"path [0,0 96x48] pen=none brush=#00ff00"};
+    QTest::newRow("emf-plus-string-from-its-layout-corner")
+        << Picture().record(emf::GDICOMMENT, PlusComment({
+               PlusRecord(0x4008, 0x0602, Bytes().u32(0xDBC01002).f32(20).u32(2).i32(0).u32(0).u32(5).utf16("Arial")),
+               PlusRecord(0x401C, 0x8002, Bytes().u32(0xFF0000FF).u32(0xFFFFFFFF).u32(2).raw(PlusRect(10, 20, 0, 0).data()).utf16("Hi"))})).bytes()
+        << QStringList{"text \"Hi\" at=(10,20) em=20 angle=0 color=#0000ff font=Arial"};
     QTest::newRow("stretched-bitmap")
         << Picture().record(emf::STRETCHDIBITS, [] {
              const QByteArray dib = SolidDib(2, 2, kRed);
