@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include <jerror.h>
@@ -34,6 +35,7 @@ struct JpegJob {
   std::jmp_buf escape;
   QIODevice* device;
   bool headerRead;
+  bool dataEnded;  // the file ended inside the image data
   bool streamEndedInHeader;
   int errorCode;
   JOCTET buffer[kReadChunkBytes];
@@ -67,6 +69,7 @@ boolean FillInputBuffer(j_decompress_ptr cinfo) {
     }
     // Damaged or cut image data: end the image here, libjpeg fills what is missing.
     WARNMS(cinfo, JWRN_JPEG_EOF);
+    job.dataEnded = true;
     job.buffer[0] = 0xFF;
     job.buffer[1] = JPEG_EOI;
     count = 2;
@@ -107,10 +110,18 @@ int DecodeRows(JpegJob* job, unsigned char* pixels, std::size_t bytesPerLine) {
   jpeg_decompress_struct& cinfo = job->cinfo;
   jpeg_start_decompress(&cinfo);
   JSAMPROW rows[kRowsPerCall];
-  while (cinfo.output_scanline < cinfo.output_height) {
+  while (cinfo.output_scanline < cinfo.output_height && !job->dataEnded) {
     const JDIMENSION count = std::min(kRowsPerCall, cinfo.output_height - cinfo.output_scanline);
     for (JDIMENSION i = 0; i < count; ++i) rows[i] = pixels + (cinfo.output_scanline + i) * bytesPerLine;
     jpeg_read_scanlines(&cinfo, rows, count);
+  }
+  if (cinfo.output_scanline < cinfo.output_height) {
+    // The data ended early: show the rows decoded so far over grey rather than decoding
+    // the rest of a possibly huge image from nothing.
+    const std::size_t done = cinfo.output_scanline;
+    std::memset(pixels + done * bytesPerLine, 0x80, (cinfo.output_height - done) * bytesPerLine);
+    jpeg_abort_decompress(&cinfo);
+    return 0;
   }
   jpeg_finish_decompress(&cinfo);
   return 0;
