@@ -122,7 +122,10 @@ std::optional<QPen> ReadPen(ByteReader& r) {
   const float width = r.f32();
   if (flags & 0x1) r.skip(24);
   Qt::PenCapStyle cap = Qt::FlatCap;
-  if (flags & 0x2) cap = r.i32() == 2 ? Qt::RoundCap : (r.ok() ? Qt::FlatCap : cap);
+  if (flags & 0x2) {
+    const int32_t c = r.i32();  // flat, square, round
+    cap = c == 2 ? Qt::RoundCap : c == 1 ? Qt::SquareCap : Qt::FlatCap;
+  }
   if (flags & 0x4) r.i32();
   Qt::PenJoinStyle join = Qt::MiterJoin;
   if (flags & 0x8) {
