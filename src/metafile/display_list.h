@@ -60,9 +60,14 @@ struct DrawOp {
   Clip clip;
 };
 
+// Each operation costs up to a few kilobytes (path, pen, brush, transform): past this many a
+// file, however small, is treated as damaged at that point rather than exhausting memory.
+constexpr std::size_t kMaxDrawOps = 150'000;
+
 struct DisplayList {
   QRectF frame;  // the part of device space that the picture shows
   std::vector<DrawOp> ops;
+  bool full() const { return ops.size() >= kMaxDrawOps; }
 };
 
 // What playback met, by record type: how often, and which types it did not draw.

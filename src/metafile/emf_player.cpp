@@ -106,6 +106,11 @@ std::optional<Playback> PlayEmf(QByteArrayView bytes) {
   ByteReader r(bytes);
   r.seek(header->size);
   while (r.remaining() >= 8) {
+    if (out.list.full()) {
+      out.stats.damaged = true;
+      out.stats.damage = QStringLiteral("more than %1 drawing operations").arg(kMaxDrawOps);
+      break;
+    }
     const qsizetype at = r.position();
     const uint32_t type = r.u32();
     const uint32_t size = r.u32();

@@ -516,7 +516,7 @@ void PlayEmfPlus(const std::vector<QByteArrayView>& comments, QSizeF devicePerMm
   Player player(out, devicePerMm);
   for (const QByteArrayView payload : comments) {
     ByteReader r(payload);
-    while (r.remaining() >= 12) {
+    while (r.remaining() >= 12 && !out.full()) {
       const uint16_t type = r.u16(), flags = r.u16();
       const uint32_t size = r.u32(), dataSize = r.u32();
       if (size < 12 || dataSize > size - 12 || qint64(dataSize) > r.remaining()) break;

@@ -169,6 +169,11 @@ std::optional<Playback> PlayWmf(QByteArrayView bytes) {
   ByteReader r(records);
   bool sawEof = false;
   while (r.remaining() >= 6) {
+    if (out.list.full()) {
+      out.stats.damaged = true;
+      out.stats.damage = QStringLiteral("more than %1 drawing operations").arg(kMaxDrawOps);
+      break;
+    }
     const qsizetype at = r.position();
     const uint32_t words = r.u32();
     const uint16_t function = r.u16();

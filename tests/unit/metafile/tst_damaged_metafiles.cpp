@@ -87,6 +87,19 @@ class DamagedMetafiles : public QObject {
         << true << 1;
   }
 
+  // A small file of very many records must not turn into unbounded memory: playback stops at
+  // the display list's limit, keeping what was drawn, as at a damaged record.
+  void tooManyOperationsStopAtTheLimit() {
+    const QByteArray rectangle = Wmf().record(wmf::RECTANGLE, {20, 20, 10, 10}).bytes(false).mid(22 + 18);
+    QByteArray records;
+    records.reserve(rectangle.size() * int(kMaxDrawOps + 10));
+    for (std::size_t i = 0; i < kMaxDrawOps + 10; ++i) records += rectangle;
+    const auto metafile = ParseMetafile(Wmf().rawBytes(records).bytes(), 96, 96);
+    QVERIFY(metafile);
+    QCOMPARE(DisplayListOf(*metafile).ops.size(), kMaxDrawOps);
+    QVERIFY(StatisticsOf(*metafile).damaged);
+  }
+
   void damaged() {
     QFETCH(QByteArray, file);
     QFETCH(bool, valid);
