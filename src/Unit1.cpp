@@ -409,15 +409,19 @@ void TForm1::N7Click() {
 
 // ---- the pen and the shape pool --------------------------------------------------------
 
-void TForm1::ClearAnnotations() {
-  if (PenState.CurrentShapeSlot > 0 && ShapeList.size() > rules::kShapeSlots) {
-    for (int slot = 1; slot <= rules::kShapeSlots; ++slot) {
-      TShape* shape = ShapeList[slot];
-      shape->SetVisible(false);
-      shape->SetWidth(0);
-      shape->SetHeight(0);
-    }
+// Every slot's overlay hidden and collapsed; left, top, pen, brush and type stay.
+void TForm1::HideShapePool() {
+  if (ShapeList.size() <= rules::kShapeSlots) return;
+  for (int slot = 1; slot <= rules::kShapeSlots; ++slot) {
+    TShape* shape = ShapeList[slot];
+    shape->SetVisible(false);
+    shape->SetWidth(0);
+    shape->SetHeight(0);
   }
+}
+
+void TForm1::ClearAnnotations() {
+  if (PenState.CurrentShapeSlot > 0) HideShapePool();  // with the pen off the pool is untouched
   PenState.CurrentShapeSlot = 0;
 }
 
@@ -488,14 +492,7 @@ void TForm1::Image1MouseUp() {
 
 void TForm1::Timer1Timer() {
   if (PenState.CurrentShapeSlot > 0) ApplyPenToCurrentShape();
-  if (PenState.CurrentShapeSlot == 0 && ShapeList.size() > rules::kShapeSlots) {
-    for (int slot = 1; slot <= rules::kShapeSlots; ++slot) {
-      TShape* shape = ShapeList[slot];
-      shape->SetVisible(false);
-      shape->SetWidth(0);
-      shape->SetHeight(0);
-    }
-  }
+  if (PenState.CurrentShapeSlot == 0) HideShapePool();
   Timer1->stop();
 }
 

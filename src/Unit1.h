@@ -101,6 +101,7 @@ class TForm1 : public QWidget {
   void BuildControls();
   void BuildMenu();
   void BuildShapes();
+  void HideShapePool();
   void PlaceAtTopRight();
   QPoint TopRightFramePosition() const;
   void CheckPlacement();
