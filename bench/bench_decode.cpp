@@ -6,6 +6,7 @@
 //                       cad-*.wmf)
 //   KORVEL_EXAMPLES     the example pictures (default: the source tree's examples/)
 //   KORVEL_CORPUS       the metafile corpus, with wmf/ and emf/ folders (ten largest files used)
+//   KORVEL_BENCH_TYPICAL  colon-separated typical slides (default: the corpus WMF of median size)
 #include "bench/jpeg_floor.h"
 #include "metafile/metafile.h"
 #include "picture/load_picture.h"
@@ -31,6 +32,9 @@ using korvel::metafile::Metafile;
 constexpr int kFullWidth = 1920;
 constexpr int kFullHeight = 1080;
 constexpr int kCorpusFiles = 10;
+// A large JPEG runs one load per repetition: more of them keep the comparison with the floor
+// out of the noise of a shared machine.
+constexpr int kJpegRepetitions = 15;
 
 QString FolderFromEnvironment(const char* name, const QString& fallback) {
   const QString value = qEnvironmentVariable(name);
@@ -129,9 +133,10 @@ void PaintMetafileFullHd(benchmark::State& state, QString path) {
   }
 }
 
-void Register(const std::string& name, void (*function)(benchmark::State&, QString), const QString& path) {
-  if (!QFileInfo::exists(path)) return;
-  benchmark::RegisterBenchmark((name + "/" + Label(path)).c_str(), function, path)->Unit(benchmark::kMillisecond);
+benchmark::internal::Benchmark* Register(const std::string& name, void (*function)(benchmark::State&, QString),
+                                         const QString& path) {
+  if (!QFileInfo::exists(path)) return nullptr;
+  return benchmark::RegisterBenchmark((name + "/" + Label(path)).c_str(), function, path)->Unit(benchmark::kMillisecond);
 }
 
 // The n largest .wmf/.emf files of the corpus, largest first.
@@ -158,8 +163,10 @@ void RegisterAll() {
   const QString corpus = FolderFromEnvironment("KORVEL_CORPUS", QStringLiteral("/work/shared/corpus"));
 
   for (const char* name : {"jpeg-1024x768.jpg", "jpeg-6000x4000.jpg"}) {
-    Register("JpegLoad/korvel", LoadThroughKorvel, pics + "/" + name);
-    Register("JpegLoad/libjpeg-floor", LoadThroughBareLibjpeg, pics + "/" + name);
+    for (auto* b : {Register("JpegLoad/korvel", LoadThroughKorvel, pics + "/" + name),
+                    Register("JpegLoad/libjpeg-floor", LoadThroughBareLibjpeg, pics + "/" + name)}) {
+      if (b) b->Repetitions(kJpegRepetitions);
+    }
     Register("RasterPaintFullHd", PaintRasterFullHd, pics + "/" + name);
   }
   for (const char* name : {"bmp-1024x768.bmp", "bmp-4000x3000.bmp"}) Register("BmpLoad/korvel", LoadThroughKorvel, pics + "/" + name);
@@ -168,7 +175,12 @@ void RegisterAll() {
   for (const QFileInfo& info : QDir(examples).entryInfoList({"*.wmf", "*.emf"}, QDir::Files, QDir::Name))
     metafiles << info.filePath();
   metafiles << pics + "/cad-small.wmf" << pics + "/cad-large.wmf";
-  if (const QString median = MedianCorpusWmf(corpus); !median.isEmpty()) metafiles << median;
+  const QString typical = qEnvironmentVariable("KORVEL_BENCH_TYPICAL");
+  if (!typical.isEmpty()) {
+    metafiles += typical.split(':', Qt::SkipEmptyParts);
+  } else if (const QString median = MedianCorpusWmf(corpus); !median.isEmpty()) {
+    metafiles << median;
+  }
   metafiles += LargestCorpusMetafiles(corpus, kCorpusFiles);
   for (const QString& path : metafiles) {
     Register("MetafileParse", ParseMetafileBytes, path);
