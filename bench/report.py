@@ -11,6 +11,7 @@ import csv
 import glob
 import json
 import os
+import re
 import statistics as st
 import sys
 from collections import defaultdict
@@ -38,10 +39,11 @@ def gbench():
         return {}
     runs = defaultdict(dict)
     for b in json.load(open(path))["benchmarks"]:
+        name = re.sub(r"/repeats:\d+$", "", b["run_name"])
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") == "median":
-            runs[b["run_name"]] = b
-        elif b.get("run_type") != "aggregate" and b["run_name"] not in runs:
-            runs[b["run_name"]] = b
+            runs[name] = b
+        elif b.get("run_type") != "aggregate" and name not in runs:
+            runs[name] = b
     return runs
 
 
