@@ -48,10 +48,10 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("korvel"));
   QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
 
-  // Form1 is stored by its own constructor, before its creation handler runs.
+  // Form1 is stored by its own constructor, before its creation handler runs. The help and
+  // pen settings windows (Form2, Form3) are built when first asked for, which keeps the
+  // first frame free of their fonts and pictures.
   auto* mainWindow = new TForm1;
-  Form2 = new TForm2(mainWindow);
-  Form3 = new TForm3(mainWindow);
   mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
   mainWindow->show();
   const int result = app.exec();

@@ -399,12 +399,16 @@ void TForm1::StepPicture(int direction) {
   }
 }
 
+// The help and pen settings windows are built on first use, once, and then kept with their
+// state: building them at start-up costs fontconfig and the JPEG plugin before the first frame.
 void TForm1::N3Click() {
-  if (Form2) Form2->exec();
+  if (!Form2) Form2 = new TForm2(this);
+  Form2->exec();
 }
 
 void TForm1::N7Click() {
-  if (Form3) Form3->exec();
+  if (!Form3) Form3 = new TForm3(this);
+  Form3->exec();
 }
 
 // ---- the pen and the shape pool --------------------------------------------------------
