@@ -84,7 +84,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   FormCreate();
 }
 
-TForm1::~TForm1() { FormDestroy(); }
+TForm1::~TForm1() {
+  FormDestroy();
+  // The dialogs built on first use are this window's children and go with it.
+  if (Form2 && Form2->parent() == this) Form2 = nullptr;
+  if (Form3 && Form3->parent() == this) Form3 = nullptr;
+  if (Form1 == this) Form1 = nullptr;
+}
 
 void TForm1::BuildControls() {
   Panel1 = new QFrame(this);
