@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "help.h"
+#include "picture/deferred_picture.h"
 #include "picture/load_picture.h"
 #include "rules/command_line.h"
 #include "rules/geometry.h"
@@ -50,6 +51,7 @@ static void InitialiseResources() {
 
 namespace {
 
+constexpr QSize kStartPictureSize(1024, 768);  // resources/start.jpg
 constexpr int kPanelBorderWidth = 3;  // margin between the panel's frame and the picture
 constexpr int kShapeCount = 51;
 constexpr int kShapeListLength = 52;
@@ -110,11 +112,8 @@ void TForm1::BuildControls() {
   Image1->SetClientMargin(kPanelBorderWidth);
   Image1->setMouseTracking(true);
   Image1->setContextMenuPolicy(Qt::PreventContextMenu);
-  try {
-    Image1->SetPicture(korvel::picture::LoadPictureFile(":/start.jpg"));
-  } catch (const PictureError&) {
-    // The start picture is built in; without it the window simply starts empty.
-  }
+  // Read when first painted: a picture named on the command line usually replaces it first.
+  Image1->SetPicture(std::make_unique<korvel::picture::DeferredPicture>(":/start.jpg", kStartPictureSize));
   connect(Image1, &TImage::MouseDown, this, [this](Qt::MouseButton, int x, int y) { Image1MouseDown(x, y); });
   connect(Image1, &TImage::MouseMove, this, [this](int x, int y) { Image1MouseMove(x, y); });
   connect(Image1, &TImage::MouseUp, this, [this](Qt::MouseButton button, int x, int y) {

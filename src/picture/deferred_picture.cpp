@@ -1,0 +1,18 @@
+#include "picture/deferred_picture.h"
+
+#include "picture/load_picture.h"
+
+namespace korvel::picture {
+
+void DeferredPicture::paint(QPainter& painter, const QRectF& target) const {
+  if (!loaded_ && !failed_) {
+    try {
+      loaded_ = LoadPictureFile(fileName_);
+    } catch (const PictureError&) {
+      failed_ = true;  // a built-in picture that cannot be read simply shows nothing
+    }
+  }
+  if (loaded_) loaded_->paint(painter, target);
+}
+
+}  // namespace korvel::picture
