@@ -29,7 +29,6 @@
 #include <QTimer>
 #include <QWindow>
 
-using korvel::picture::PictureError;
 using korvel::vcl::TAlign;
 using korvel::vcl::TImage;
 using korvel::vcl::TShape;
@@ -359,7 +358,7 @@ void TForm1::LoadPicture(const QString& fileName) {
   Image1->SetPicture(korvel::picture::LoadPictureFile(fileName));
 }
 
-QFileDialog* TForm1::PictureDialog() {
+korvel::vcl::TOpenPictureDialog* TForm1::PictureDialog() {
   if (!OpenPictureDialog1) {
     OpenPictureDialog1 = new korvel::vcl::TOpenPictureDialog(this);
     OpenPictureDialog1->setObjectName("OpenPictureDialog1");
@@ -368,7 +367,7 @@ QFileDialog* TForm1::PictureDialog() {
 }
 
 void TForm1::N1Click() {
-  auto* dialog = static_cast<korvel::vcl::TOpenPictureDialog*>(PictureDialog());
+  auto* dialog = PictureDialog();
   if (dialog->exec() != QDialog::Accepted) return;
   const QString fileName = dialog->FileName();
   try {

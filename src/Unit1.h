@@ -9,13 +9,13 @@
 #include <QWidget>
 
 class QAction;
-class QFileDialog;
 class QFrame;
 class QMenu;
 class QTimer;
 
 namespace korvel::vcl {
 class TImage;
+class TOpenPictureDialog;
 class TShape;
 }  // namespace korvel::vcl
 
@@ -107,10 +107,10 @@ class TForm1 : public QWidget {
   void CheckPlacement();
   void SyncWindowState();
   void ScheduleWindowSync();
-  QFileDialog* PictureDialog();
+  korvel::vcl::TOpenPictureDialog* PictureDialog();
 
   QList<korvel::vcl::TShape*> ShapeList;
-  QFileDialog* OpenPictureDialog1 = nullptr;
+  korvel::vcl::TOpenPictureDialog* OpenPictureDialog1 = nullptr;
   korvel::vcl::SystemCommandTracker systemCommands_;
   bool windowSyncPending_ = false;
   bool firstShowDone_ = false;
