@@ -11,6 +11,7 @@
 #include "metafile/metafile.h"
 #include "picture/load_picture.h"
 #include "picture/picture.h"
+#include "vcl/picture_render_cache.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,6 +106,28 @@ void PaintRasterFullHd(benchmark::State& state, QString path) {
   }
 }
 
+// A repaint at an unchanged size (an expose, the pen's shapes moving over the picture): the
+// picture control copies its rendering instead of drawing the picture again.
+void RepaintFromRenderingFullHd(benchmark::State& state, QString path) {
+  const auto picture = korvel::picture::LoadPictureFile(path);
+  QImage canvas = FullHdCanvas();
+  const QSize size = FitIntoFullHd(picture->size()).size().toSize();
+  korvel::vcl::PictureRenderCache rendering;
+  {
+    QPainter painter(&canvas);
+    rendering.Draw(painter, *picture, size, 1.0, Qt::white, false);
+  }
+  for (auto _ : state) {
+    QPainter painter(&canvas);
+    PrepareLikePictureControl(painter);
+    if (rendering.Draw(painter, *picture, size, 1.0, Qt::white, false) !=
+        korvel::vcl::PictureRenderCache::Outcome::Copied) {
+      state.SkipWithError("the rendering was not reused");
+      return;
+    }
+  }
+}
+
 void ParseMetafileBytes(benchmark::State& state, QString path) {
   const QByteArray bytes = ReadAll(path);
   for (auto _ : state) {
@@ -168,6 +191,7 @@ void RegisterAll() {
       if (b) b->Repetitions(kJpegRepetitions);
     }
     Register("RasterPaintFullHd", PaintRasterFullHd, pics + "/" + name);
+    Register("RepaintFromRenderingFullHd", RepaintFromRenderingFullHd, pics + "/" + name);
   }
   for (const char* name : {"bmp-1024x768.bmp", "bmp-4000x3000.bmp"}) Register("BmpLoad/korvel", LoadThroughKorvel, pics + "/" + name);
 
@@ -186,6 +210,7 @@ void RegisterAll() {
     Register("MetafileParse", ParseMetafileBytes, path);
     Register("MetafilePaintFullHd", PaintMetafileFullHd, path);
   }
+  Register("RepaintFromRenderingFullHd", RepaintFromRenderingFullHd, pics + "/cad-large.wmf");
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ if rss_rows:
 out.append("### Loading, parsing and painting (in process, CPU ms)\n")
 out.append("| benchmark | file | CPU ms | wall ms |")
 out.append("|---|---|---|---|")
-for name, b in bench.items():
+for name, b in sorted(bench.items()):
     if name.startswith("JpegLoad/"):
         continue
     kind, _, file = name.rpartition("/")
@@ -117,6 +117,12 @@ paint = ms("RasterPaintFullHd/jpeg-6000x4000.jpg", "real_time")
 if paint is not None:
     verdict("6000×4000 JPEG re-paints at 1920×1080 within a frame (not a stated target)", f"{paint:.1f} ms wall",
             paint <= FRAME_MS)
+# Repaints at an unchanged size (exposes, the pen's shapes) copy the picture control's rendering.
+for file in ("jpeg-6000x4000.jpg", "cad-large.wmf"):
+    paint = ms(f"RepaintFromRenderingFullHd/{file}", "real_time")
+    if paint is not None:
+        verdict(f"{file}: a repaint at an unchanged size (expose, drawing over it) at 1920×1080 within a frame",
+                f"{paint:.2f} ms wall", paint <= FRAME_MS)
 
 
 # ---------------------------------------------------------------- first frame

@@ -6,14 +6,27 @@
 
 namespace korvel::vcl {
 
+namespace {
+// How long the size of a slow picture must stay unchanged before it is drawn anew.
+constexpr int kSettleMs = 150;
+}  // namespace
+
 TImage::TImage(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent, false);
+  settleTimer_.setSingleShot(true);
+  settleTimer_.setInterval(kSettleMs);
+  connect(&settleTimer_, &QTimer::timeout, this, [this] {
+    renderAtSettledSize_ = true;
+    update();
+  });
   if (parent) parent->installEventFilter(this);
   FillParent();
 }
 
 void TImage::SetPicture(std::unique_ptr<korvel::picture::Picture> picture) {
   picture_ = std::move(picture);
+  rendering_.Clear();
+  settleTimer_.stop();
   update();
 }
 
@@ -45,10 +58,17 @@ void TImage::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  if (picture_->drawsAtOwnSize())
+  if (picture_->drawsAtOwnSize()) {
     picture_->paint(painter, QRectF(QPointF(0, 0), QSizeF(picture_->size())));
-  else
-    picture_->paint(painter, QRectF(rect()));
+    return;
+  }
+  // While a slow picture is being resized (a window manager's resize steps), its old
+  // rendering is shown scaled; it is drawn anew once the size has stayed put for a moment.
+  const bool allowScaledOld = !renderAtSettledSize_;
+  renderAtSettledSize_ = false;
+  const auto outcome = rendering_.Draw(painter, *picture_, size(), devicePixelRatioF(),
+                                       palette().color(QPalette::Window), allowScaledOld);
+  if (outcome == PictureRenderCache::Outcome::ScaledOld) settleTimer_.start();
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {

@@ -1,7 +1,10 @@
 #pragma once
 // TImage: the picture control. It draws its picture stretched over its bounds (an icon
 // at its own size, top left) and is either aligned to fill its parent or placed explicitly.
+// The stretched picture is rendered once per size and copied on later repaints.
 #include "picture/picture.h"
+#include "vcl/picture_render_cache.h"
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -45,6 +48,10 @@ class TImage : public QWidget {
   void FillParent();
 
   std::unique_ptr<korvel::picture::Picture> picture_;
+  PictureRenderCache rendering_;
+  // Restarted at every resize of a slow picture; when it fires the picture is drawn anew.
+  QTimer settleTimer_;
+  bool renderAtSettledSize_ = false;
   TAlign align_ = TAlign::alClient;
   int margin_ = 0;
 };
