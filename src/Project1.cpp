@@ -1,9 +1,11 @@
-// Program entry: the main window first, then the help and pen settings windows, then the loop.
+// Program entry: the picture named on the command line starts decoding, the application
+// connects to the display meanwhile, then the main window shows it.
 #include "Unit1.h"
-#include "help.h"
-#include "setup1.h"
+#include "picture/load_ahead.h"
+#include "rules/command_line.h"
 
 #include <QApplication>
+#include <QThread>
 #include <cstdio>
 #include <cstring>
 
@@ -39,11 +41,23 @@ void PreferX11UnderWayland() {
     qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+// Starts reading the command line's picture before the application object exists, so that
+// its decoding overlaps Qt's start-up. The arguments are read as QCoreApplication reads them.
+korvel::picture::PictureLoadAhead StartReadingCommandLinePicture(int argc, char* argv[]) {
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+  const auto path = korvel::rules::CommandLinePicturePath(args, QString());
+  if (!path) return {};
+  QThread::currentThread();  // this thread becomes Qt's main thread before the worker's first Qt object
+  return korvel::picture::PictureLoadAhead::Start(*path);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   if (AnswersInformationRequest(argc, argv)) return 0;
   PreferX11UnderWayland();
+  auto commandLinePicture = StartReadingCommandLinePicture(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("korvel"));
   QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
@@ -52,6 +66,7 @@ int main(int argc, char* argv[]) {
   // pen settings windows (Form2, Form3) are built when first asked for, which keeps the
   // first frame free of their fonts and pictures.
   auto* mainWindow = new TForm1;
+  mainWindow->SetPictureReadAhead(std::move(commandLinePicture));
   mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
   mainWindow->show();
   const int result = app.exec();

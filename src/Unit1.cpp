@@ -10,6 +10,7 @@
 #include "setup1.h"
 #include "vcl/image_control.h"
 #include "vcl/picture_dialog.h"
+#include "vcl/resource_icons.h"
 #include "vcl/shape_overlay.h"
 #include "vcl/stay_on_top.h"
 #include "vcl/virtual_keys.h"
@@ -71,9 +72,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   InitialiseResources();
   setObjectName("Form1");
   setWindowTitle(rules::kTitle);
-  QIcon icon(":/korvel-48.png");
-  icon.addFile(":/korvel-128.png");
-  setWindowIcon(icon);
   korvel::vcl::MakeStayOnTop(*this);
   setFocusPolicy(Qt::StrongFocus);
   setGeometry(53, 268, 593, 445);  // design bounds; FormCreate replaces them
@@ -117,9 +115,10 @@ void TForm1::BuildControls() {
   connect(Image1, &TImage::MouseMove, this, [this](int x, int y) { Image1MouseMove(x, y); });
   connect(Image1, &TImage::MouseUp, this, [this](Qt::MouseButton button, int x, int y) {
     Image1MouseUp();
-    if (button == Qt::RightButton) PopupMenu1->popup(Image1->mapToGlobal(QPoint(x, y)));
+    if (button == Qt::RightButton) ShowPopupMenu(Image1->mapToGlobal(QPoint(x, y)));
   });
   connect(Image1, &TImage::DoubleClick, this, &TForm1::N1Click);
+  Image1->installEventFilter(this);  // to hear of the first frame, see SetIcons
 
   BuildShapes();
 
@@ -150,7 +149,7 @@ void TForm1::BuildShapes() {
             [this, number](TShape*, int x, int y) { ShapeMouseMove(number, x, y); });
     connect(shape, &TShape::MouseUp, this, [this](TShape* sender, Qt::MouseButton button, int x, int y) {
       Image1MouseUp();
-      if (button == Qt::RightButton) PopupMenu1->popup(sender->mapToGlobal(QPoint(x, y)));
+      if (button == Qt::RightButton) ShowPopupMenu(sender->mapToGlobal(QPoint(x, y)));
     });
     Shapes.append(shape);
   }
@@ -159,31 +158,21 @@ void TForm1::BuildShapes() {
 void TForm1::BuildMenu() {
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
-  auto item = [this](const char* name, const QString& caption, const char* glyph) {
-    auto* action = PopupMenu1->addAction(QIcon(QString::fromLatin1(glyph)), caption);
+  auto item = [this](const char* name, const QString& caption) {
+    auto* action = PopupMenu1->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
     return action;
   };
-  // The arrows are strips holding the glyph and its greyed copy side by side.
-  auto arrowIcon = [](const char* strip) {
-    const QPixmap pixmap(QString::fromLatin1(strip));
-    QIcon icon;
-    icon.addPixmap(pixmap.copy(0, 0, 16, 16), QIcon::Normal);
-    icon.addPixmap(pixmap.copy(16, 0, 16, 16), QIcon::Disabled);
-    return icon;
-  };
-  N1 = item("N1", QStringLiteral("打开文件(&O)"), ":/folder.png");
-  N4 = item("N4", QStringLiteral("下一张"), "");
-  N4->setIcon(arrowIcon(":/arrow-right.png"));
-  N5 = item("N5", QStringLiteral("上一张"), "");
-  N5->setIcon(arrowIcon(":/arrow-left.png"));
+  N1 = item("N1", QStringLiteral("打开文件(&O)"));
+  N4 = item("N4", QStringLiteral("下一张"));
+  N5 = item("N5", QStringLiteral("上一张"));
   N6 = PopupMenu1->addSeparator();
   N6->setObjectName("N6");
-  N3 = item("N3", QStringLiteral(" 帮助 "), ":/help.png");
-  N7 = item("N7", QStringLiteral(" 画笔设置 "), ":/palette.png");
+  N3 = item("N3", QStringLiteral(" 帮助 "));
+  N7 = item("N7", QStringLiteral(" 画笔设置 "));
   N8 = PopupMenu1->addSeparator();
   N8->setObjectName("N8");
-  N2 = item("N2", QStringLiteral(" 退出(&E)"), ":/door.png");
+  N2 = item("N2", QStringLiteral(" 退出(&E)"));
   // F1 and F2 are shown beside their items; the key handler runs them, so the
   // shortcuts only act while the menu itself has the keyboard.
   N3->setShortcut(QKeySequence(Qt::Key_F1));
@@ -198,6 +187,26 @@ void TForm1::BuildMenu() {
   connect(N3, &QAction::triggered, this, &TForm1::N3Click);
   connect(N7, &QAction::triggered, this, &TForm1::N7Click);
   connect(N2, &QAction::triggered, this, &TForm1::N2Click);
+}
+
+// The window's and the menu's icons are read after the first frame: nobody sees them before,
+// and reading them first would put image decoding and conversion ahead of the picture.
+void TForm1::SetIcons() {
+  if (iconsSet_) return;
+  iconsSet_ = true;
+  Image1->removeEventFilter(this);
+  setWindowIcon(korvel::vcl::PngIcon({":/korvel-48.png", ":/korvel-128.png"}));
+  N1->setIcon(korvel::vcl::PngIcon({":/folder.png"}));
+  N4->setIcon(korvel::vcl::PngStripIcon(":/arrow-right.png"));  // with its greyed copy
+  N5->setIcon(korvel::vcl::PngStripIcon(":/arrow-left.png"));
+  N3->setIcon(korvel::vcl::PngIcon({":/help.png"}));
+  N7->setIcon(korvel::vcl::PngIcon({":/palette.png"}));
+  N2->setIcon(korvel::vcl::PngIcon({":/door.png"}));
+}
+
+void TForm1::ShowPopupMenu(const QPoint& globalPosition) {
+  SetIcons();
+  PopupMenu1->popup(globalPosition);
 }
 
 // ---- creation, showing, destruction -------------------------------------------------
@@ -355,7 +364,7 @@ void TForm1::AdoptPictureGeometry() {
 // ---- pictures -------------------------------------------------------------------------
 
 void TForm1::LoadPicture(const QString& fileName) {
-  Image1->SetPicture(korvel::picture::LoadPictureFile(fileName));
+  Image1->SetPicture(readAhead_.TakeOrLoad(fileName));
 }
 
 korvel::vcl::TOpenPictureDialog* TForm1::PictureDialog() {
@@ -544,6 +553,8 @@ void TForm1::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // The panel's own mouse events, in its client coordinates.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image1 && event->type() == QEvent::Paint && !iconsSet_)
+    QTimer::singleShot(0, this, &TForm1::SetIcons);  // runs once this frame is on the screen
   if (watched != PanelClient) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
@@ -565,7 +576,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       Image1MouseUp();
-      if (mouse->button() == Qt::RightButton) PopupMenu1->popup(mouse->globalPosition().toPoint());
+      if (mouse->button() == Qt::RightButton) ShowPopupMenu(mouse->globalPosition().toPoint());
       return true;
     }
     default:

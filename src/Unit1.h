@@ -1,6 +1,7 @@
 #pragma once
 // TForm1: the main window. A thin shell: each handler reads its event, asks a rule in
 // rules/ and applies the answer to the widgets.
+#include "picture/load_ahead.h"
 #include "rules/keys.h"
 #include "rules/pen.h"
 #include "vcl/system_commands.h"
@@ -82,6 +83,8 @@ class TForm1 : public QWidget {
   void StepPicture(int direction);
   // Loads a file into Image1; throws korvel::picture::PictureError and then keeps the old picture.
   void LoadPicture(const QString& fileName);
+  // The command line's picture, already being read; the first load of that file takes it.
+  void SetPictureReadAhead(korvel::picture::PictureLoadAhead readAhead) { readAhead_ = std::move(readAhead); }
 
   // The client area is Panel1.
   int ClientWidth() const;
@@ -101,6 +104,8 @@ class TForm1 : public QWidget {
   void BuildControls();
   void BuildMenu();
   void BuildShapes();
+  void SetIcons();
+  void ShowPopupMenu(const QPoint& globalPosition);
   void HideShapePool();
   void PlaceAtTopRight();
   QPoint TopRightFramePosition() const;
@@ -114,6 +119,8 @@ class TForm1 : public QWidget {
   korvel::vcl::SystemCommandTracker systemCommands_;
   bool windowSyncPending_ = false;
   bool firstShowDone_ = false;
+  bool iconsSet_ = false;
   QTimer* placementTimer_ = nullptr;
   int placementChecks_ = 0;
+  korvel::picture::PictureLoadAhead readAhead_;
 };

@@ -6,6 +6,9 @@ source "$(dirname "$0")/lib.sh"
 mkdir -p "$WORK/pics" "$WORK/my lessons"
 make_bmp 300 150 00FF00 "$WORK/pics/wide.bmp"  # aspect ratio 0.5: client 290x145
 make_bmp 300 150 00FF00 "$WORK/my lessons/A01.bmp"
+# A JPEG named on the command line is decoded while the program starts up.
+cjpeg -outfile "$WORK/pics/wide.jpg" "$WORK/pics/wide.bmp"
+cp "$WORK/pics/wide.bmp" "$WORK/pics/bitmap-inside.jpg"
 
 # expect_start_up_place: the window stands 45 pixels from the right edge, frame top at -3.
 expect_start_up_place() {
@@ -25,13 +28,15 @@ while IFS='|' read -r cwd args title; do
   kill "$KORVEL_PID"
 done <<ROWS
 $WORK|pic $WORK/pics/wide.bmp|$WORK/pics/wide.bmp
+$WORK|pic $WORK/pics/wide.jpg|$WORK/pics/wide.jpg
 $WORK|pic $WORK/my lessons/A01.bmp|$WORK/my lessons/A01.bmp
 $WORK/pics|pic wide.bmp|wide.bmp
 ROWS
 KORVEL_CWD="$WORK"
 
 # Command lines that open nothing: no message, the start picture and its title stay.
-for args in "PIC $WORK/pics/wide.bmp" "$WORK/pics/wide.bmp" "pic" "pic $WORK/pics/missing.bmp"; do
+for args in "PIC $WORK/pics/wide.bmp" "$WORK/pics/wide.bmp" "pic" "pic $WORK/pics/missing.bmp" \
+  "pic $WORK/pics/missing.jpg" "pic $WORK/pics/bitmap-inside.jpg"; do
   # shellcheck disable=SC2086
   start_korvel $args
   sleep 0.3 # a message box, if one were shown, would be mapped by now

@@ -56,6 +56,14 @@ class MainWindowTest : public QObject {
     form = nullptr;
   }
 
+  // The window's and the menu's icons are read once the first frame is shown.
+  void hasItsIconsAfterTheFirstFrame() {
+    QTRY_VERIFY(!form->windowIcon().isNull());
+    for (QAction* item : {form->N1, form->N4, form->N5, form->N3, form->N7, form->N2})
+      QVERIFY2(!item->icon().isNull(), qPrintable(item->objectName()));
+    QVERIFY(form->N4->icon().pixmap(16, QIcon::Disabled).toImage() != form->N4->icon().pixmap(16).toImage());
+  }
+
   void startsAtTopRightWithTheStartPicturesProportions() {
     QCOMPARE(form->windowTitle(), QStringLiteral("Korvel"));
     QCOMPARE(AspectRatio, 0.75f);

@@ -1,0 +1,24 @@
+#include "picture/load_ahead.h"
+
+#include "picture/format_table.h"
+#include "picture/load_picture.h"
+#include "rules/names.h"
+
+namespace korvel::picture {
+
+PictureLoadAhead PictureLoadAhead::Start(const QString& fileName) {
+  PictureLoadAhead ahead;
+  const PictureFormat* format = FindPictureFormat(rules::ExtensionOf(fileName));
+  if (!format || format->kind != PictureKind::Jpeg) return ahead;
+  ahead.fileName_ = fileName;
+  ahead.result_ = std::async(std::launch::async, [fileName] { return LoadPictureFile(fileName); });
+  return ahead;
+}
+
+std::unique_ptr<Picture> PictureLoadAhead::TakeOrLoad(const QString& fileName) {
+  if (!result_.valid() || fileName != fileName_) return LoadPictureFile(fileName);
+  fileName_.clear();
+  return result_.get();  // leaves result_ empty, so the next call reads the file itself
+}
+
+}  // namespace korvel::picture

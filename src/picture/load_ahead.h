@@ -1,0 +1,35 @@
+#pragma once
+// A picture read on a worker thread while the application starts: the picture named on the
+// command line is decoded while the application object connects to the display, instead of
+// after it. Only formats whose reading needs nothing of the GUI are read ahead (JPEG, which
+// the system libjpeg decodes); a metafile is sized at the screen's resolution, and Qt's own
+// readers look up plugins that belong to the application object.
+#include "picture/picture.h"
+#include <QString>
+#include <future>
+#include <memory>
+
+namespace korvel::picture {
+
+class PictureLoadAhead {
+ public:
+  PictureLoadAhead() = default;
+
+  // Starts reading fileName if its format can be read ahead. The caller's thread must already
+  // be Qt's main thread (QThread::currentThread() called on it), or the worker's first Qt
+  // object would make the worker Qt's main thread.
+  static PictureLoadAhead Start(const QString& fileName);
+
+  bool Started() const { return result_.valid(); }
+
+  // The picture read ahead when fileName is the one started (waiting for it if need be, and
+  // throwing its PictureError), otherwise LoadPictureFile(fileName). The read-ahead result is
+  // given out once: a later call reads the file again.
+  std::unique_ptr<Picture> TakeOrLoad(const QString& fileName);
+
+ private:
+  QString fileName_;
+  std::future<std::unique_ptr<Picture>> result_;
+};
+
+}  // namespace korvel::picture
