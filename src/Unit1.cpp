@@ -2,7 +2,6 @@
 
 #include "help.h"
 #include "picture/deferred_picture.h"
-#include "picture/load_picture.h"
 #include "rules/command_line.h"
 #include "rules/geometry.h"
 #include "rules/names.h"
@@ -21,7 +20,6 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
