@@ -3,11 +3,12 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPromise>
+#include <QThreadPool>
 
 namespace korvel::vcl {
-
 namespace {
-// How long the size of a slow picture must stay unchanged before it is drawn anew.
+// How long the size of a slow picture must stay unchanged before it is rendered anew.
 constexpr int kSettleMs = 150;
 }  // namespace
 
@@ -15,18 +16,23 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   settleTimer_.setSingleShot(true);
   settleTimer_.setInterval(kSettleMs);
-  connect(&settleTimer_, &QTimer::timeout, this, [this] {
-    renderAtSettledSize_ = true;
-    update();
-  });
+  connect(&settleTimer_, &QTimer::timeout, this, &TImage::StartBackgroundRendering);
+  connect(&backgroundRendering_, &QFutureWatcher<PictureRendering>::finished, this,
+          &TImage::AdoptBackgroundRendering);
   if (parent) parent->installEventFilter(this);
   FillParent();
 }
 
+// A rendering still under way holds its own reference to the picture; it is waited for, so
+// that the program does not end under a worker that paints.
+TImage::~TImage() { backgroundRendering_.waitForFinished(); }
+
 void TImage::SetPicture(std::unique_ptr<korvel::picture::Picture> picture) {
   picture_ = std::move(picture);
+  ++pictureGeneration_;  // a rendering of the old picture under way is dropped when it arrives
   rendering_.Clear();
   settleTimer_.stop();
+  backgroundRenderingWanted_ = false;
   update();
 }
 
@@ -53,6 +59,9 @@ bool TImage::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+// The colour the control sits on: the window's background shows through around the picture.
+QColor TImage::Ground() const { return palette().color(QPalette::Window); }
+
 void TImage::paintEvent(QPaintEvent*) {
   if (!picture_) return;
   QPainter painter(this);
@@ -62,13 +71,40 @@ void TImage::paintEvent(QPaintEvent*) {
     picture_->paint(painter, QRectF(QPointF(0, 0), QSizeF(picture_->size())));
     return;
   }
-  // While a slow picture is being resized (a window manager's resize steps), its old
-  // rendering is shown scaled; it is drawn anew once the size has stayed put for a moment.
-  const bool allowScaledOld = !renderAtSettledSize_;
-  renderAtSettledSize_ = false;
-  const auto outcome = rendering_.Draw(painter, *picture_, size(), devicePixelRatioF(),
-                                       palette().color(QPalette::Window), allowScaledOld);
+  const auto outcome = rendering_.Draw(painter, *picture_, size(), devicePixelRatioF(), Ground(), true);
   if (outcome == PictureRenderCache::Outcome::ScaledOld) settleTimer_.start();
+}
+
+void TImage::StartBackgroundRendering() {
+  if (!picture_ || rendering_.Holds(size(), devicePixelRatioF(), Ground())) return;
+  if (backgroundRendering_.isRunning()) {
+    backgroundRenderingWanted_ = true;  // one worker at a time; the latest size follows
+    return;
+  }
+  backgroundGeneration_ = pictureGeneration_;
+  auto promise = std::make_shared<QPromise<PictureRendering>>();
+  backgroundRendering_.setFuture(promise->future());
+  QThreadPool::globalInstance()->start(
+      [promise, picture = picture_, size = size(), ratio = devicePixelRatioF(), ground = Ground()] {
+        promise->start();
+        promise->addResult(PictureRenderCache::Render(*picture, size, ratio, ground));
+        promise->finish();
+      });
+}
+
+void TImage::AdoptBackgroundRendering() {
+  const QFuture<PictureRendering> future = backgroundRendering_.future();
+  if (backgroundGeneration_ == pictureGeneration_ && future.resultCount() > 0) {
+    PictureRendering result = future.result();
+    if (!result.image.isNull()) {
+      rendering_.Adopt(std::move(result));
+      update();
+    }
+  }
+  if (backgroundRenderingWanted_) {
+    backgroundRenderingWanted_ = false;
+    StartBackgroundRendering();
+  }
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {

@@ -1,9 +1,11 @@
 #pragma once
 // TImage: the picture control. It draws its picture stretched over its bounds (an icon
 // at its own size, top left) and is either aligned to fill its parent or placed explicitly.
-// The stretched picture is rendered once per size and copied on later repaints.
+// The stretched picture is rendered once per size and copied on later repaints; a slow
+// picture is rendered at a new size on a worker thread while its old rendering stands in.
 #include "picture/picture.h"
 #include "vcl/picture_render_cache.h"
+#include <QFutureWatcher>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -18,6 +20,7 @@ class TImage : public QWidget {
   Q_OBJECT
  public:
   explicit TImage(QWidget* parent = nullptr);
+  ~TImage() override;
 
   const korvel::picture::Picture* picture() const { return picture_.get(); }
   void SetPicture(std::unique_ptr<korvel::picture::Picture> picture);
@@ -46,12 +49,20 @@ class TImage : public QWidget {
 
  private:
   void FillParent();
+  QColor Ground() const;
+  void StartBackgroundRendering();
+  void AdoptBackgroundRendering();
 
-  std::unique_ptr<korvel::picture::Picture> picture_;
+  // Shared with a worker thread that may still be rendering it after it is replaced.
+  std::shared_ptr<const korvel::picture::Picture> picture_;
   PictureRenderCache rendering_;
-  // Restarted at every resize of a slow picture; when it fires the picture is drawn anew.
+  // Restarted at every resize of a slow picture; when it fires the rendering at the settled
+  // size starts on a worker thread.
   QTimer settleTimer_;
-  bool renderAtSettledSize_ = false;
+  QFutureWatcher<PictureRendering> backgroundRendering_;
+  quint64 pictureGeneration_ = 0;        // counts SetPicture calls
+  quint64 backgroundGeneration_ = 0;     // the picture the worker renders
+  bool backgroundRenderingWanted_ = false;  // asked for while the worker was busy
   TAlign align_ = TAlign::alClient;
   int margin_ = 0;
 };

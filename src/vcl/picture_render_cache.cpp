@@ -4,47 +4,57 @@
 #include <QPainter>
 
 namespace korvel::vcl {
+namespace {
 
-void PictureRenderCache::Clear() {
-  rendering_ = QImage();
-  lastRenderMs_ = 0;
+QSize DevicePixels(QSize size, qreal pixelRatio) { return (QSizeF(size) * pixelRatio).toSize(); }
+
+}  // namespace
+
+PictureRendering PictureRenderCache::Render(const korvel::picture::Picture& picture, QSize size, qreal pixelRatio,
+                                            QColor ground) {
+  QElapsedTimer clock;
+  clock.start();
+  QImage image(DevicePixels(size, pixelRatio), QImage::Format_RGB32);
+  if (image.isNull()) return {};
+  image.setDevicePixelRatio(pixelRatio);
+  image.fill(ground);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    picture.paint(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  }
+  return {std::move(image), ground, clock.elapsed()};
+}
+
+void PictureRenderCache::Clear() { rendering_ = {}; }
+
+void PictureRenderCache::Adopt(PictureRendering rendering) { rendering_ = std::move(rendering); }
+
+bool PictureRenderCache::Holds(QSize size, qreal pixelRatio, QColor ground) const {
+  const QImage& image = rendering_.image;
+  return !image.isNull() && image.size() == DevicePixels(size, pixelRatio) && image.devicePixelRatio() == pixelRatio &&
+         rendering_.ground == ground;
 }
 
 PictureRenderCache::Outcome PictureRenderCache::Draw(QPainter& painter, const korvel::picture::Picture& picture,
                                                      QSize size, qreal pixelRatio, QColor ground,
                                                      bool allowScaledOld) {
   const QRectF target(QPointF(0, 0), QSizeF(size));
-  const QSize pixels = (QSizeF(size) * pixelRatio).toSize();
-  if (pixels.isEmpty()) return Outcome::Copied;  // nothing of the control is visible
-  const bool current = !rendering_.isNull() && rendering_.size() == pixels &&
-                       rendering_.devicePixelRatio() == pixelRatio && ground_ == ground;
-  if (current) {
-    painter.drawImage(target, rendering_);
+  if (DevicePixels(size, pixelRatio).isEmpty()) return Outcome::Copied;  // nothing of the control is visible
+  if (Holds(size, pixelRatio, ground)) {
+    painter.drawImage(target, rendering_.image);
     return Outcome::Copied;
   }
-  if (allowScaledOld && !rendering_.isNull() && ground_ == ground && SlowToRender()) {
+  if (allowScaledOld && SlowToRender() && rendering_.ground == ground) {
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);  // fast: it is replaced soon
-    painter.drawImage(target, rendering_);
+    painter.drawImage(target, rendering_.image);
     painter.restore();
     return Outcome::ScaledOld;
   }
-
-  QElapsedTimer clock;
-  clock.start();
-  QImage image(pixels, QImage::Format_RGB32);
-  image.setDevicePixelRatio(pixelRatio);
-  image.fill(ground);
-  {
-    QPainter imagePainter(&image);
-    imagePainter.setRenderHint(QPainter::Antialiasing);
-    imagePainter.setRenderHint(QPainter::SmoothPixmapTransform);
-    picture.paint(imagePainter, target);
-  }
-  rendering_ = std::move(image);
-  ground_ = ground;
-  lastRenderMs_ = clock.elapsed();
-  painter.drawImage(target, rendering_);
+  rendering_ = Render(picture, size, pixelRatio, ground);
+  if (!rendering_.image.isNull()) painter.drawImage(target, rendering_.image);
   return Outcome::Rendered;
 }
 
