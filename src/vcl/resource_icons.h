@@ -1,7 +1,7 @@
 #pragma once
-// Icons from the program's own PNG resources. The format is named when reading them, so Qt
-// goes straight to its built-in PNG reader instead of first asking every image-format plugin
-// whether it knows the file, which loads them all before the first frame.
+// Icons from the program's own PNG resources. The format is named and detection is off when
+// reading them, so Qt goes straight to its built-in PNG reader instead of first asking every
+// image-format plugin whether it knows the file, which loads them all.
 #include <QIcon>
 #include <QString>
 #include <initializer_list>
