@@ -115,12 +115,12 @@ void RepaintFromRenderingFullHd(benchmark::State& state, QString path) {
   korvel::vcl::PictureRenderCache rendering;
   {
     QPainter painter(&canvas);
-    rendering.Draw(painter, *picture, size, 1.0, Qt::white, false);
+    rendering.Draw(painter, *picture, size, 1.0, Qt::white);
   }
   for (auto _ : state) {
     QPainter painter(&canvas);
     PrepareLikePictureControl(painter);
-    if (rendering.Draw(painter, *picture, size, 1.0, Qt::white, false) !=
+    if (rendering.Draw(painter, *picture, size, 1.0, Qt::white) !=
         korvel::vcl::PictureRenderCache::Outcome::Copied) {
       state.SkipWithError("the rendering was not reused");
       return;

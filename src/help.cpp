@@ -90,10 +90,18 @@ TForm2::TForm2(QWidget* parent)
   tabs->setElideMode(Qt::ElideNone);
   tabs->setUsesScrollButtons(false);
 
+  // One decoded background serves the three pages; it is decoration, so without it the text
+  // simply stands on the plain page.
+  std::shared_ptr<const korvel::picture::Picture> background;
+  try {
+    background = korvel::picture::LoadPictureFile(QString::fromLatin1(kBackgroundPicture));
+  } catch (const korvel::picture::PictureError&) {
+  }
+
   korvel::vcl::TImage** images[] = {&Image2, &Image3, &Image1};
   QWidget** sheets[] = {&TabSheet1, &TabSheet2, &TabSheet3};
   for (int i = 0; i < int(std::size(korvel::help::kHelpPages)); ++i) {
-    *sheets[i] = BuildPage(i, *images[i]);
+    *sheets[i] = BuildPage(i, *images[i], background);
     PageControl1->addTab(*sheets[i], QString::fromUtf8(korvel::help::kHelpPages[i].caption));
     tabs->setTabTextColor(i, kTabCaptionColor);
   }
@@ -102,7 +110,8 @@ TForm2::TForm2(QWidget* parent)
   FormCreate();
 }
 
-QWidget* TForm2::BuildPage(int index, korvel::vcl::TImage*& image) {
+QWidget* TForm2::BuildPage(int index, korvel::vcl::TImage*& image,
+                           const std::shared_ptr<const korvel::picture::Picture>& background) {
   const korvel::help::HelpPage& page = korvel::help::kHelpPages[index];
   auto* sheet = new QWidget;
   sheet->setObjectName(QString::fromLatin1(page.tabSheetName));
@@ -110,11 +119,7 @@ QWidget* TForm2::BuildPage(int index, korvel::vcl::TImage*& image) {
   image = new korvel::vcl::TImage(sheet);
   image->setObjectName(QString::fromLatin1(page.imageName));
   image->SetAlign(korvel::vcl::TAlign::alClient);
-  try {
-    image->SetPicture(korvel::picture::LoadPictureFile(QString::fromLatin1(kBackgroundPicture)));
-  } catch (const korvel::picture::PictureError&) {
-    // The background is decoration; the text stays readable on the plain page.
-  }
+  image->SetPicture(background);
 
   QPalette palette = sheet->palette();
   palette.setColor(QPalette::WindowText, kTextColor);

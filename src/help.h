@@ -3,11 +3,15 @@
 // Created once, hidden between showings; the page last chosen stays chosen.
 #include <QDialog>
 #include <QSize>
+#include <memory>
 
 class QFrame;
 class QLabel;
 class QTabWidget;
 
+namespace korvel::picture {
+class Picture;
+}  // namespace korvel::picture
 namespace korvel::vcl {
 class TImage;
 }  // namespace korvel::vcl
@@ -31,7 +35,8 @@ class TForm2 : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  QWidget* BuildPage(int index, korvel::vcl::TImage*& image);
+  QWidget* BuildPage(int index, korvel::vcl::TImage*& image,
+                     const std::shared_ptr<const korvel::picture::Picture>& background);
 
   QSize placedForOuterSize_;  // the frame size the current place was computed for
 };

@@ -75,7 +75,12 @@ struct RecordStatistics {
   std::map<QString, int> played;
   std::map<QString, int> unplayed;
   bool damaged = false;  // playback stopped early at a damaged record
-  QString damage;        // what was wrong, for reports
+  QString damage;        // what was wrong, for reports (also a missing end record, which plays on)
+
+  void StopAtDamage(QString what) {
+    damaged = true;
+    damage = std::move(what);
+  }
 };
 
 }  // namespace korvel::metafile

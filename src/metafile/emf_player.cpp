@@ -107,21 +107,18 @@ std::optional<Playback> PlayEmf(QByteArrayView bytes) {
   r.seek(header->size);
   while (r.remaining() >= 8) {
     if (out.list.full()) {
-      out.stats.damaged = true;
-      out.stats.damage = QStringLiteral("more than %1 drawing operations").arg(kMaxDrawOps);
+      out.stats.StopAtDamage(QStringLiteral("more than %1 drawing operations").arg(kMaxDrawOps));
       break;
     }
     const qsizetype at = r.position();
     const uint32_t type = r.u32();
     const uint32_t size = r.u32();
     if (size < 8 || size % 4 != 0) {
-      out.stats.damaged = true;
-      out.stats.damage = QStringLiteral("record at %1 has size %2").arg(at).arg(size);
+      out.stats.StopAtDamage(QStringLiteral("record at %1 has size %2").arg(at).arg(size));
       break;
     }
     if (qint64(size) > r.remaining() + 8) {
-      out.stats.damaged = true;
-      out.stats.damage = QStringLiteral("record at %1 runs past the end").arg(at);
+      out.stats.StopAtDamage(QStringLiteral("record at %1 runs past the end").arg(at));
       break;
     }
     r.seek(at);

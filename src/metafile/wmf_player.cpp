@@ -170,8 +170,7 @@ std::optional<Playback> PlayWmf(QByteArrayView bytes) {
   bool sawEof = false;
   while (r.remaining() >= 6) {
     if (out.list.full()) {
-      out.stats.damaged = true;
-      out.stats.damage = QStringLiteral("more than %1 drawing operations").arg(kMaxDrawOps);
+      out.stats.StopAtDamage(QStringLiteral("more than %1 drawing operations").arg(kMaxDrawOps));
       break;
     }
     const qsizetype at = r.position();
@@ -182,13 +181,11 @@ std::optional<Playback> PlayWmf(QByteArrayView bytes) {
       break;
     }
     if (words < 3) {
-      out.stats.damaged = true;
-      out.stats.damage = QStringLiteral("record at %1 has size %2").arg(at).arg(words);
+      out.stats.StopAtDamage(QStringLiteral("record at %1 has size %2").arg(at).arg(words));
       break;
     }
     if (qint64(words) * 2 > r.remaining() + 6) {
-      out.stats.damaged = true;
-      out.stats.damage = QStringLiteral("record at %1 runs past the end").arg(at);
+      out.stats.StopAtDamage(QStringLiteral("record at %1 runs past the end").arg(at));
       break;
     }
     ByteReader params = r.take(qsizetype(words) * 2 - 6);

@@ -27,7 +27,7 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
 // that the program does not end under a worker that paints.
 TImage::~TImage() { backgroundRendering_.waitForFinished(); }
 
-void TImage::SetPicture(std::unique_ptr<korvel::picture::Picture> picture) {
+void TImage::SetPicture(std::shared_ptr<const korvel::picture::Picture> picture) {
   picture_ = std::move(picture);
   ++pictureGeneration_;  // a rendering of the old picture under way is dropped when it arrives
   rendering_.Clear();
@@ -71,7 +71,7 @@ void TImage::paintEvent(QPaintEvent*) {
     picture_->paint(painter, QRectF(QPointF(0, 0), QSizeF(picture_->size())));
     return;
   }
-  const auto outcome = rendering_.Draw(painter, *picture_, size(), devicePixelRatioF(), Ground(), true);
+  const auto outcome = rendering_.Draw(painter, *picture_, size(), devicePixelRatioF(), Ground());
   if (outcome == PictureRenderCache::Outcome::ScaledOld) settleTimer_.start();
 }
 

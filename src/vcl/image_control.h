@@ -23,7 +23,8 @@ class TImage : public QWidget {
   ~TImage() override;
 
   const korvel::picture::Picture* picture() const { return picture_.get(); }
-  void SetPicture(std::unique_ptr<korvel::picture::Picture> picture);
+  // The picture may be shared: several controls can show one decoded picture.
+  void SetPicture(std::shared_ptr<const korvel::picture::Picture> picture);
   int PictureWidth() const;
   int PictureHeight() const;
 
@@ -53,7 +54,7 @@ class TImage : public QWidget {
   void StartBackgroundRendering();
   void AdoptBackgroundRendering();
 
-  // Shared with a worker thread that may still be rendering it after it is replaced.
+  // Also held by a worker thread that may still be rendering it after it is replaced.
   std::shared_ptr<const korvel::picture::Picture> picture_;
   PictureRenderCache rendering_;
   // Restarted at every resize of a slow picture; when it fires the rendering at the settled

@@ -38,15 +38,14 @@ bool PictureRenderCache::Holds(QSize size, qreal pixelRatio, QColor ground) cons
 }
 
 PictureRenderCache::Outcome PictureRenderCache::Draw(QPainter& painter, const korvel::picture::Picture& picture,
-                                                     QSize size, qreal pixelRatio, QColor ground,
-                                                     bool allowScaledOld) {
+                                                     QSize size, qreal pixelRatio, QColor ground) {
   const QRectF target(QPointF(0, 0), QSizeF(size));
   if (DevicePixels(size, pixelRatio).isEmpty()) return Outcome::Copied;  // nothing of the control is visible
   if (Holds(size, pixelRatio, ground)) {
     painter.drawImage(target, rendering_.image);
     return Outcome::Copied;
   }
-  if (allowScaledOld && SlowToRender() && rendering_.ground == ground) {
+  if (SlowToRender() && rendering_.ground == ground) {
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);  // fast: it is replaced soon
     painter.drawImage(target, rendering_.image);

@@ -43,9 +43,9 @@ class PictureRenderCache {
   bool Holds(QSize size, qreal pixelRatio, QColor ground) const;
 
   // Draws picture stretched over (0, 0, size): a copy of the rendering when it fits, else the
-  // old rendering scaled for a slow picture when allowScaledOld, else a new rendering.
+  // old rendering scaled for a slow picture, else a new rendering.
   Outcome Draw(QPainter& painter, const korvel::picture::Picture& picture, QSize size, qreal pixelRatio,
-               QColor ground, bool allowScaledOld);
+               QColor ground);
 
   bool SlowToRender() const { return rendering_.renderMs >= kSlowRenderMs; }
 
