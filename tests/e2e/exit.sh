@@ -3,28 +3,30 @@
 # manager's close (Alt+F4, the close button).
 source "$(dirname "$0")/lib.sh"
 
-# popup_menu_window PID: the visible override-redirect window of PID (the open menu).
-popup_menu_window() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-    xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && { echo "$w"; return 0; }
-  done
-  return 1
-}
+item_lit() { [ "$(pixel "$item_x" "$item_y")" != "$unlit" ]; }
 
+log "the last item of the popup menu"
 start_korvel
 read -r x y w h < <(client_geometry "$WID")
 activate "$WID"
 click $((x + w / 2)) $((y + h / 2)) 3
 wait_until 5 "the popup menu" popup_menu_window "$KORVEL_PID"
 read -r mx my mw mh < <(client_geometry "$(popup_menu_window "$KORVEL_PID")")
-click $((mx + mw / 2)) $((my + mh - 8))
+# As a user does: point at the item, see it highlighted, then click. A click sent the moment
+# the menu is mapped can reach it before it takes input.
+item_x=$((mx + mw / 2)) item_y=$((my + mh - 8))
+unlit="$(pixel "$item_x" "$item_y")"
+xdotool mousemove "$item_x" "$item_y"
+wait_until 5 "the last menu item to highlight" item_lit
+click "$item_x" "$item_y"
 expect_exit "$KORVEL_PID"
 
+log "Alt+F4"
 start_korvel
 press_keys "$WID" alt+F4
 expect_exit "$KORVEL_PID"
 
+log "the close button"
 start_korvel
 request_close "$WID"
 expect_exit "$KORVEL_PID"

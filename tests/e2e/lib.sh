@@ -179,6 +179,15 @@ activate() {
   wait_until 5 "window $1 to become active" is_active "$1"
 }
 
+# popup_menu_window PID: the visible override-redirect window of PID (the open menu).
+popup_menu_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
 # request_state WID add|remove NAME [NAME]: what a taskbar or a keyboard shortcut sends.
 request_state() { "$TOOLS_DIR/xprobe" state "$@"; }
 
@@ -226,7 +235,12 @@ process_running() { kill -0 "$1" 2>/dev/null && ! grep -q '^Z' <(ps -o stat= -p 
 expect_exit() {
   local deadline=$((SECONDS + ${2:-5}))
   while process_running "$1"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "process $1 still runs after ${2:-5}s"
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      # Where it is stuck, if it is: an exit that hangs looks the same from outside.
+      command -v gdb >/dev/null && gdb -p "$1" -batch -ex "thread apply all bt 12" 2>/dev/null |
+        grep -E '^(Thread|#)' >&3 || true
+      fail "process $1 still runs after ${2:-5}s"
+    fi
     sleep 0.05
   done
 }

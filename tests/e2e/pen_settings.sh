@@ -10,7 +10,7 @@ read -r x y w h < <(client_geometry "$WID")
 
 # Right click, then the sixth item (" 画笔设置 ") by keyboard: separators are skipped.
 click $((x + w / 2)) $((y + h / 2)) 3
-sleep 0.3
+wait_until 5 "the popup menu" popup_menu_window "$KORVEL_PID"
 xdotool key Down Down Down Down Down Return
 dialog="$(wait_window_titled "$KORVEL_PID" "画笔设置")"
 read -r dx dy _ _ < <(client_geometry "$dialog")
