@@ -10,6 +10,7 @@ namespace {
 QPainterPath OpenPolyline(std::span<const QPointF> points) {
   QPainterPath path;
   if (points.empty()) return path;
+  path.reserve(int(points.size()) + 1);  // and the closing line of a polygon
   path.moveTo(points[0]);
   for (size_t i = 1; i < points.size(); ++i) path.lineTo(points[i]);
   return path;
@@ -120,6 +121,10 @@ void DeviceContext::emitFigure(QPainterPath logicalPath, bool fill, bool stroke)
   if (stroke) op.pen = qtPen();
   if (fill) op.brush = qtBrush(state_.brush, &op.hatchBackground);
   if (op.pen.style() == Qt::NoPen && op.brush.style() == Qt::NoBrush) return;
+  if (op.pen == lastPen_) op.pen = lastPen_;
+  else lastPen_ = op.pen;
+  if (op.brush == lastBrush_) op.brush = lastBrush_;
+  else lastBrush_ = op.brush;
   op.path = std::move(logicalPath);
   op.composition = CompositionOfRop2(state_.rop2);
   push(DrawOp{std::move(op), {}});

@@ -122,6 +122,9 @@ class DeviceContext {
   std::vector<DcState> saved_;
   bool inPath_ = false;
   QPainterPath path_;  // device units; the path built between BeginPath and EndPath
+  // The last pen and brush drawn with: figures in a row share them instead of holding copies.
+  QPen lastPen_;
+  QBrush lastBrush_;
 };
 
 }  // namespace korvel::metafile

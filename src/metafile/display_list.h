@@ -11,6 +11,7 @@
 #include <QRegion>
 #include <QString>
 #include <QTransform>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <variant>
@@ -68,6 +69,11 @@ struct DisplayList {
   QRectF frame;  // the part of device space that the picture shows
   std::vector<DrawOp> ops;
   bool full() const { return ops.size() >= kMaxDrawOps; }
+
+  // Room for as many operations as records of fileBytes can draw (the smallest drawing
+  // record has 10 bytes), so that the list never moves its operations while it grows:
+  // they copy rather than move. Room never written costs address space, not memory.
+  void ReserveFor(qsizetype fileBytes) { ops.reserve(std::min<std::size_t>(std::size_t(std::max<qsizetype>(fileBytes, 0)) / 10 + 1, kMaxDrawOps)); }
 };
 
 // What playback met, by record type: how often, and which types it did not draw.

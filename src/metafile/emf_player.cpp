@@ -86,6 +86,7 @@ std::optional<Playback> PlayEmf(QByteArrayView bytes) {
   const std::optional<EmfHeader> header = ReadHeader(bytes);
   if (!header) return std::nullopt;
   Playback out;
+  out.list.ReserveFor(bytes.size());
   const QPointF perMm(header->devicePixels.width() / header->deviceMillimetres.width(),
                       header->devicePixels.height() / header->deviceMillimetres.height());
   // The frame in 0.01 mm, inclusive of its far edge, in device pixels.

@@ -1,6 +1,7 @@
 #include "metafile/paint_display_list.h"
 
 #include <cmath>
+#include <vector>
 
 namespace korvel::metafile {
 
@@ -34,13 +35,52 @@ QBrush PatternInOutputPixels(const QBrush& brush, const QTransform& toTarget) {
   return b;
 }
 
+// The points of a path that is one run of straight lines (a polyline, a polygon, a
+// rectangle), or false for anything else.
+bool StraightRun(const QPainterPath& path, std::vector<QPointF>& points) {
+  const int count = path.elementCount();
+  if (count < 2 || !path.elementAt(0).isMoveTo()) return false;
+  points.clear();
+  points.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    const QPainterPath::Element& e = path.elementAt(i);
+    if (i > 0 && !e.isLineTo()) return false;
+    points.emplace_back(e.x, e.y);
+  }
+  return true;
+}
+
+// QPainter::drawPath keeps a converted copy of every path it draws inside the path, for
+// the next time. Over a drawing of tens of thousands of figures that more than doubles the
+// memory and makes the first paint several times slower than later ones. Most figures are
+// runs of straight lines, and the polygon calls convert those on the stack instead.
+void DrawFigure(QPainter& p, const PathOp& op) {
+  thread_local std::vector<QPointF> points;
+  if (StraightRun(op.path, points)) {
+    // A run that ends where it starts is stroked closed, with a join there, as a path is.
+    if (points.size() > 2 && points.front() == points.back()) {
+      p.drawPolygon(points.data(), int(points.size()) - 1, op.path.fillRule());
+      return;
+    }
+    if (p.brush().style() == Qt::NoBrush) {
+      p.drawPolyline(points.data(), int(points.size()));
+      return;
+    }
+  }
+  // A copy of its own, so that the converted copy goes with it.
+  QPainterPath curves;
+  curves.addPath(op.path);
+  curves.setFillRule(op.path.fillRule());
+  p.drawPath(curves);
+}
+
 void DrawPath(QPainter& p, const PathOp& op, const QTransform& toTarget) {
   p.setTransform(toTarget);
   p.setCompositionMode(op.composition);
   if (op.hatchBackground.isValid() && op.brush.style() != Qt::NoBrush) p.fillPath(op.path, op.hatchBackground);
   p.setPen(AtLeastOnePixel(op.pen, toTarget));
   p.setBrush(PatternInOutputPixels(op.brush, toTarget));
-  p.drawPath(op.path);
+  DrawFigure(p, op);
 }
 
 void DrawText(QPainter& p, const TextOp& op, const QTransform& toTarget) {

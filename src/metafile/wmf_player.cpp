@@ -143,6 +143,7 @@ std::optional<Playback> PlayWmf(QByteArrayView bytes) {
   }
 
   Playback out;
+  out.list.ReserveFor(records.size());
   QRectF frame;
   double unitsPerInch = kStandardUnitsPerInch;
   if (placeable) {

@@ -1,6 +1,8 @@
 // The painter, checked on a few pixels with a tolerance: placement at any target size,
-// clipping, bitmaps and text.
+// clipping, bitmaps and text; and figures drawn through the polygon calls look exactly as
+// the same paths drawn whole.
 #include "metafile/metafile.h"
+#include "metafile/paint_display_list.h"
 #include "metafile_writer.h"
 
 #include <QImage>
@@ -37,6 +39,32 @@ int DarkPixels(const QImage& image, const QRect& area) {
   for (int y = area.top(); y <= area.bottom(); ++y)
     for (int x = area.left(); x <= area.right(); ++x) dark += qGray(image.pixel(x, y)) < 128;
   return dark;
+}
+
+QPainterPath Run(std::initializer_list<QPointF> points, bool close) {
+  QPainterPath path;
+  for (QPointF p : points) path.elementCount() ? path.lineTo(p) : path.moveTo(p);
+  if (close) path.closeSubpath();
+  return path;
+}
+
+// Paints one figure through the display list, or as the plain path for reference.
+QImage PaintFigure(const PathOp& op, bool asPlainPath) {
+  QImage image(120, 120, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  if (asPlainPath) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(op.pen);
+    painter.setBrush(op.brush);
+    painter.drawPath(op.path);
+  } else {
+    DisplayList list;
+    list.frame = QRectF(image.rect());
+    list.ops.push_back(DrawOp{op, {}});
+    PaintDisplayList(list, painter, QRectF(image.rect()));
+  }
+  return image;
 }
 
 const QByteArray kRedLeftHalf = Picture().record(emf::CREATEBRUSHINDIRECT, {1, 0, 0x0000FF, 0}).record(emf::SELECTOBJECT, {1})
@@ -87,6 +115,44 @@ class MetafilePaint : public QObject {
     QFETCH(QColor, expected);
     const QImage image = Render(file, size);
     QVERIFY2(Near(image.pixel(pixel), expected), qPrintable(QColor(image.pixel(pixel)).name()));
+  }
+
+  void figuresLookAsTheirPaths_data() {
+    QTest::addColumn<QPainterPath>("path");
+    QTest::addColumn<QPen>("pen");
+    QTest::addColumn<QBrush>("brush");
+    const QPainterPath star = Run({{60, 5}, {95, 110}, {5, 40}, {115, 40}, {25, 110}}, true);
+    QPainterPath windingStar = star;
+    windingStar.setFillRule(Qt::WindingFill);
+    const QPen wide(Qt::blue, 9, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    const QPen dashed(Qt::black, 3, Qt::DashLine, Qt::FlatCap, Qt::BevelJoin);
+    QTest::newRow("polyline") << Run({{10, 10}, {100, 30}, {20, 100}}, false) << wide << QBrush(Qt::NoBrush);
+    QTest::newRow("polyline-whose-ends-meet-keeps-its-caps")
+        << Run({{10, 10}, {100, 30}, {20, 100}, {10, 10}}, false) << QPen(Qt::blue, 9, Qt::SolidLine, Qt::SquareCap)
+        << QBrush(Qt::NoBrush);
+    QTest::newRow("hollow-polygon-joins-its-start") << star << wide << QBrush(Qt::NoBrush);
+    QTest::newRow("odd-even-star") << star << wide << QBrush(Qt::red);
+    QTest::newRow("winding-star") << windingStar << wide << QBrush(Qt::red);
+    QTest::newRow("dashed-rectangle") << Run({{10, 10}, {110, 10}, {110, 80}, {10, 80}}, true) << dashed << QBrush(Qt::green);
+    QPen cosmeticDots(Qt::black, 0, Qt::DotLine);
+    cosmeticDots.setCosmetic(true);
+    QTest::newRow("cosmetic-dotted-line") << Run({{5, 60}, {115, 62}}, false) << cosmeticDots << QBrush(Qt::NoBrush);
+    QTest::newRow("filled-open-run-closes-without-a-line")
+        << Run({{10, 10}, {110, 10}, {60, 100}}, false) << wide << QBrush(Qt::red);
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(10, 20, 100, 70));
+    QTest::newRow("ellipse") << ellipse << wide << QBrush(Qt::red, Qt::DiagCrossPattern);
+  }
+
+  void figuresLookAsTheirPaths() {
+    QFETCH(QPainterPath, path);
+    QFETCH(QPen, pen);
+    QFETCH(QBrush, brush);
+    PathOp op;
+    op.path = path;
+    op.pen = pen;
+    op.brush = brush;
+    QCOMPARE(PaintFigure(op, false), PaintFigure(op, true));
   }
 
   void textDrawsInkNearItsReferencePoint() {
