@@ -52,14 +52,15 @@ bool StraightRun(const QPainterPath& path, std::vector<QPointF>& points) {
 
 // QPainter::drawPath keeps a converted copy of every path it draws inside the path, for
 // the next time. Over a drawing of tens of thousands of figures that more than doubles the
-// memory and makes the first paint several times slower than later ones. Most figures are
-// runs of straight lines, and the polygon calls convert those on the stack instead.
-void DrawFigure(QPainter& p, const PathOp& op) {
+// memory and makes the first paint several times slower than later ones; and it writes to a
+// display list that renderings on worker threads read without a lock. Most figures are runs
+// of straight lines, and the polygon calls convert those on the stack instead.
+void DrawFigure(QPainter& p, const QPainterPath& path) {
   thread_local std::vector<QPointF> points;
-  if (StraightRun(op.path, points)) {
+  if (StraightRun(path, points)) {
     // A run that ends where it starts is stroked closed, with a join there, as a path is.
     if (points.size() > 2 && points.front() == points.back()) {
-      p.drawPolygon(points.data(), int(points.size()) - 1, op.path.fillRule());
+      p.drawPolygon(points.data(), int(points.size()) - 1, path.fillRule());
       return;
     }
     if (p.brush().style() == Qt::NoBrush) {
@@ -69,18 +70,22 @@ void DrawFigure(QPainter& p, const PathOp& op) {
   }
   // A copy of its own, so that the converted copy goes with it.
   QPainterPath curves;
-  curves.addPath(op.path);
-  curves.setFillRule(op.path.fillRule());
+  curves.addPath(path);
+  curves.setFillRule(path.fillRule());
   p.drawPath(curves);
 }
 
 void DrawPath(QPainter& p, const PathOp& op, const QTransform& toTarget) {
   p.setTransform(toTarget);
   p.setCompositionMode(op.composition);
-  if (op.hatchBackground.isValid() && op.brush.style() != Qt::NoBrush) p.fillPath(op.path, op.hatchBackground);
+  if (op.hatchBackground.isValid() && op.brush.style() != Qt::NoBrush) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(op.hatchBackground);
+    DrawFigure(p, op.path);
+  }
   p.setPen(AtLeastOnePixel(op.pen, toTarget));
   p.setBrush(PatternInOutputPixels(op.brush, toTarget));
-  DrawFigure(p, op);
+  DrawFigure(p, op.path);
 }
 
 void DrawText(QPainter& p, const TextOp& op, const QTransform& toTarget) {

@@ -55,6 +55,7 @@ QImage PaintFigure(const PathOp& op, bool asPlainPath) {
   QPainter painter(&image);
   if (asPlainPath) {
     painter.setRenderHint(QPainter::Antialiasing);
+    if (op.hatchBackground.isValid()) painter.fillPath(op.path, op.hatchBackground);
     painter.setPen(op.pen);
     painter.setBrush(op.brush);
     painter.drawPath(op.path);
@@ -121,37 +122,41 @@ class MetafilePaint : public QObject {
     QTest::addColumn<QPainterPath>("path");
     QTest::addColumn<QPen>("pen");
     QTest::addColumn<QBrush>("brush");
+    QTest::addColumn<QColor>("hatchBackground");
     const QPainterPath star = Run({{60, 5}, {95, 110}, {5, 40}, {115, 40}, {25, 110}}, true);
     QPainterPath windingStar = star;
     windingStar.setFillRule(Qt::WindingFill);
     const QPen wide(Qt::blue, 9, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     const QPen dashed(Qt::black, 3, Qt::DashLine, Qt::FlatCap, Qt::BevelJoin);
-    QTest::newRow("polyline") << Run({{10, 10}, {100, 30}, {20, 100}}, false) << wide << QBrush(Qt::NoBrush);
+    QTest::newRow("polyline") << Run({{10, 10}, {100, 30}, {20, 100}}, false) << wide << QBrush(Qt::NoBrush) << QColor();
     QTest::newRow("polyline-whose-ends-meet-keeps-its-caps")
         << Run({{10, 10}, {100, 30}, {20, 100}, {10, 10}}, false) << QPen(Qt::blue, 9, Qt::SolidLine, Qt::SquareCap)
-        << QBrush(Qt::NoBrush);
-    QTest::newRow("hollow-polygon-joins-its-start") << star << wide << QBrush(Qt::NoBrush);
-    QTest::newRow("odd-even-star") << star << wide << QBrush(Qt::red);
-    QTest::newRow("winding-star") << windingStar << wide << QBrush(Qt::red);
-    QTest::newRow("dashed-rectangle") << Run({{10, 10}, {110, 10}, {110, 80}, {10, 80}}, true) << dashed << QBrush(Qt::green);
+        << QBrush(Qt::NoBrush) << QColor();
+    QTest::newRow("hollow-polygon-joins-its-start") << star << wide << QBrush(Qt::NoBrush) << QColor();
+    QTest::newRow("odd-even-star") << star << wide << QBrush(Qt::red) << QColor();
+    QTest::newRow("winding-star") << windingStar << wide << QBrush(Qt::red) << QColor();
+    QTest::newRow("dashed-rectangle") << Run({{10, 10}, {110, 10}, {110, 80}, {10, 80}}, true) << dashed << QBrush(Qt::green) << QColor();
     QPen cosmeticDots(Qt::black, 0, Qt::DotLine);
     cosmeticDots.setCosmetic(true);
-    QTest::newRow("cosmetic-dotted-line") << Run({{5, 60}, {115, 62}}, false) << cosmeticDots << QBrush(Qt::NoBrush);
+    QTest::newRow("cosmetic-dotted-line") << Run({{5, 60}, {115, 62}}, false) << cosmeticDots << QBrush(Qt::NoBrush) << QColor();
     QTest::newRow("filled-open-run-closes-without-a-line")
-        << Run({{10, 10}, {110, 10}, {60, 100}}, false) << wide << QBrush(Qt::red);
+        << Run({{10, 10}, {110, 10}, {60, 100}}, false) << wide << QBrush(Qt::red) << QColor();
     QPainterPath ellipse;
     ellipse.addEllipse(QRectF(10, 20, 100, 70));
-    QTest::newRow("ellipse") << ellipse << wide << QBrush(Qt::red, Qt::DiagCrossPattern);
+    QTest::newRow("ellipse") << ellipse << wide << QBrush(Qt::red, Qt::DiagCrossPattern) << QColor();
+    QTest::newRow("hatch-over-an-opaque-background") << star << wide << QBrush(Qt::red, Qt::DiagCrossPattern) << QColor(Qt::yellow);
   }
 
   void figuresLookAsTheirPaths() {
     QFETCH(QPainterPath, path);
     QFETCH(QPen, pen);
     QFETCH(QBrush, brush);
+    QFETCH(QColor, hatchBackground);
     PathOp op;
     op.path = path;
     op.pen = pen;
     op.brush = brush;
+    op.hatchBackground = hatchBackground;
     QCOMPARE(PaintFigure(op, false), PaintFigure(op, true));
   }
 
