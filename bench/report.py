@@ -4,7 +4,7 @@
     report.py RESULTS_DIR MACHINE ROUNDS
 
 RESULTS_DIR holds gbench.json (Google Benchmark), rss.txt (korvel-load-rss lines),
-ff-jpeg/raw.tsv and ff-wmf*/raw.tsv (first-frame.sh), convert.tsv and steps.tsv.
+ff-jpeg/raw.tsv and ff-wmf*/raw.tsv (first-frame.sh) and steps.tsv.
 Standard library only.
 """
 import csv
@@ -182,26 +182,16 @@ if os.path.exists(ff):
 for ff in sorted(glob.glob(os.path.join(results, "ff-wmf*", "raw.tsv"))):
     rows, _, by_round = first_frame(ff)
     peers = [v for v in dict.fromkeys(r["viewer"] for r in rows) if v != "korvel"]
-    first_frame_table(ff, f"Metafiles: exec → drawing visible ({os.path.basename(os.path.dirname(ff))})", peers)
+    first_frame_table(ff, "Metafiles: exec → drawing visible (first-frame.sh, Xvfb 1280×1024)", peers)
     for p in peers:
         for pic in dict.fromkeys(r["picture"] for r in rows):
             r = ratio(by_round, pic, p, "korvel")
             if r is not None:
-                verdict(f"WMF open-to-first-frame at least 5× faster than {p} (libwmf), {pic}", f"{r:.1f}× faster",
+                verdict(f"WMF open-to-first-frame at least 5× faster than {p} (libwmf), {pic}", f"{r:.2f}× faster",
                         r >= 5)
             elif any(x["picture"] == pic and x["viewer"] == p for x in rows):
                 verdict(f"WMF open-to-first-frame at least 5× faster than {p} (libwmf), {pic}",
                         f"{p} showed nothing within the time-out", True)
-
-conv = os.path.join(results, "convert.tsv")
-if os.path.exists(conv):
-    out.append("### libwmf through ImageMagick: `convert FILE.wmf png:-`, one run\n")
-    out.append("| file | ms |")
-    out.append("|---|---|")
-    for line in open(conv):
-        file, t = line.rstrip("\n").split("\t")
-        out.append(f"| {file} | {t} |")
-    out.append("")
 
 # ---------------------------------------------------------------- stepping
 steps = os.path.join(results, "steps.tsv")

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Builds Korvel in Release and measures it against its peers and the decode floors:
 # in-process loads and paints (Google Benchmark), peak memory of a load, start-up to the
-# first frame side by side with feh and nsxiv (and the WMF-capable peer), and key press to
+# first frame side by side with feh and nsxiv (and eog on the WMF drawings), and key press to
 # the next picture. Writes the tables into bench/README.md (--no-readme: print only).
 #
 #   scripts/bench.sh [-n ROUNDS] [--quick] [--no-readme]
 #
 # Environment: KORVEL_BENCH_BUILD (default build-bench), KORVEL_BENCH_DIR (pictures and raw
 # results, default /tmp/korvel-bench), KORVEL_PERF_DIR (the shared perf harness),
-# KORVEL_CORPUS (the metafile corpus). Needs Xvfb, openbox, feh, nsxiv, hyperfine, python3,
-# cc with the X11, Xext, Xdamage and Xtst headers, and Google Benchmark.
+# KORVEL_CORPUS (the metafile corpus). Installs what it needs (scripts/packages.txt and
+# bench/packages.txt: Xvfb, openbox, feh, nsxiv, eog with libwmf's loader, Google Benchmark...).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,11 +17,11 @@ build=${KORVEL_BENCH_BUILD:-$root/build-bench}
 work=${KORVEL_BENCH_DIR:-/tmp/korvel-bench}
 perf=${KORVEL_PERF_DIR:-/work/shared/perf}
 corpus=${KORVEL_CORPUS:-/work/shared/corpus}
-rounds=10; wmf_rounds=3; steps=10; step_launches=5; repetitions=5; convert_limit=300; readme=1
+rounds=10; steps=10; step_launches=5; repetitions=5; readme=1
 while (($#)); do
   case "$1" in
     -n) rounds=$2; shift 2 ;;
-    --quick) rounds=3; wmf_rounds=1; step_launches=2; repetitions=2; convert_limit=60; shift ;;
+    --quick) rounds=3; step_launches=2; repetitions=2; shift ;;
     --no-readme) readme=0; shift ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench.sh: unknown option $1" >&2; exit 2 ;;
@@ -34,6 +34,7 @@ tools=$work/tools
 mkdir -p "$results" "$tools"
 log() { printf '== %s\n' "$*" >&2; }
 
+"$root/scripts/setup.sh" "$root/scripts/packages.txt" "$root/bench/packages.txt"
 log "building Release in $build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target korvel korvel-bench-decode korvel-load-rss
@@ -83,30 +84,13 @@ rm -rf "$results/ff-jpeg"
   -p "$pics/jpeg-1024x768.jpg" -p "$pics/jpeg-6000x4000.jpg" \
   korvel="$korvel pic {}" feh='feh --scale-down {}' nsxiv='nsxiv {}' >/dev/null
 
-# The only installed viewer that shows WMF is ImageMagick's display, through libwmf.
+# The WMF-capable peer: eog, which shows WMF through libwmf's picture loader.
 wmf_peer=()
-if command -v display >/dev/null && convert -list format 2>/dev/null | grep -q '^ *WMF'; then
-  wmf_peer=(display='display {}')
-fi
-# libwmf through ImageMagick needs seconds for the small drawing and many minutes for the
-# large one, so the peer runs on the small one only; Korvel alone on the large one.
-log "first frame: WMF drawings, korvel vs ${wmf_peer[*]:-no peer} ($wmf_rounds rounds)"
-rm -rf "$results/ff-wmf" "$results/ff-wmf-large"
-"$perf/first-frame.sh" -d 93 -n "$wmf_rounds" -w 0 -T 120000 -o "$results/ff-wmf" -p "$pics/cad-small.wmf" \
-  korvel="$korvel pic {}" "${wmf_peer[@]}" >/dev/null || true
-"$perf/first-frame.sh" -d 93 -n "$rounds" -o "$results/ff-wmf-large" -p "$pics/cad-large.wmf" \
-  korvel="$korvel pic {}" >/dev/null || true
-
-log "libwmf through ImageMagick: convert WMF to PNG (at most $convert_limit s)"
-: >"$results/convert.tsv"
-for f in "$pics/cad-small.wmf" "$pics/cad-large.wmf"; do
-  t0=$(date +%s%N)
-  if timeout "$convert_limit" convert "$f" png:- >/dev/null 2>&1; then
-    printf '%s\t%s\n' "$(basename "$f")" "$((($(date +%s%N) - t0) / 1000000))" >>"$results/convert.tsv"
-  else
-    printf '%s\t> %s000 (stopped)\n' "$(basename "$f")" "$convert_limit" >>"$results/convert.tsv"
-  fi
-done
+command -v eog >/dev/null && wmf_peer=(eog='eog {}')
+log "first frame: WMF drawings, korvel vs ${wmf_peer[*]:-no peer} ($rounds rounds)"
+rm -rf "$results"/ff-wmf*
+"$perf/first-frame.sh" -d 93 -n "$rounds" -T 60000 -o "$results/ff-wmf" \
+  -p "$pics/cad-small.wmf" -p "$pics/cad-large.wmf" korvel="$korvel pic {}" "${wmf_peer[@]}" >/dev/null || true
 
 # ---------------------------------------------------------------- stepping
 log "key press to next picture ($step_launches launches x $steps steps)"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what building and testing Korvel needs on Debian 12; a no-op when all is there.
+#   scripts/setup.sh [LIST...]   package lists, one name a line (default scripts/packages.txt)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | grep -v '^\s*$')
+(($#)) || set -- "$here/packages.txt"
+mapfile -t wanted < <(cat "$@" | grep -v '^\s*#' | grep -v '^\s*$')
 missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
