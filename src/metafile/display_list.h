@@ -73,7 +73,10 @@ struct DisplayList {
   // Room for as many operations as records of fileBytes can draw (the smallest drawing
   // record has 10 bytes), so that the list never moves its operations while it grows:
   // they copy rather than move. Room never written costs address space, not memory.
-  void ReserveFor(qsizetype fileBytes) { ops.reserve(std::min<std::size_t>(std::size_t(std::max<qsizetype>(fileBytes, 0)) / 10 + 1, kMaxDrawOps)); }
+  void ReserveFor(qsizetype fileBytes) {
+    const std::size_t records = std::size_t(std::max<qsizetype>(fileBytes, 0)) / 10 + 1;
+    ops.reserve(std::min(records, kMaxDrawOps));
+  }
 };
 
 // What playback met, by record type: how often, and which types it did not draw.
