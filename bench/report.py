@@ -56,7 +56,7 @@ def ms(name, key="cpu_time"):
 
 
 out = [f"Machine: {machine}. Each whole-process figure: median [min–max] of interleaved runs "
-       f"({rounds} rounds for the JPEGs); in-process figures: median of repeated, interleaved runs, "
+       f"({rounds} rounds of start-up); in-process figures: median of repeated, interleaved runs, "
        f"CPU time (the machine is shared, so wall time is noisier).\n"]
 
 # ---------------------------------------------------------------- JPEG load vs floor

@@ -4,7 +4,7 @@
 # first frame side by side with feh and nsxiv (and eog on the WMF drawings), and key press to
 # the next picture. Writes the tables into bench/README.md (--no-readme: print only).
 #
-#   scripts/bench.sh [-n ROUNDS] [--quick] [--no-readme]
+#   scripts/bench.sh [-n ROUNDS] [--quick] [--no-readme]    (ROUNDS of start-up, default 20)
 #
 # Environment: KORVEL_BENCH_BUILD (default build-bench), KORVEL_BENCH_DIR (pictures and raw
 # results, default /tmp/korvel-bench), KORVEL_PERF_DIR (the shared perf harness),
@@ -17,7 +17,7 @@ build=${KORVEL_BENCH_BUILD:-$root/build-bench}
 work=${KORVEL_BENCH_DIR:-/tmp/korvel-bench}
 perf=${KORVEL_PERF_DIR:-/work/shared/perf}
 corpus=${KORVEL_CORPUS:-/work/shared/corpus}
-rounds=10; steps=10; step_launches=5; repetitions=5; readme=1
+rounds=20; steps=10; step_launches=5; repetitions=5; readme=1
 while (($#)); do
   case "$1" in
     -n) rounds=$2; shift 2 ;;
