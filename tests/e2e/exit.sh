@@ -24,6 +24,13 @@ expect_exit "$KORVEL_PID"
 log "Alt+F4"
 start_korvel
 press_keys "$WID" alt+F4
+# The window manager, not Korvel, turns the keys into a close request; under load it has
+# (rarely) missed synthetic keys. Korvel's side of a close request is checked by the close
+# button below, which sends one without a second chance.
+if ! wait_for_exit "$KORVEL_PID" 3; then
+  log "still running 3 s after Alt+F4: pressing it once more"
+  press_keys "$WID" alt+F4
+fi
 expect_exit "$KORVEL_PID"
 
 log "the close button"

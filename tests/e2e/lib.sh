@@ -231,18 +231,22 @@ _new_window_framed() {
 
 process_running() { kill -0 "$1" 2>/dev/null && ! grep -q '^Z' <(ps -o stat= -p "$1"); }
 
-# expect_exit PID [SECONDS]: the process ends by itself.
-expect_exit() {
-  local deadline=$((SECONDS + ${2:-5}))
+# wait_for_exit PID SECONDS: true once PID has ended, false if it still runs after SECONDS.
+wait_for_exit() {
+  local deadline=$((SECONDS + $2))
   while process_running "$1"; do
-    if [ "$SECONDS" -ge "$deadline" ]; then
-      # Where it is stuck, if it is: an exit that hangs looks the same from outside.
-      command -v gdb >/dev/null && gdb -p "$1" -batch -ex "thread apply all bt 12" 2>/dev/null |
-        grep -E '^(Thread|#)' >&3 || true
-      fail "process $1 still runs after ${2:-5}s"
-    fi
+    [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.05
   done
+}
+
+# expect_exit PID [SECONDS]: the process ends by itself.
+expect_exit() {
+  wait_for_exit "$1" "${2:-5}" && return 0
+  # Where it is stuck, if it is: an exit that hangs looks the same from outside.
+  command -v gdb >/dev/null && gdb -p "$1" -batch -ex "thread apply all bt 12" 2>/dev/null |
+    grep -E '^(Thread|#)' >&3 || true
+  fail "process $1 still runs after ${2:-5}s"
 }
 
 # --- input -----------------------------------------------------------------------------
