@@ -31,10 +31,24 @@ done
 [ -n "$xvfb" ] || { echo "with-x: could not start Xvfb near $display" >&2; exit 1; }
 display=":$number"
 
-DISPLAY="$display" openbox >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 100); do
-  DISPLAY="$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
-  sleep 0.05
+wm_up() { DISPLAY="$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wm_log="$(mktemp -t korvel-openbox.XXXXXX)"
+# The window manager has (rarely) not come up on a loaded machine; a second start is given.
+for attempt in 1 2; do
+  DISPLAY="$display" openbox >"$wm_log" 2>&1 &
+  wm=$!
+  for _ in $(seq 200); do
+    wm_up && break
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.05
+  done
+  wm_up && break
+  echo "with-x: openbox did not come up on $display (attempt $attempt):" >&2
+  cat "$wm_log" >&2
+  kill "$wm" 2>/dev/null || true
+  wait "$wm" 2>/dev/null || true
+  wm=""
 done
+rm -f "$wm_log"
+[ -n "$wm" ] || { echo "with-x: no window manager on $display" >&2; exit 1; }
 DISPLAY="$display" KORVEL_E2E_DISPLAY="$display" "$@"

@@ -57,6 +57,8 @@ constexpr int kTimerInterval = 100;
 constexpr int kWindowSyncDelayMs = 25;
 constexpr int kPlacementCheckMs = 20;
 constexpr int kPlacementChecks = 100;  // two seconds
+constexpr int kSizeCheckMs = 250;
+constexpr int kSizeRetries = 20;  // five seconds of a window manager keeping the same other size
 
 QRect ScreenGeometry() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -123,6 +125,10 @@ void TForm1::BuildControls() {
   placementTimer_ = new QTimer(this);
   placementTimer_->setInterval(kPlacementCheckMs);
   connect(placementTimer_, &QTimer::timeout, this, &TForm1::CheckPlacement);
+  sizeCheckTimer_ = new QTimer(this);
+  sizeCheckTimer_->setSingleShot(true);
+  sizeCheckTimer_->setInterval(kSizeCheckMs);
+  connect(sizeCheckTimer_, &QTimer::timeout, this, &TForm1::CheckSizeTaken);
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
@@ -283,14 +289,37 @@ int TForm1::ClientWidth() const { return width(); }
 int TForm1::ClientHeight() const { return height(); }
 
 void TForm1::SetClientWidth(int width) {
-  if (width != this->width()) resize(width, height());
+  if (width != this->width()) RequestClientSize(width, height());
 }
 
 void TForm1::SetClientHeight(int height) {
   if (height == this->height()) return;
   // A maximised window keeps its size; asking for a height would take it out of that state.
   if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
-  resize(width(), height);
+  RequestClientSize(width(), height);
+}
+
+// A window manager in the middle of an interactive resize may drop a size request without a
+// word; when the drag then ends without another move, nothing asks again, and the window
+// keeps the dragged size while Qt believes the requested one. So each request is checked
+// against the size the window manager last reported, and made again.
+void TForm1::RequestClientSize(int width, int height) {
+  resize(width, height);
+  if (isVisible()) sizeCheckTimer_->start();
+}
+
+void TForm1::CheckSizeTaken() {
+  const QWindow* window = windowHandle();
+  if (!window || !isVisible()) return;
+  const QSize reported = window->geometry().size();
+  if (reported == size()) {
+    sizeRetries_ = 0;
+    return;
+  }
+  if (reported != lastReportedSize_) sizeRetries_ = 0;  // still being dragged: keep watching
+  lastReportedSize_ = reported;
+  if (sizeRetries_++ >= kSizeRetries) return;  // the window manager insists on its size
+  resize(reported);  // what the screen shows; the resize handler asks for the right size again
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

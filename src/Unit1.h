@@ -110,6 +110,8 @@ class TForm1 : public QWidget {
   void PlaceAtTopRight();
   QPoint TopRightFramePosition() const;
   void CheckPlacement();
+  void RequestClientSize(int width, int height);
+  void CheckSizeTaken();
   void SyncWindowState();
   void ScheduleWindowSync();
   korvel::vcl::TOpenPictureDialog* PictureDialog();
@@ -122,5 +124,8 @@ class TForm1 : public QWidget {
   bool iconsSet_ = false;
   QTimer* placementTimer_ = nullptr;
   int placementChecks_ = 0;
+  QTimer* sizeCheckTimer_ = nullptr;
+  QSize lastReportedSize_;
+  int sizeRetries_ = 0;
   korvel::picture::PictureLoadAhead readAhead_;
 };

@@ -10,10 +10,12 @@ wait_for_value 5 "client size after asking for a width of 400" 400x300 client_si
 xdotool windowsize "$WID" 400 500
 expect_eq "$(settle client_size "$WID")" 400x300 "client size after changing only the height"
 
-# Dragging the frame's bottom edge with the mouse snaps back too.
+# Dragging the frame's bottom edge with the mouse snaps back too, also when the window
+# manager dropped the request made during the drag (then it comes a moment later).
 read -r fx fy fw fh < <(frame_geometry "$WID")
 drag $((fx + fw / 2)) $((fy + fh - 1)) $((fx + fw / 2)) $((fy + fh + 120))
-expect_eq "$(settle client_size "$WID")" 400x300 "client size after dragging the bottom edge"
+wait_for_value 5 "client size after dragging the bottom edge" 400x300 client_size "$WID"
+expect_eq "$(settle client_size "$WID")" 400x300 "client size a moment after dragging the bottom edge"
 kill "$KORVEL_PID"
 
 # Fit to the screen. A plain magenta picture makes the picture's bounds easy to read.
