@@ -11,7 +11,7 @@
 #include "metafile/metafile.h"
 #include "picture/load_picture.h"
 #include "picture/picture.h"
-#include "vcl/picture_render_cache.h"
+#include "widgets/picture_render_cache.h"
 
 #include <benchmark/benchmark.h>
 
@@ -112,7 +112,7 @@ void RepaintFromRenderingFullHd(benchmark::State& state, QString path) {
   const auto picture = korvel::picture::LoadPictureFile(path);
   QImage canvas = FullHdCanvas();
   const QSize size = FitIntoFullHd(picture->size()).size().toSize();
-  korvel::vcl::PictureRenderCache rendering;
+  korvel::widgets::PictureRenderCache rendering;
   {
     QPainter painter(&canvas);
     rendering.Draw(painter, *picture, size, 1.0, Qt::white);
@@ -121,7 +121,7 @@ void RepaintFromRenderingFullHd(benchmark::State& state, QString path) {
     QPainter painter(&canvas);
     PrepareLikePictureControl(painter);
     if (rendering.Draw(painter, *picture, size, 1.0, Qt::white) !=
-        korvel::vcl::PictureRenderCache::Outcome::Copied) {
+        korvel::widgets::PictureRenderCache::Outcome::Copied) {
       state.SkipWithError("the rendering was not reused");
       return;
     }

@@ -1,10 +1,10 @@
 // The help window built in-process on the offscreen platform: its frame, pages,
 // texts and place, how it closes and keeps its page, and the pictures it and the main
 // window are built from.
-#include "help.h"
-#include "help_pages.h"
+#include "windows/help_window.h"
+#include "windows/help_pages.h"
 #include "picture/load_picture.h"
-#include "vcl/image_control.h"
+#include "widgets/image_control.h"
 
 #include <QImage>
 #include <QLabel>
@@ -140,7 +140,7 @@ void TestHelpWindow::texts() {
 // above the picture.
 void TestHelpWindow::everyLineFitsOnItsPicture() {
   form_->show();
-  korvel::vcl::TImage* images[] = {form_->Image2, form_->Image3, form_->Image1};
+  korvel::widgets::TImage* images[] = {form_->Image2, form_->Image3, form_->Image1};
   for (int page = 0; page < 3; ++page) {
     form_->PageControl1->setCurrentIndex(page);
     QWidget* sheet = form_->PageControl1->widget(page);

@@ -1,11 +1,11 @@
 // The main window in-process on a 1024x768 offscreen screen: start-up geometry, the
 // resize rule, fit-to-screen, picture loading and stepping, the shape pool and drawing.
-#include "Unit1.h"
+#include "windows/main_window.h"
 #include "picture/picture.h"
 #include "rules/pen.h"
-#include "vcl/image_control.h"
-#include "vcl/shape_overlay.h"
-#include "vcl/system_commands.h"
+#include "widgets/image_control.h"
+#include "widgets/shape_overlay.h"
+#include "platform/system_commands.h"
 
 #include <QDir>
 #include <QImage>
@@ -13,7 +13,7 @@
 #include <QtTest>
 
 namespace rules = korvel::rules;
-using korvel::vcl::TAlign;
+using korvel::widgets::TAlign;
 
 namespace {
 
@@ -39,7 +39,7 @@ class MainWindowTest : public QObject {
   // Resizes and state changes are handled together a moment after the window reports them.
   void Settle() { QTest::qWait(60); }
   QString Path(const QString& name) const { return dir.filePath(name); }
-  korvel::vcl::TShape* Slot(int slot) const { return form->ShapeListEntries().at(slot); }
+  korvel::widgets::TShape* Slot(int slot) const { return form->ShapeListEntries().at(slot); }
 
  private slots:
   void init() {
@@ -95,7 +95,7 @@ class MainWindowTest : public QObject {
   }
 
   void maximiseLaysThePictureOutForTheScreenAndRestoreUndoesIt() {
-    form->SystemCommand(korvel::vcl::SC_MAXIMIZE | 0x2);  // low bits are the system's own
+    form->SystemCommand(korvel::platform::SC_MAXIMIZE | 0x2);  // low bits are the system's own
     QCOMPARE(form->Image1->Align(), TAlign::alNone);
     QCOMPARE(form->Image1->geometry(), QRect(43, 5, 937, 698));
     QCOMPARE(FitToScreenActive, false);  // height-limited leaves it as it was
@@ -106,7 +106,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(form->Image1->geometry(), QRect(5, 100, 1004, 502));
     QCOMPARE(FitToScreenActive, true);
 
-    form->SystemCommand(korvel::vcl::SC_RESTORE);
+    form->SystemCommand(korvel::platform::SC_RESTORE);
     QCOMPARE(form->Image1->Align(), TAlign::alClient);
     QCOMPARE(FitToScreenActive, false);
   }

@@ -1,13 +1,13 @@
 // The pen settings window in-process, with the real main window behind it: what OK writes to
 // the pen after a showing and a few choices, what the close box leaves alone, and the window
 // as the user sees it.
-#include "Unit1.h"
+#include "windows/main_window.h"
 #include "rules/pen.h"
-#include "setup1.h"
-#include "vcl/flat_button.h"
-#include "vcl/flat_combo_box.h"
-#include "vcl/flat_radio_button.h"
-#include "vcl/shape_overlay.h"
+#include "windows/pen_settings_window.h"
+#include "widgets/flat_button.h"
+#include "widgets/flat_combo_box.h"
+#include "widgets/flat_radio_button.h"
+#include "widgets/shape_overlay.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -30,8 +30,8 @@ char* toString(const PenState& pen) {
 
 namespace rules = korvel::rules;
 Q_DECLARE_METATYPE(korvel::rules::PenState)
-using korvel::vcl::TFlatComboBox;
-using korvel::vcl::TFlatRadioButton;
+using korvel::widgets::TFlatComboBox;
+using korvel::widgets::TFlatRadioButton;
 
 namespace {
 
@@ -229,7 +229,7 @@ class PenSettingsTest : public QObject {
     main->BeginShape(10, 10, 0, 0);
     main->DragShape(60, 40, 0, 0);
     main->Image1MouseUp();
-    korvel::vcl::TShape* drawn = main->ShapeListEntries().at(1);
+    korvel::widgets::TShape* drawn = main->ShapeListEntries().at(1);
     QVERIFY(drawn->Visible());
     Show();
     Perform({"close"});

@@ -1,5 +1,5 @@
 // The picture dialog: its file-type list as the user reads it, and the files each entry shows.
-#include "vcl/picture_dialog.h"
+#include "widgets/picture_dialog.h"
 
 #include <QFileSystemModel>
 #include <QtTest>
@@ -9,7 +9,7 @@ class PictureDialogTest : public QObject {
 
  private slots:
   void listsTheSevenEntriesAllFirst() {
-    korvel::vcl::TOpenPictureDialog dialog;
+    korvel::widgets::TOpenPictureDialog dialog;
     const QStringList expected{
         "All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)", "JPEG Image File (*.jpg)",
         "JPEG Image File (*.jpeg)", "Bitmaps (*.bmp)", "Icons (*.ico)",
@@ -28,7 +28,7 @@ class PictureDialogTest : public QObject {
   void eachEntryShowsItsFiles() {
     QFETCH(QString, entry);
     QFETCH(QStringList, patterns);
-    korvel::vcl::TOpenPictureDialog dialog;
+    korvel::widgets::TOpenPictureDialog dialog;
     dialog.show();
     dialog.selectNameFilter(entry);
     emit dialog.filterSelected(entry);

@@ -1,0 +1,76 @@
+// Program entry: the picture named on the command line starts decoding, the application
+// connects to the display meanwhile, then the main window shows it.
+#include "windows/main_window.h"
+#include "picture/load_ahead.h"
+#include "rules/command_line.h"
+
+#include <QApplication>
+#include <QThread>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: korvel [pic PICTURE]\n"
+    "Shows PICTURE (BMP, ICO, WMF, EMF or JPEG) in a small window that stays above\n"
+    "other programs, in the top right corner of the screen.\n"
+    "  pic PICTURE   open PICTURE at start-up; an unquoted path with blanks is rejoined\n"
+    "  --help        show this help and exit\n"
+    "  --version     show the version and exit\n"
+    "Keys: F1 help, F2 pen settings, arrows next/previous picture of a numbered series,\n"
+    "Alt+A/S/D/F/G draw ellipse/rectangle/rounded rectangle/line/circle, Alt+C clear.\n";
+
+// --help and --version only as the sole argument, so that no picture path is taken for one.
+bool AnswersInformationRequest(int argc, char* argv[]) {
+  if (argc != 2) return false;
+  if (std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return true;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("korvel %s\n", KORVEL_VERSION);
+    return true;
+  }
+  return false;
+}
+
+// A Wayland client can neither place itself nor stay above other windows.
+void PreferX11UnderWayland() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qgetenv("XDG_SESSION_TYPE") == "wayland")
+    qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+// Starts reading the command line's picture before the application object exists, so that
+// its decoding overlaps Qt's start-up. The arguments are read as QCoreApplication reads them.
+korvel::picture::PictureLoadAhead StartReadingCommandLinePicture(int argc, char* argv[]) {
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+  const auto path = korvel::rules::CommandLinePicturePath(args, QString());
+  if (!path) return {};
+  QThread::currentThread();  // this thread becomes Qt's main thread before the worker's first Qt object
+  return korvel::picture::PictureLoadAhead::Start(*path);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (AnswersInformationRequest(argc, argv)) return 0;
+  PreferX11UnderWayland();
+  auto commandLinePicture = StartReadingCommandLinePicture(argc, argv);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("korvel"));
+  QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
+
+  // Form1 is stored by its own constructor, before its creation handler runs. The help and
+  // pen settings windows (Form2, Form3) are built when first asked for, which keeps the
+  // first frame free of their fonts and pictures.
+  auto* mainWindow = new TForm1;
+  mainWindow->SetPictureReadAhead(std::move(commandLinePicture));
+  mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+  mainWindow->show();
+  const int result = app.exec();
+  delete mainWindow;
+  Form1 = nullptr;
+  return result;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Qt key events as the Windows virtual-key codes the key table uses.
+#include "rules/keys.h"
+class QKeyEvent;
+
+namespace korvel::platform {
+
+// Letters 65-90 and main-row digits 48-57 whatever the case, F1 112, F2 113,
+// arrows 37-40, '='/'+' 187, '-'/'_' 189; keypad keys and everything else 0.
+// The digit row is recognised by its native scan code (the xkb keycode), so Shift+1
+// still gives 49; letter keys of a non-Latin layout fall back to their keycode's letter.
+int VirtualKeyOf(const QKeyEvent& event);
+korvel::rules::KeyModifiers ModifiersOf(const QKeyEvent& event);
+
+}  // namespace korvel::platform

@@ -1,0 +1,132 @@
+#include "widgets/image_control.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPromise>
+#include <QThreadPool>
+
+namespace korvel::widgets {
+namespace {
+// How long the size of a slow picture must stay unchanged before it is rendered anew.
+constexpr int kSettleMs = 150;
+}  // namespace
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  settleTimer_.setSingleShot(true);
+  settleTimer_.setInterval(kSettleMs);
+  connect(&settleTimer_, &QTimer::timeout, this, &TImage::StartBackgroundRendering);
+  connect(&backgroundRendering_, &QFutureWatcher<PictureRendering>::finished, this,
+          &TImage::AdoptBackgroundRendering);
+  if (parent) parent->installEventFilter(this);
+  FillParent();
+}
+
+// A rendering still under way holds its own reference to the picture; it is waited for, so
+// that the program does not end under a worker that paints.
+TImage::~TImage() { backgroundRendering_.waitForFinished(); }
+
+void TImage::SetPicture(std::shared_ptr<const korvel::picture::Picture> picture) {
+  picture_ = std::move(picture);
+  ++pictureGeneration_;  // a rendering of the old picture under way is dropped when it arrives
+  rendering_.Clear();
+  settleTimer_.stop();
+  backgroundRenderingWanted_ = false;
+  update();
+}
+
+int TImage::PictureWidth() const { return picture_ ? picture_->size().width() : 0; }
+int TImage::PictureHeight() const { return picture_ ? picture_->size().height() : 0; }
+
+void TImage::SetAlign(TAlign align) {
+  align_ = align;
+  FillParent();
+}
+
+void TImage::SetClientMargin(int margin) {
+  margin_ = margin;
+  FillParent();
+}
+
+void TImage::FillParent() {
+  if (align_ != TAlign::alClient || !parentWidget()) return;
+  setGeometry(parentWidget()->rect().adjusted(margin_, margin_, -margin_, -margin_));
+}
+
+bool TImage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) FillParent();
+  return QWidget::eventFilter(watched, event);
+}
+
+// The colour the control sits on: the window's background shows through around the picture.
+QColor TImage::Ground() const { return palette().color(QPalette::Window); }
+
+void TImage::paintEvent(QPaintEvent*) {
+  if (!picture_) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  if (picture_->drawsAtOwnSize()) {
+    picture_->paint(painter, QRectF(QPointF(0, 0), QSizeF(picture_->size())));
+    return;
+  }
+  const auto outcome = rendering_.Draw(painter, *picture_, size(), devicePixelRatioF(), Ground());
+  if (outcome == PictureRenderCache::Outcome::ScaledOld) settleTimer_.start();
+}
+
+void TImage::StartBackgroundRendering() {
+  if (!picture_ || rendering_.Holds(size(), devicePixelRatioF(), Ground())) return;
+  if (backgroundRendering_.isRunning()) {
+    backgroundRenderingWanted_ = true;  // one worker at a time; the latest size follows
+    return;
+  }
+  backgroundGeneration_ = pictureGeneration_;
+  auto promise = std::make_shared<QPromise<PictureRendering>>();
+  backgroundRendering_.setFuture(promise->future());
+  QThreadPool::globalInstance()->start(
+      [promise, picture = picture_, size = size(), ratio = devicePixelRatioF(), ground = Ground()] {
+        promise->start();
+        promise->addResult(PictureRenderCache::Render(*picture, size, ratio, ground));
+        promise->finish();
+      });
+}
+
+void TImage::AdoptBackgroundRendering() {
+  const QFuture<PictureRendering> future = backgroundRendering_.future();
+  if (backgroundGeneration_ == pictureGeneration_ && future.resultCount() > 0) {
+    PictureRendering result = future.result();
+    if (!result.image.isNull()) {
+      rendering_.Adopt(std::move(result));
+      update();
+    }
+  }
+  if (backgroundRenderingWanted_) {
+    backgroundRenderingWanted_ = false;
+    StartBackgroundRendering();
+  }
+}
+
+void TImage::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  emit MouseDown(event->button(), p.x(), p.y());
+}
+
+void TImage::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  emit MouseMove(p.x(), p.y());
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  emit MouseUp(event->button(), p.x(), p.y());
+}
+
+// The second press of a double click arrives as a double-click event: the picture
+// dialog opens first, then the press is handled like any other.
+void TImage::mouseDoubleClickEvent(QMouseEvent* event) {
+  emit DoubleClick();
+  mousePressEvent(event);
+}
+
+}  // namespace korvel::widgets

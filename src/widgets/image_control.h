@@ -1,0 +1,71 @@
+#pragma once
+// TImage: the picture control. It draws its picture stretched over its bounds (an icon
+// at its own size, top left) and is either aligned to fill its parent or placed explicitly.
+// The stretched picture is rendered once per size and copied on later repaints; a slow
+// picture is rendered at a new size on a worker thread while its old rendering stands in.
+#include "picture/picture.h"
+#include "widgets/picture_render_cache.h"
+#include <QFutureWatcher>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+class QEvent;
+
+namespace korvel::widgets {
+
+enum class TAlign { alNone, alClient };
+
+class TImage : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TImage(QWidget* parent = nullptr);
+  ~TImage() override;
+
+  const korvel::picture::Picture* picture() const { return picture_.get(); }
+  // The picture may be shared: several controls can show one decoded picture.
+  void SetPicture(std::shared_ptr<const korvel::picture::Picture> picture);
+  int PictureWidth() const;
+  int PictureHeight() const;
+
+  TAlign Align() const { return align_; }
+  // alClient: fill the parent's contents rectangle now and whenever it resizes.
+  void SetAlign(TAlign align);
+  // The parent's margin kept free in the alClient layout (the panel's border width).
+  void SetClientMargin(int margin);
+
+ signals:
+  void MouseDown(Qt::MouseButton button, int x, int y);
+  void MouseMove(int x, int y);
+  void MouseUp(Qt::MouseButton button, int x, int y);
+  void DoubleClick();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  void FillParent();
+  QColor Ground() const;
+  void StartBackgroundRendering();
+  void AdoptBackgroundRendering();
+
+  // Also held by a worker thread that may still be rendering it after it is replaced.
+  std::shared_ptr<const korvel::picture::Picture> picture_;
+  PictureRenderCache rendering_;
+  // Restarted at every resize of a slow picture; when it fires the rendering at the settled
+  // size starts on a worker thread.
+  QTimer settleTimer_;
+  QFutureWatcher<PictureRendering> backgroundRendering_;
+  quint64 pictureGeneration_ = 0;        // counts SetPicture calls
+  quint64 backgroundGeneration_ = 0;     // the picture the worker renders
+  bool backgroundRenderingWanted_ = false;  // asked for while the worker was busy
+  TAlign align_ = TAlign::alClient;
+  int margin_ = 0;
+};
+
+}  // namespace korvel::widgets

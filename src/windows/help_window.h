@@ -1,0 +1,44 @@
+#pragma once
+// TForm2: the help window, three tabbed pages of fixed text over a background picture.
+// Created once, hidden between showings; the page last chosen stays chosen.
+#include <QDialog>
+#include <QSize>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QTabWidget;
+
+namespace korvel::picture {
+class Picture;
+}  // namespace korvel::picture
+namespace korvel::widgets {
+class TImage;
+}  // namespace korvel::widgets
+
+class TForm2 : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TForm2(QWidget* parent = nullptr);
+
+  // Controls, by the names of the design.
+  QFrame* Panel1 = nullptr;
+  QTabWidget* PageControl1 = nullptr;
+  QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr;
+  korvel::widgets::TImage *Image1 = nullptr, *Image2 = nullptr, *Image3 = nullptr;
+
+  // Places the window: centred horizontally, 50 pixels above the vertical centre.
+  void FormCreate();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QWidget* BuildPage(int index, korvel::widgets::TImage*& image,
+                     const std::shared_ptr<const korvel::picture::Picture>& background);
+
+  QSize placedForOuterSize_;  // the frame size the current place was computed for
+};
+
+extern TForm2* Form2;

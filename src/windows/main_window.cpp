@@ -1,0 +1,612 @@
+#include "windows/main_window.h"
+
+#include "windows/help_window.h"
+#include "picture/deferred_picture.h"
+#include "rules/command_line.h"
+#include "rules/geometry.h"
+#include "rules/names.h"
+#include "rules/stepping.h"
+#include "windows/pen_settings_window.h"
+#include "widgets/image_control.h"
+#include "widgets/picture_dialog.h"
+#include "platform/resource_icons.h"
+#include "widgets/shape_overlay.h"
+#include "platform/stay_on_top.h"
+#include "platform/virtual_keys.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+using korvel::widgets::TAlign;
+using korvel::widgets::TImage;
+using korvel::widgets::TShape;
+namespace rules = korvel::rules;
+
+TForm1* Form1 = nullptr;
+float AspectRatio = 0;
+bool FitToScreenActive = false;
+QString CurrentPicturePath;
+rules::PenState PenState;
+
+// The pictures are compiled into a static library, where nothing else would pull them in.
+// Q_INIT_RESOURCE declares its functions in the enclosing namespace: keep this global.
+static void InitialiseResources() {
+  Q_INIT_RESOURCE(resources);
+  Q_INIT_RESOURCE(help);
+  Q_INIT_RESOURCE(pen_settings);
+}
+
+namespace {
+
+constexpr QSize kStartPictureSize(1024, 768);  // resources/start.jpg
+constexpr int kPanelBorderWidth = 3;  // margin between the panel's frame and the picture
+constexpr int kShapeCount = 51;
+constexpr int kShapeListLength = 52;
+constexpr int kTimerInterval = 100;
+constexpr int kWindowSyncDelayMs = 25;
+constexpr int kPlacementCheckMs = 20;
+constexpr int kPlacementChecks = 100;  // two seconds
+constexpr int kSizeCheckMs = 250;
+constexpr int kSizeRetries = 20;  // five seconds of a window manager keeping the same other size
+
+QRect ScreenGeometry() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+  Form1 = this;  // FormCreate below already reaches the window through Form1
+  InitialiseResources();
+  setObjectName("Form1");
+  setWindowTitle(rules::kTitle);
+  korvel::platform::MakeStayOnTop(*this);
+  setFocusPolicy(Qt::StrongFocus);
+  setGeometry(53, 268, 593, 445);  // design bounds; FormCreate replaces them
+  BuildControls();
+  BuildMenu();
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state != Qt::ApplicationActive) ApplicationEvents1Deactivate();
+  });
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  FormDestroy();
+  // The dialogs built on first use are this window's children and go with it.
+  if (Form2 && Form2->parent() == this) Form2 = nullptr;
+  if (Form3 && Form3->parent() == this) Form3 = nullptr;
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::BuildControls() {
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName("Panel1");
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Panel1->setLineWidth(1);
+  Panel1->setContextMenuPolicy(Qt::PreventContextMenu);
+
+  PanelClient = new QWidget(Panel1);
+  PanelClient->setObjectName("Panel1Client");
+  PanelClient->setMouseTracking(true);
+  PanelClient->setContextMenuPolicy(Qt::PreventContextMenu);
+  PanelClient->installEventFilter(this);
+
+  Image1 = new TImage(PanelClient);
+  Image1->setObjectName("Image1");
+  Image1->SetClientMargin(kPanelBorderWidth);
+  Image1->setMouseTracking(true);
+  Image1->setContextMenuPolicy(Qt::PreventContextMenu);
+  // Read when first painted: a picture named on the command line usually replaces it first.
+  Image1->SetPicture(std::make_unique<korvel::picture::DeferredPicture>(":/start.jpg", kStartPictureSize));
+  connect(Image1, &TImage::MouseDown, this, [this](Qt::MouseButton, int x, int y) { Image1MouseDown(x, y); });
+  connect(Image1, &TImage::MouseMove, this, [this](int x, int y) { Image1MouseMove(x, y); });
+  connect(Image1, &TImage::MouseUp, this, [this](Qt::MouseButton button, int x, int y) {
+    Image1MouseUp();
+    if (button == Qt::RightButton) ShowPopupMenu(Image1->mapToGlobal(QPoint(x, y)));
+  });
+  connect(Image1, &TImage::DoubleClick, this, &TForm1::N1Click);
+  Image1->installEventFilter(this);  // to hear of the first frame, see SetIcons
+
+  BuildShapes();
+
+  placementTimer_ = new QTimer(this);
+  placementTimer_->setInterval(kPlacementCheckMs);
+  connect(placementTimer_, &QTimer::timeout, this, &TForm1::CheckPlacement);
+  sizeCheckTimer_ = new QTimer(this);
+  sizeCheckTimer_->setSingleShot(true);
+  sizeCheckTimer_->setInterval(kSizeCheckMs);
+  connect(sizeCheckTimer_, &QTimer::timeout, this, &TForm1::CheckSizeTaken);
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(kTimerInterval);
+  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+}
+
+// Created after Image1, so each lies above the picture and above every lower-numbered shape.
+void TForm1::BuildShapes() {
+  for (int number = 1; number <= kShapeCount; ++number) {
+    auto* shape = new TShape(PanelClient);
+    shape->setObjectName(QStringLiteral("Shape%1").arg(number));
+    shape->SetVisible(false);
+    shape->SetBrushStyle(rules::bsClear);
+    shape->SetPenColor(rules::clRed);
+    shape->SetPenWidth(2);
+    shape->setMouseTracking(true);
+    shape->setContextMenuPolicy(Qt::PreventContextMenu);
+    connect(shape, &TShape::MouseDown, this,
+            [this, number](TShape*, Qt::MouseButton, int x, int y) { ShapeMouseDown(number, x, y); });
+    connect(shape, &TShape::MouseMove, this,
+            [this, number](TShape*, int x, int y) { ShapeMouseMove(number, x, y); });
+    connect(shape, &TShape::MouseUp, this, [this](TShape* sender, Qt::MouseButton button, int x, int y) {
+      Image1MouseUp();
+      if (button == Qt::RightButton) ShowPopupMenu(sender->mapToGlobal(QPoint(x, y)));
+    });
+    Shapes.append(shape);
+  }
+}
+
+void TForm1::BuildMenu() {
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName("PopupMenu1");
+  auto item = [this](const char* name, const QString& caption) {
+    auto* action = PopupMenu1->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+  };
+  N1 = item("N1", QStringLiteral("打开文件(&O)"));
+  N4 = item("N4", QStringLiteral("下一张"));
+  N5 = item("N5", QStringLiteral("上一张"));
+  N6 = PopupMenu1->addSeparator();
+  N6->setObjectName("N6");
+  N3 = item("N3", QStringLiteral(" 帮助 "));
+  N7 = item("N7", QStringLiteral(" 画笔设置 "));
+  N8 = PopupMenu1->addSeparator();
+  N8->setObjectName("N8");
+  N2 = item("N2", QStringLiteral(" 退出(&E)"));
+  // F1 and F2 are shown beside their items; the key handler runs them, so the
+  // shortcuts only act while the menu itself has the keyboard.
+  N3->setShortcut(QKeySequence(Qt::Key_F1));
+  N7->setShortcut(QKeySequence(Qt::Key_F2));
+  for (QAction* action : {N3, N7}) {
+    action->setShortcutContext(Qt::WidgetShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+  }
+  connect(N1, &QAction::triggered, this, &TForm1::N1Click);
+  connect(N4, &QAction::triggered, this, &TForm1::N4Click);
+  connect(N5, &QAction::triggered, this, &TForm1::N5Click);
+  connect(N3, &QAction::triggered, this, &TForm1::N3Click);
+  connect(N7, &QAction::triggered, this, &TForm1::N7Click);
+  connect(N2, &QAction::triggered, this, &TForm1::N2Click);
+}
+
+// The window's and the menu's icons are read after the first frame: nobody sees them before,
+// and reading them first would put image decoding and conversion ahead of the picture.
+void TForm1::SetIcons() {
+  if (iconsSet_) return;
+  iconsSet_ = true;
+  Image1->removeEventFilter(this);
+  setWindowIcon(korvel::platform::PngIcon({":/korvel-48.png", ":/korvel-128.png"}));
+  N1->setIcon(korvel::platform::PngIcon({":/folder.png"}));
+  N4->setIcon(korvel::platform::PngStripIcon(":/arrow-right.png"));  // with its greyed copy
+  N5->setIcon(korvel::platform::PngStripIcon(":/arrow-left.png"));
+  N3->setIcon(korvel::platform::PngIcon({":/help.png"}));
+  N7->setIcon(korvel::platform::PngIcon({":/palette.png"}));
+  N2->setIcon(korvel::platform::PngIcon({":/door.png"}));
+}
+
+void TForm1::ShowPopupMenu(const QPoint& globalPosition) {
+  SetIcons();
+  PopupMenu1->popup(globalPosition);
+}
+
+// ---- creation, showing, destruction -------------------------------------------------
+
+void TForm1::FormCreate() {
+  // The pen first: the resizes below run FormResize, which must find the pen off.
+  PenState = rules::DefaultPenState();
+  AspectRatio = rules::ComputeAspectRatio(Image1->PictureWidth(), Image1->PictureHeight());
+  const int clientWidth = rules::StartupClientWidth(ScreenGeometry().width());
+  SetClientWidth(clientWidth);
+  SetClientHeight(rules::HeightForWidth(clientWidth, AspectRatio));
+  PlaceAtTopRight();
+
+  QList<TShape*> list;
+  for (int n = 1; n <= kShapeListLength; ++n)
+    list.append(PanelClient->findChild<TShape*>(QStringLiteral("Shape%1").arg(n), Qt::FindDirectChildrenOnly));
+  ShapeList = list;
+}
+
+// Frame top 3 pixels above the screen, right frame edge 45 pixels from the screen's edge.
+QPoint TForm1::TopRightFramePosition() const {
+  const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  const int outerWidth = width() + frame.left() + frame.right();
+  return {rules::StartupWindowLeft(ScreenGeometry().width(), outerWidth), rules::kStartupWindowTop};
+}
+
+void TForm1::PlaceAtTopRight() {
+  move(TopRightFramePosition());  // a top-level widget's position is its frame's
+  placementChecks_ = 0;
+  if (isVisible() && !placementTimer_->isActive()) placementTimer_->start();
+}
+
+// The window manager tells the frame's size only some time after the window is mapped, and
+// may place the window itself meanwhile: keep checking for a moment and move the frame to
+// its place until it is there.
+void TForm1::CheckPlacement() {
+  const bool frameKnown = windowHandle() && !windowHandle()->frameMargins().isNull();
+  const QPoint target = TopRightFramePosition();
+  if (frameKnown && frameGeometry().topLeft() != target) move(target);
+  const bool settled = frameKnown && frameGeometry().topLeft() == target;
+  if ((settled && placementChecks_ >= 3) || ++placementChecks_ > kPlacementChecks) placementTimer_->stop();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (firstShowDone_) return;
+  firstShowDone_ = true;
+  FormShow();
+  placementChecks_ = 0;
+  placementTimer_->start();
+}
+
+void TForm1::FormShow() {
+  const auto path = rules::CommandLinePicturePath(QCoreApplication::arguments().mid(1), CurrentPicturePath);
+  if (!path) return;
+  CurrentPicturePath = *path;
+  try {
+    LoadPicture(CurrentPicturePath);
+  } catch (const std::exception&) {
+    return;  // the command line is silent about failures
+  }
+  Image1->SetAlign(TAlign::alClient);
+  FormCreate();
+  setWindowTitle(rules::kTitlePrefix + CurrentPicturePath);
+}
+
+void TForm1::FormDestroy() { ShapeList.clear(); }
+
+void TForm1::N2Click() { close(); }
+
+void TForm1::ApplicationEvents1Deactivate() { korvel::platform::AssertTopMost(*this); }
+
+// ---- geometry -------------------------------------------------------------------------
+
+int TForm1::ClientWidth() const { return width(); }
+int TForm1::ClientHeight() const { return height(); }
+
+void TForm1::SetClientWidth(int width) {
+  if (width != this->width()) RequestClientSize(width, height());
+}
+
+void TForm1::SetClientHeight(int height) {
+  if (height == this->height()) return;
+  // A maximised window keeps its size; asking for a height would take it out of that state.
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  RequestClientSize(width(), height);
+}
+
+// A window manager in the middle of an interactive resize may drop a size request without a
+// word; when the drag then ends without another move, nothing asks again, and the window
+// keeps the dragged size while Qt believes the requested one. So each request is checked
+// against the size the window manager last reported, and made again.
+void TForm1::RequestClientSize(int width, int height) {
+  resize(width, height);
+  if (isVisible()) sizeCheckTimer_->start();
+}
+
+void TForm1::CheckSizeTaken() {
+  const QWindow* window = windowHandle();
+  if (!window || !isVisible()) return;
+  const QSize reported = window->geometry().size();
+  if (reported == size()) {
+    sizeRetries_ = 0;
+    return;
+  }
+  if (reported != lastReportedSize_) sizeRetries_ = 0;  // still being dragged: keep watching
+  lastReportedSize_ = reported;
+  if (sizeRetries_++ >= kSizeRetries) return;  // the window manager insists on its size
+  resize(reported);  // what the screen shows; the resize handler asks for the right size again
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Panel1->setGeometry(rect());
+  PanelClient->setGeometry(Panel1->contentsRect());
+  ScheduleWindowSync();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) ScheduleWindowSync();
+}
+
+// The window manager reports a maximise as a resize and a state change, resize first.
+// Both are handled together a moment later, as the system command first and the resize
+// second, which is the order the geometry rules need; a resize request made in between
+// would become the size the window is later restored to.
+void TForm1::ScheduleWindowSync() {
+  if (windowSyncPending_) return;
+  windowSyncPending_ = true;
+  QTimer::singleShot(isVisible() ? kWindowSyncDelayMs : 0, this, &TForm1::SyncWindowState);
+}
+
+void TForm1::SyncWindowState() {
+  windowSyncPending_ = false;
+  if (const auto command = systemCommands_.Observe(windowState() & Qt::WindowMaximized))
+    SystemCommand(*command);
+  FormResize();
+}
+
+void TForm1::FormResize() {
+  ClearAnnotations();
+  if (!FitToScreenActive) SetClientHeight(rules::HeightForWidth(ClientWidth(), AspectRatio));
+}
+
+void TForm1::SystemCommand(unsigned command) {
+  switch (command & 0xFFF0) {
+    case korvel::platform::SC_MAXIMIZE:
+      FitToScreen();
+      break;
+    case korvel::platform::SC_RESTORE:
+      Image1->SetAlign(TAlign::alClient);
+      FitToScreenActive = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void TForm1::FitToScreen() {
+  Image1->SetAlign(TAlign::alNone);
+  const QRect screen = ScreenGeometry();
+  const rules::FitLayout layout = rules::FitToScreen(screen.width(), screen.height(), AspectRatio);
+  if (layout.widthLimited) FitToScreenActive = true;
+  Image1->setGeometry(layout.left, layout.top, layout.width, layout.height);
+}
+
+void TForm1::AdoptPictureGeometry() {
+  AspectRatio = rules::ComputeAspectRatio(Image1->PictureWidth(), Image1->PictureHeight());
+  if (Image1->Align() != TAlign::alNone) {
+    Image1->SetAlign(TAlign::alClient);
+    SetClientHeight(rules::HeightForWidth(ClientWidth(), AspectRatio));
+  } else {
+    FitToScreen();
+  }
+}
+
+// ---- pictures -------------------------------------------------------------------------
+
+void TForm1::LoadPicture(const QString& fileName) {
+  Image1->SetPicture(readAhead_.TakeOrLoad(fileName));
+}
+
+korvel::widgets::TOpenPictureDialog* TForm1::PictureDialog() {
+  if (!OpenPictureDialog1) {
+    OpenPictureDialog1 = new korvel::widgets::TOpenPictureDialog(this);
+    OpenPictureDialog1->setObjectName("OpenPictureDialog1");
+  }
+  return OpenPictureDialog1;
+}
+
+void TForm1::N1Click() {
+  auto* dialog = PictureDialog();
+  if (dialog->exec() != QDialog::Accepted) return;
+  const QString fileName = dialog->FileName();
+  try {
+    LoadPicture(fileName);
+  } catch (const std::exception& error) {
+    // The standard error report: titled with the program's name, a full stop added.
+    QMessageBox::critical(this, QCoreApplication::applicationName(),
+                          rules::ErrorReportText(QString::fromUtf8(error.what())));
+    return;
+  }
+  ClearAnnotations();
+  setWindowTitle(rules::kTitlePrefix + rules::FileNamePart(fileName));
+  CurrentPicturePath = fileName;
+  AdoptPictureGeometry();
+}
+
+void TForm1::N4Click() { StepPicture(+1); }
+void TForm1::N5Click() { StepPicture(-1); }
+
+void TForm1::StepPicture(int direction) {
+  const QString oldPath = CurrentPicturePath;
+  const rules::StepOutcome step = rules::StepPicture(
+      oldPath, direction, [](const QString& name) { return QFileInfo(name).isFile(); });
+  if (!step.hasNumberField) return;
+  CurrentPicturePath = step.candidate;
+  try {
+    LoadPicture(CurrentPicturePath);
+    ClearAnnotations();
+    setWindowTitle(rules::kTitlePrefix + step.designation);
+    AdoptPictureGeometry();
+  } catch (const std::exception&) {
+    CurrentPicturePath = oldPath;  // stepping is silent; the old picture stays
+  }
+}
+
+// The help and pen settings windows are built on first use, once, and then kept with their
+// state: building them at start-up costs fontconfig and the JPEG plugin before the first frame.
+void TForm1::N3Click() {
+  if (!Form2) Form2 = new TForm2(this);
+  Form2->exec();
+}
+
+void TForm1::N7Click() {
+  if (!Form3) Form3 = new TForm3(this);
+  Form3->exec();
+}
+
+// ---- the pen and the shape pool --------------------------------------------------------
+
+// Every slot's overlay hidden and collapsed; left, top, pen, brush and type stay.
+void TForm1::HideShapePool() {
+  if (ShapeList.size() <= rules::kShapeSlots) return;
+  for (int slot = 1; slot <= rules::kShapeSlots; ++slot) {
+    TShape* shape = ShapeList[slot];
+    shape->SetVisible(false);
+    shape->SetWidth(0);
+    shape->SetHeight(0);
+  }
+}
+
+void TForm1::ClearAnnotations() {
+  if (PenState.CurrentShapeSlot > 0) HideShapePool();  // with the pen off the pool is untouched
+  PenState.CurrentShapeSlot = 0;
+}
+
+void TForm1::ApplyPenToCurrentShape() {
+  const int slot = PenState.CurrentShapeSlot;
+  if (slot < 1 || slot > rules::kShapeSlots || ShapeList.size() <= slot) return;
+  TShape* shape = ShapeList[slot];
+  shape->SetPenWidth(PenState.PenWidth);
+  shape->SetPenColor(PenState.PenColor);
+  shape->SetPenStyle(PenState.PenStyle);
+  shape->SetPenMode(PenState.PenMode);
+  shape->SetBrushStyle(PenState.BrushStyle);
+  const int type = rules::ShapeTypeForKind(PenState.ShapeKind);
+  if (type >= 0) shape->SetShapeType(type);
+}
+
+void TForm1::BeginShape(int x, int y, int left, int top) {
+  const int slot = PenState.CurrentShapeSlot;
+  if (slot < 1 || slot > rules::kShapeSlots || ShapeList.size() <= slot) return;
+  TShape* shape = ShapeList[slot];
+  shape->SetVisible(true);
+  shape->SetLeft(x + left);
+  shape->SetTop(y + top);
+  shape->SetWidth(0);
+  shape->SetHeight(0);
+  ApplyPenToCurrentShape();
+}
+
+void TForm1::DragShape(int x, int y, int left, int top) {
+  const int slot = PenState.CurrentShapeSlot;
+  if (slot < 1 || slot > rules::kShapeSlots || ShapeList.size() <= slot) return;
+  TShape* shape = ShapeList[slot];
+  const int dx = x + left - shape->Left();
+  const int dy = y + top - shape->Top();
+  if (PenState.ShapeKind == rules::skLine) {
+    // A line is a horizontal or vertical bar along the dominant axis; a tie is horizontal.
+    if (std::abs(dx) >= std::abs(dy)) {
+      shape->SetHeight(PenState.PenWidth);
+      shape->SetWidth(dx);
+    } else {
+      shape->SetWidth(PenState.PenWidth);
+      shape->SetHeight(dy);
+    }
+  } else {
+    shape->SetWidth(dx);
+    shape->SetHeight(dy);
+  }
+}
+
+void TForm1::Panel1MouseDown(int x, int y) { BeginShape(x, y, 0, 0); }
+void TForm1::Panel1MouseMove(int x, int y) { DragShape(x, y, 0, 0); }
+void TForm1::Image1MouseDown(int x, int y) { BeginShape(x, y, Image1->x(), Image1->y()); }
+void TForm1::Image1MouseMove(int x, int y) { DragShape(x, y, Image1->x(), Image1->y()); }
+
+void TForm1::ShapeMouseDown(int shapeNumber, int x, int y) {
+  const TShape* shape = Shapes.value(shapeNumber - 1);
+  if (shape) BeginShape(x, y, shape->Left(), shape->Top());
+}
+
+void TForm1::ShapeMouseMove(int shapeNumber, int x, int y) {
+  const TShape* shape = Shapes.value(shapeNumber - 1);
+  if (shape) DragShape(x, y, shape->Left(), shape->Top());
+}
+
+void TForm1::Image1MouseUp() {
+  if (PenState.CurrentShapeSlot > 0) ++PenState.CurrentShapeSlot;
+}
+
+void TForm1::Timer1Timer() {
+  if (PenState.CurrentShapeSlot > 0) ApplyPenToCurrentShape();
+  if (PenState.CurrentShapeSlot == 0) HideShapePool();
+  Timer1->stop();
+}
+
+// ---- input ----------------------------------------------------------------------------
+
+void TForm1::FormKeyDown(int key, rules::KeyModifiers shift) {
+  const rules::KeyAction action = rules::LookupKeyCommand(key, shift);
+  switch (action.command) {
+    case rules::KeyCommand::None:
+      return;
+    case rules::KeyCommand::ShowHelp:
+      N3Click();
+      return;
+    case rules::KeyCommand::ShowPenSettings:
+      N7Click();
+      return;
+    case rules::KeyCommand::PreviousPicture:
+      N5Click();
+      return;
+    case rules::KeyCommand::NextPicture:
+      N4Click();
+      return;
+    case rules::KeyCommand::ClearDrawing:
+      ClearAnnotations();
+      return;
+    default:
+      if (rules::ApplyKeyActionToPen(action, PenState)) ApplyPenToCurrentShape();
+      return;
+  }
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  FormKeyDown(korvel::platform::VirtualKeyOf(*event), korvel::platform::ModifiersOf(*event));
+  QWidget::keyPressEvent(event);
+}
+
+void TForm1::mouseDoubleClickEvent(QMouseEvent* event) {
+  QWidget::mouseDoubleClickEvent(event);
+  N1Click();
+}
+
+// The panel's own mouse events, in its client coordinates.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image1 && event->type() == QEvent::Paint && !iconsSet_)
+    QTimer::singleShot(0, this, &TForm1::SetIcons);  // runs once this frame is on the screen
+  if (watched != PanelClient) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+      Panel1MouseDown(p.x(), p.y());
+      return true;
+    }
+    case QEvent::MouseButtonDblClick: {
+      const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+      N1Click();
+      Panel1MouseDown(p.x(), p.y());
+      return true;
+    }
+    case QEvent::MouseMove: {
+      const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+      Panel1MouseMove(p.x(), p.y());
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      Image1MouseUp();
+      if (mouse->button() == Qt::RightButton) ShowPopupMenu(mouse->globalPosition().toPoint());
+      return true;
+    }
+    default:
+      return QWidget::eventFilter(watched, event);
+  }
+}

@@ -1,0 +1,131 @@
+#pragma once
+// TForm1: the main window. A thin shell: each handler reads its event, asks a rule in
+// rules/ and applies the answer to the widgets.
+#include "picture/load_ahead.h"
+#include "rules/keys.h"
+#include "rules/pen.h"
+#include "platform/system_commands.h"
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QAction;
+class QFrame;
+class QMenu;
+class QTimer;
+
+namespace korvel::widgets {
+class TImage;
+class TOpenPictureDialog;
+class TShape;
+}  // namespace korvel::widgets
+
+class TForm1;
+
+// Module state of the main window's unit: zero, false or empty until the window exists.
+extern TForm1* Form1;
+extern float AspectRatio;
+extern bool FitToScreenActive;
+extern QString CurrentPicturePath;
+extern korvel::rules::PenState PenState;
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Controls, by the names the handlers use. Panel1 is the framed client area; its
+  // inner widget PanelClient is the frame of reference for Image1 and the shapes.
+  QFrame* Panel1 = nullptr;
+  QWidget* PanelClient = nullptr;
+  korvel::widgets::TImage* Image1 = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  QAction *N1 = nullptr, *N2 = nullptr, *N3 = nullptr, *N4 = nullptr, *N5 = nullptr,
+          *N6 = nullptr, *N7 = nullptr, *N8 = nullptr;
+  QList<korvel::widgets::TShape*> Shapes;  // Shape1..Shape51 at 0..50
+  QTimer* Timer1 = nullptr;
+
+  // The pool: position n (1..50) is slot n, control Shape(n+1); position 51 is empty.
+  const QList<korvel::widgets::TShape*>& ShapeListEntries() const { return ShapeList; }
+
+  // Event handlers.
+  void FormCreate();
+  void FormShow();
+  void FormResize();
+  void FormDestroy();
+  void FormKeyDown(int key, korvel::rules::KeyModifiers shift);
+  void N1Click();
+  void N2Click();
+  void N3Click();
+  void N4Click();
+  void N5Click();
+  void N7Click();
+  void Timer1Timer();
+  void ApplicationEvents1Deactivate();
+  void Panel1MouseDown(int x, int y);
+  void Panel1MouseMove(int x, int y);
+  void Image1MouseDown(int x, int y);
+  void Image1MouseMove(int x, int y);
+  void Image1MouseUp();
+  // The press and move handlers of Shape1..Shape51, one family parametrised by the number.
+  void ShapeMouseDown(int shapeNumber, int x, int y);
+  void ShapeMouseMove(int shapeNumber, int x, int y);
+
+  // Private operations, reachable by the widget tests.
+  void FitToScreen();
+  void SystemCommand(unsigned command);
+  void ClearAnnotations();
+  void ApplyPenToCurrentShape();
+  void BeginShape(int x, int y, int left, int top);
+  void DragShape(int x, int y, int left, int top);
+  void AdoptPictureGeometry();
+  void StepPicture(int direction);
+  // Loads a file into Image1; throws korvel::picture::PictureError and then keeps the old picture.
+  void LoadPicture(const QString& fileName);
+  // The command line's picture, already being read; the first load of that file takes it.
+  void SetPictureReadAhead(korvel::picture::PictureLoadAhead readAhead) { readAhead_ = std::move(readAhead); }
+
+  // The client area is Panel1.
+  int ClientWidth() const;
+  int ClientHeight() const;
+  void SetClientWidth(int width);
+  void SetClientHeight(int height);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildMenu();
+  void BuildShapes();
+  void SetIcons();
+  void ShowPopupMenu(const QPoint& globalPosition);
+  void HideShapePool();
+  void PlaceAtTopRight();
+  QPoint TopRightFramePosition() const;
+  void CheckPlacement();
+  void RequestClientSize(int width, int height);
+  void CheckSizeTaken();
+  void SyncWindowState();
+  void ScheduleWindowSync();
+  korvel::widgets::TOpenPictureDialog* PictureDialog();
+
+  QList<korvel::widgets::TShape*> ShapeList;
+  korvel::widgets::TOpenPictureDialog* OpenPictureDialog1 = nullptr;
+  korvel::platform::SystemCommandTracker systemCommands_;
+  bool windowSyncPending_ = false;
+  bool firstShowDone_ = false;
+  bool iconsSet_ = false;
+  QTimer* placementTimer_ = nullptr;
+  int placementChecks_ = 0;
+  QTimer* sizeCheckTimer_ = nullptr;
+  QSize lastReportedSize_;
+  int sizeRetries_ = 0;
+  korvel::picture::PictureLoadAhead readAhead_;
+};

@@ -1,0 +1,141 @@
+// The picture control renders its stretched picture once per size and copies it on later
+// repaints; a slow picture being resized shows its old rendering until a rendering at the
+// settled size, made on a worker thread, takes its place.
+#include "widgets/image_control.h"
+#include "widgets/picture_render_cache.h"
+
+#include <QPainter>
+#include <QThread>
+#include <QtTest>
+#include <atomic>
+
+using korvel::picture::Picture;
+using korvel::widgets::PictureRenderCache;
+using korvel::widgets::TImage;
+
+namespace {
+
+constexpr QRgb kGreen = qRgb(0x20, 0xC0, 0x50);
+constexpr QRgb kBlue = qRgb(0x20, 0x40, 0xD0);
+
+// Counts its renderings (from any thread); paints its left half in a flat colour, optionally
+// by XOR with what lies below, and optionally slowly.
+class CountingPicture final : public Picture {
+ public:
+  CountingPicture(std::atomic<int>* renders, QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver,
+                  int delayMs = 0, QRgb colour = kGreen)
+      : renders_(renders), mode_(mode), delayMs_(delayMs), colour_(colour) {}
+  QSize size() const override { return {400, 300}; }
+  void paint(QPainter& painter, const QRectF& target) const override {
+    ++*renders_;
+    if (delayMs_) QThread::msleep(delayMs_);
+    painter.save();
+    painter.setCompositionMode(mode_);
+    painter.fillRect(target.adjusted(0, 0, -target.width() / 2, 0), QColor(colour_));
+    painter.restore();
+  }
+
+ private:
+  std::atomic<int>* renders_;
+  QPainter::CompositionMode mode_;
+  int delayMs_;
+  QRgb colour_;
+};
+
+constexpr int kSlow = int(PictureRenderCache::kSlowRenderMs) + 10;
+
+}  // namespace
+
+class ImageControlTest : public QObject {
+  Q_OBJECT
+
+ private:
+  // The control alone in a window, filling it.
+  struct Window {
+    QWidget top;
+    TImage* image;
+    explicit Window(QSize size) : image(new TImage(&top)) {
+      top.resize(size);
+      top.show();
+    }
+    QImage Shown() { return top.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  };
+
+ private slots:
+  void rendersOncePerSizeAndCopiesOnRepaint() {
+    std::atomic<int> renders = 0;
+    Window window({200, 150});
+    window.image->SetPicture(std::make_unique<CountingPicture>(&renders));
+    QVERIFY(QTest::qWaitForWindowExposed(&window.top));
+    window.Shown();
+    const int first = renders;
+    QVERIFY(first >= 1);
+    window.image->repaint();
+    window.image->repaint(10, 10, 20, 20);  // a strip uncovered by a shape moving away
+    QCOMPARE(renders.load(), first);
+
+    window.top.resize(260, 150);
+    window.Shown();
+    QCOMPARE(renders.load(), first + 1);
+
+    std::atomic<int> renders2 = 0;
+    window.image->SetPicture(std::make_unique<CountingPicture>(&renders2));
+    window.Shown();
+    QCOMPARE(renders2.load(), 1);
+  }
+
+  // The rendering lies on the control's own ground colour, so an XOR picture gives the same
+  // pixels as when painted straight onto the control.
+  void rasterOperationsMeetTheGroundBelow() {
+    std::atomic<int> renders = 0;
+    Window window({120, 80});
+    window.image->SetPicture(std::make_unique<CountingPicture>(&renders, QPainter::RasterOp_SourceXorDestination));
+    QVERIFY(QTest::qWaitForWindowExposed(&window.top));
+    const QImage shown = window.Shown();
+
+    QImage expected(shown.size(), QImage::Format_RGB32);
+    expected.fill(window.top.palette().color(QPalette::Window));
+    QPainter painter(&expected);
+    CountingPicture(&renders, QPainter::RasterOp_SourceXorDestination).paint(painter, QRectF(expected.rect()));
+    painter.end();
+    QCOMPARE(shown, expected);
+  }
+
+  void slowPictureShowsItsOldRenderingWhileResizedThenTheOneMadeAtTheSettledSize() {
+    std::atomic<int> renders = 0;
+    Window window({200, 150});
+    window.image->SetPicture(std::make_unique<CountingPicture>(&renders, QPainter::CompositionMode_SourceOver, kSlow));
+    QVERIFY(QTest::qWaitForWindowExposed(&window.top));
+    window.Shown();
+    const int first = renders;
+
+    window.top.resize(300, 150);
+    const QImage during = window.Shown();
+    QCOMPARE(renders.load(), first);
+    // the old rendering stretched over the new size: the picture's colour, not the ground
+    QCOMPARE(during.pixel(20, 75), kGreen);
+    QTRY_COMPARE(renders.load(), first + 1);
+    QTRY_COMPARE(window.Shown().pixel(149, 75), kGreen);  // the left half of the new width
+    QCOMPARE(window.Shown().pixel(151, 75) == kGreen, false);
+    QCOMPARE(renders.load(), first + 1);
+  }
+
+  // A rendering of a picture that has since been replaced never reaches the screen.
+  void renderingOfAReplacedPictureIsDropped() {
+    std::atomic<int> slowRenders = 0, renders = 0;
+    Window window({200, 150});
+    window.image->SetPicture(std::make_unique<CountingPicture>(&slowRenders, QPainter::CompositionMode_SourceOver, kSlow));
+    QVERIFY(QTest::qWaitForWindowExposed(&window.top));
+    window.Shown();
+    window.top.resize(300, 150);
+    window.Shown();
+    QTRY_COMPARE(slowRenders.load(), 2);  // the worker has begun rendering at the new size
+    window.image->SetPicture(std::make_unique<CountingPicture>(&renders, QPainter::CompositionMode_SourceOver, 0, kBlue));
+    QCOMPARE(window.Shown().pixel(20, 75), kBlue);
+    QTest::qWait(3 * kSlow);  // the worker's rendering arrives meanwhile
+    QCOMPARE(window.Shown().pixel(20, 75), kBlue);
+  }
+};
+
+QTEST_MAIN(ImageControlTest)
+#include "tst_image_control.moc"
