@@ -35,16 +35,21 @@ class TForm1 : public QWidget {
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // Controls, by the names the handlers use. Panel1 is the framed client area; its
-  // inner widget PanelClient is the frame of reference for Image1 and the shapes.
-  QFrame* Panel1 = nullptr;
-  QWidget* PanelClient = nullptr;
-  korvel::widgets::TImage* Image1 = nullptr;
-  QMenu* PopupMenu1 = nullptr;
-  QAction *N1 = nullptr, *N2 = nullptr, *N3 = nullptr, *N4 = nullptr, *N5 = nullptr,
-          *N6 = nullptr, *N7 = nullptr, *N8 = nullptr;
+  // Controls, by the names the handlers use.
+  QFrame* Panel1 = nullptr;         // the framed client area
+  QWidget* PanelClient = nullptr;   // inside Panel1's frame: the coordinates of Image1 and the shapes
+  korvel::widgets::TImage* Image1 = nullptr;  // the picture
+  QMenu* PopupMenu1 = nullptr;      // the right-button menu
+  QAction* N1 = nullptr;  // menu: open a file
+  QAction* N2 = nullptr;  // menu: exit
+  QAction* N3 = nullptr;  // menu: help (F1)
+  QAction* N4 = nullptr;  // menu: next picture
+  QAction* N5 = nullptr;  // menu: previous picture
+  QAction* N6 = nullptr;  // menu: separator above help
+  QAction* N7 = nullptr;  // menu: pen settings (F2)
+  QAction* N8 = nullptr;  // menu: separator above exit
   QList<korvel::widgets::TShape*> Shapes;  // Shape1..Shape51 at 0..50
-  QTimer* Timer1 = nullptr;
+  QTimer* Timer1 = nullptr;  // applies the pen settings window's choice 100 ms after OK
 
   // The pool: position n (1..50) is slot n, control Shape(n+1); position 51 is empty.
   const QList<korvel::widgets::TShape*>& ShapeListEntries() const { return ShapeList; }
