@@ -26,7 +26,6 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
 using korvel::widgets::TAlign;
 using korvel::widgets::TImage;
@@ -54,11 +53,6 @@ constexpr int kPanelBorderWidth = 3;  // margin between the panel's frame and th
 constexpr int kShapeCount = 51;
 constexpr int kShapeListLength = 52;
 constexpr int kTimerInterval = 100;
-constexpr int kWindowSyncDelayMs = 25;
-constexpr int kPlacementCheckMs = 20;
-constexpr int kPlacementChecks = 100;  // two seconds
-constexpr int kSizeCheckMs = 250;
-constexpr int kSizeRetries = 20;  // five seconds of a window manager keeping the same other size
 
 QRect ScreenGeometry() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -67,7 +61,11 @@ QRect ScreenGeometry() {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent),
+      placement_(*this, {[this](QSize outerSize) { return TopRightFramePosition(outerSize); },
+                         [this](unsigned command) { SystemCommand(command); },
+                         [this] { FormResize(); }}) {
   Form1 = this;  // FormCreate below already reaches the window through Form1
   InitialiseResources();
   setObjectName("Form1");
@@ -121,14 +119,6 @@ void TForm1::BuildControls() {
   Image1->installEventFilter(this);  // to hear of the first frame, see SetIcons
 
   BuildShapes();
-
-  placementTimer_ = new QTimer(this);
-  placementTimer_->setInterval(kPlacementCheckMs);
-  connect(placementTimer_, &QTimer::timeout, this, &TForm1::CheckPlacement);
-  sizeCheckTimer_ = new QTimer(this);
-  sizeCheckTimer_->setSingleShot(true);
-  sizeCheckTimer_->setInterval(kSizeCheckMs);
-  connect(sizeCheckTimer_, &QTimer::timeout, this, &TForm1::CheckSizeTaken);
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
@@ -222,7 +212,7 @@ void TForm1::FormCreate() {
   const int clientWidth = rules::StartupClientWidth(ScreenGeometry().width());
   SetClientWidth(clientWidth);
   SetClientHeight(rules::HeightForWidth(clientWidth, AspectRatio));
-  PlaceAtTopRight();
+  placement_.PlaceFrame();
 
   QList<TShape*> list;
   for (int n = 1; n <= kShapeListLength; ++n)
@@ -231,27 +221,8 @@ void TForm1::FormCreate() {
 }
 
 // Frame top 3 pixels above the screen, right frame edge 45 pixels from the screen's edge.
-QPoint TForm1::TopRightFramePosition() const {
-  const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-  const int outerWidth = width() + frame.left() + frame.right();
-  return {rules::StartupWindowLeft(ScreenGeometry().width(), outerWidth), rules::kStartupWindowTop};
-}
-
-void TForm1::PlaceAtTopRight() {
-  move(TopRightFramePosition());  // a top-level widget's position is its frame's
-  placementChecks_ = 0;
-  if (isVisible() && !placementTimer_->isActive()) placementTimer_->start();
-}
-
-// The window manager tells the frame's size only some time after the window is mapped, and
-// may place the window itself meanwhile: keep checking for a moment and move the frame to
-// its place until it is there.
-void TForm1::CheckPlacement() {
-  const bool frameKnown = windowHandle() && !windowHandle()->frameMargins().isNull();
-  const QPoint target = TopRightFramePosition();
-  if (frameKnown && frameGeometry().topLeft() != target) move(target);
-  const bool settled = frameKnown && frameGeometry().topLeft() == target;
-  if ((settled && placementChecks_ >= 3) || ++placementChecks_ > kPlacementChecks) placementTimer_->stop();
+QPoint TForm1::TopRightFramePosition(QSize outerSize) const {
+  return {rules::StartupWindowLeft(ScreenGeometry().width(), outerSize.width()), rules::kStartupWindowTop};
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -259,8 +230,7 @@ void TForm1::showEvent(QShowEvent* event) {
   if (firstShowDone_) return;
   firstShowDone_ = true;
   FormShow();
-  placementChecks_ = 0;
-  placementTimer_->start();
+  placement_.WindowShown();
 }
 
 void TForm1::FormShow() {
@@ -289,66 +259,26 @@ int TForm1::ClientWidth() const { return width(); }
 int TForm1::ClientHeight() const { return height(); }
 
 void TForm1::SetClientWidth(int width) {
-  if (width != this->width()) RequestClientSize(width, height());
+  if (width != this->width()) placement_.RequestSize({width, height()});
 }
 
 void TForm1::SetClientHeight(int height) {
   if (height == this->height()) return;
   // A maximised window keeps its size; asking for a height would take it out of that state.
   if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
-  RequestClientSize(width(), height);
-}
-
-// A window manager in the middle of an interactive resize may drop a size request without a
-// word; when the drag then ends without another move, nothing asks again, and the window
-// keeps the dragged size while Qt believes the requested one. So each request is checked
-// against the size the window manager last reported, and made again.
-void TForm1::RequestClientSize(int width, int height) {
-  resize(width, height);
-  if (isVisible()) sizeCheckTimer_->start();
-}
-
-void TForm1::CheckSizeTaken() {
-  const QWindow* window = windowHandle();
-  if (!window || !isVisible()) return;
-  const QSize reported = window->geometry().size();
-  if (reported == size()) {
-    sizeRetries_ = 0;
-    return;
-  }
-  if (reported != lastReportedSize_) sizeRetries_ = 0;  // still being dragged: keep watching
-  lastReportedSize_ = reported;
-  if (sizeRetries_++ >= kSizeRetries) return;  // the window manager insists on its size
-  resize(reported);  // what the screen shows; the resize handler asks for the right size again
+  placement_.RequestSize({width(), height});
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   Panel1->setGeometry(rect());
   PanelClient->setGeometry(Panel1->contentsRect());
-  ScheduleWindowSync();
+  placement_.WindowChanged();  // runs SystemCommand, then FormResize
 }
 
 void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange) ScheduleWindowSync();
-}
-
-// The window manager reports a maximise as a resize and a state change, resize first.
-// Both are handled together a moment later, as the system command first and the resize
-// second, which is the order the geometry rules need; a resize request made in between
-// would become the size the window is later restored to.
-void TForm1::ScheduleWindowSync() {
-  if (windowSyncPending_) return;
-  windowSyncPending_ = true;
-  QTimer::singleShot(isVisible() ? kWindowSyncDelayMs : 0, this, &TForm1::SyncWindowState);
-}
-
-void TForm1::SyncWindowState() {
-  windowSyncPending_ = false;
-  if (const auto command = systemCommands_.Observe(windowState() & Qt::WindowMaximized))
-    SystemCommand(*command);
-  FormResize();
+  if (event->type() == QEvent::WindowStateChange) placement_.WindowChanged();
 }
 
 void TForm1::FormResize() {

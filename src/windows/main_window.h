@@ -4,7 +4,7 @@
 #include "picture/load_ahead.h"
 #include "rules/keys.h"
 #include "rules/pen.h"
-#include "platform/system_commands.h"
+#include "platform/window_placement.h"
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -112,25 +112,13 @@ class TForm1 : public QWidget {
   void SetIcons();
   void ShowPopupMenu(const QPoint& globalPosition);
   void HideShapePool();
-  void PlaceAtTopRight();
-  QPoint TopRightFramePosition() const;
-  void CheckPlacement();
-  void RequestClientSize(int width, int height);
-  void CheckSizeTaken();
-  void SyncWindowState();
-  void ScheduleWindowSync();
+  QPoint TopRightFramePosition(QSize outerSize) const;
   korvel::widgets::TOpenPictureDialog* PictureDialog();
 
   QList<korvel::widgets::TShape*> ShapeList;
   korvel::widgets::TOpenPictureDialog* OpenPictureDialog1 = nullptr;
-  korvel::platform::SystemCommandTracker systemCommands_;
-  bool windowSyncPending_ = false;
+  korvel::platform::WindowPlacement placement_;
   bool firstShowDone_ = false;
   bool iconsSet_ = false;
-  QTimer* placementTimer_ = nullptr;
-  int placementChecks_ = 0;
-  QTimer* sizeCheckTimer_ = nullptr;
-  QSize lastReportedSize_;
-  int sizeRetries_ = 0;
   korvel::picture::PictureLoadAhead readAhead_;
 };
