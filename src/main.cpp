@@ -1,6 +1,7 @@
 // Program entry: the picture named on the command line starts decoding, the application
 // connects to the display meanwhile, then the main window shows it.
 #include "windows/main_window.h"
+#include "windows/viewer_state.h"
 #include "picture/load_ahead.h"
 #include "rules/command_line.h"
 
@@ -62,15 +63,15 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("korvel"));
   QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
 
-  // Form1 is stored by its own constructor, before its creation handler runs. The help and
-  // pen settings windows (Form2, Form3) are built when first asked for, which keeps the
-  // first frame free of their fonts and pictures.
-  auto* mainWindow = new TForm1;
-  mainWindow->SetPictureReadAhead(std::move(commandLinePicture));
-  mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
-  mainWindow->show();
+  // The state the windows share outlives them. The help and pen settings windows (Form2,
+  // Form3) are built by the main window when first asked for, which keeps the first frame
+  // free of their fonts and pictures.
+  ViewerState state;
+  auto* Form1 = new TForm1(state);
+  Form1->SetPictureReadAhead(std::move(commandLinePicture));
+  Form1->setAttribute(Qt::WA_DeleteOnClose, false);
+  Form1->show();
   const int result = app.exec();
-  delete mainWindow;
-  Form1 = nullptr;
+  delete Form1;
   return result;
 }

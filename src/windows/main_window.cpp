@@ -32,12 +32,6 @@ using korvel::widgets::TImage;
 using korvel::widgets::TShape;
 namespace rules = korvel::rules;
 
-TForm1* Form1 = nullptr;
-float AspectRatio = 0;
-bool FitToScreenActive = false;
-QString CurrentPicturePath;
-rules::PenState PenState;
-
 // The pictures are compiled into a static library, where nothing else would pull them in.
 // Q_INIT_RESOURCE declares its functions in the enclosing namespace: keep this global.
 static void InitialiseResources() {
@@ -61,12 +55,12 @@ QRect ScreenGeometry() {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(ViewerState& state, QWidget* parent)
     : QWidget(parent),
+      state_(state),
       placement_(*this, {[this](QSize outerSize) { return TopRightFramePosition(outerSize); },
                          [this](unsigned command) { SystemCommand(command); },
                          [this] { FormResize(); }}) {
-  Form1 = this;  // FormCreate below already reaches the window through Form1
   InitialiseResources();
   setObjectName("Form1");
   setWindowTitle(rules::kTitle);
@@ -81,13 +75,8 @@ TForm1::TForm1(QWidget* parent)
   FormCreate();
 }
 
-TForm1::~TForm1() {
-  FormDestroy();
-  // The dialogs built on first use are this window's children and go with it.
-  if (Form2 && Form2->parent() == this) Form2 = nullptr;
-  if (Form3 && Form3->parent() == this) Form3 = nullptr;
-  if (Form1 == this) Form1 = nullptr;
-}
+// The dialogs built on first use are this window's children and go with it.
+TForm1::~TForm1() { FormDestroy(); }
 
 void TForm1::BuildControls() {
   Panel1 = new QFrame(this);
@@ -207,11 +196,11 @@ void TForm1::ShowPopupMenu(const QPoint& globalPosition) {
 
 void TForm1::FormCreate() {
   // The pen first: the resizes below run FormResize, which must find the pen off.
-  PenState = rules::DefaultPenState();
-  AspectRatio = rules::ComputeAspectRatio(Image1->PictureWidth(), Image1->PictureHeight());
+  state_.PenState = rules::DefaultPenState();
+  state_.AspectRatio = rules::ComputeAspectRatio(Image1->PictureWidth(), Image1->PictureHeight());
   const int clientWidth = rules::StartupClientWidth(ScreenGeometry().width());
   SetClientWidth(clientWidth);
-  SetClientHeight(rules::HeightForWidth(clientWidth, AspectRatio));
+  SetClientHeight(rules::HeightForWidth(clientWidth, state_.AspectRatio));
   placement_.PlaceFrame();
 
   QList<TShape*> list;
@@ -234,17 +223,17 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormShow() {
-  const auto path = rules::CommandLinePicturePath(QCoreApplication::arguments().mid(1), CurrentPicturePath);
+  const auto path = rules::CommandLinePicturePath(QCoreApplication::arguments().mid(1), state_.CurrentPicturePath);
   if (!path) return;
-  CurrentPicturePath = *path;
+  state_.CurrentPicturePath = *path;
   try {
-    LoadPicture(CurrentPicturePath);
+    LoadPicture(state_.CurrentPicturePath);
   } catch (const std::exception&) {
     return;  // the command line is silent about failures
   }
   Image1->SetAlign(TAlign::alClient);
   FormCreate();
-  setWindowTitle(rules::kTitlePrefix + CurrentPicturePath);
+  setWindowTitle(rules::kTitlePrefix + state_.CurrentPicturePath);
 }
 
 void TForm1::FormDestroy() { ShapeList.clear(); }
@@ -283,7 +272,7 @@ void TForm1::changeEvent(QEvent* event) {
 
 void TForm1::FormResize() {
   ClearAnnotations();
-  if (!FitToScreenActive) SetClientHeight(rules::HeightForWidth(ClientWidth(), AspectRatio));
+  if (!state_.FitToScreenActive) SetClientHeight(rules::HeightForWidth(ClientWidth(), state_.AspectRatio));
 }
 
 void TForm1::SystemCommand(unsigned command) {
@@ -293,7 +282,7 @@ void TForm1::SystemCommand(unsigned command) {
       break;
     case korvel::platform::SC_RESTORE:
       Image1->SetAlign(TAlign::alClient);
-      FitToScreenActive = false;
+      state_.FitToScreenActive = false;
       break;
     default:
       break;
@@ -303,16 +292,16 @@ void TForm1::SystemCommand(unsigned command) {
 void TForm1::FitToScreen() {
   Image1->SetAlign(TAlign::alNone);
   const QRect screen = ScreenGeometry();
-  const rules::FitLayout layout = rules::FitToScreen(screen.width(), screen.height(), AspectRatio);
-  if (layout.widthLimited) FitToScreenActive = true;
+  const rules::FitLayout layout = rules::FitToScreen(screen.width(), screen.height(), state_.AspectRatio);
+  if (layout.widthLimited) state_.FitToScreenActive = true;
   Image1->setGeometry(layout.left, layout.top, layout.width, layout.height);
 }
 
 void TForm1::AdoptPictureGeometry() {
-  AspectRatio = rules::ComputeAspectRatio(Image1->PictureWidth(), Image1->PictureHeight());
+  state_.AspectRatio = rules::ComputeAspectRatio(Image1->PictureWidth(), Image1->PictureHeight());
   if (Image1->Align() != TAlign::alNone) {
     Image1->SetAlign(TAlign::alClient);
-    SetClientHeight(rules::HeightForWidth(ClientWidth(), AspectRatio));
+    SetClientHeight(rules::HeightForWidth(ClientWidth(), state_.AspectRatio));
   } else {
     FitToScreen();
   }
@@ -346,7 +335,7 @@ void TForm1::N1Click() {
   }
   ClearAnnotations();
   setWindowTitle(rules::kTitlePrefix + rules::FileNamePart(fileName));
-  CurrentPicturePath = fileName;
+  state_.CurrentPicturePath = fileName;
   AdoptPictureGeometry();
 }
 
@@ -354,31 +343,39 @@ void TForm1::N4Click() { StepPicture(+1); }
 void TForm1::N5Click() { StepPicture(-1); }
 
 void TForm1::StepPicture(int direction) {
-  const QString oldPath = CurrentPicturePath;
+  const QString oldPath = state_.CurrentPicturePath;
   const rules::StepOutcome step = rules::StepPicture(
       oldPath, direction, [](const QString& name) { return QFileInfo(name).isFile(); });
   if (!step.hasNumberField) return;
-  CurrentPicturePath = step.candidate;
+  state_.CurrentPicturePath = step.candidate;
   try {
-    LoadPicture(CurrentPicturePath);
+    LoadPicture(state_.CurrentPicturePath);
     ClearAnnotations();
     setWindowTitle(rules::kTitlePrefix + step.designation);
     AdoptPictureGeometry();
   } catch (const std::exception&) {
-    CurrentPicturePath = oldPath;  // stepping is silent; the old picture stays
+    state_.CurrentPicturePath = oldPath;  // stepping is silent; the old picture stays
   }
 }
 
-// The help and pen settings windows are built on first use, once, and then kept with their
-// state: building them at start-up costs fontconfig and the JPEG plugin before the first frame.
 void TForm1::N3Click() {
   if (!Form2) Form2 = new TForm2(this);
   Form2->exec();
 }
 
-void TForm1::N7Click() {
-  if (!Form3) Form3 = new TForm3(this);
-  Form3->exec();
+void TForm1::N7Click() { PenSettingsWindow()->exec(); }
+
+// OK in the pen settings window hands over the pen it chose (off after close pen); the
+// timer applies it to the shape in progress, or hides the drawing when the pen is off.
+TForm3* TForm1::PenSettingsWindow() {
+  if (!Form3) {
+    Form3 = new TForm3(state_, this);
+    connect(Form3, &TForm3::PenChosen, this, [this](const rules::PenState& pen) {
+      state_.PenState = pen;
+      Timer1->start();
+    });
+  }
+  return Form3;
 }
 
 // ---- the pen and the shape pool --------------------------------------------------------
@@ -395,25 +392,25 @@ void TForm1::HideShapePool() {
 }
 
 void TForm1::ClearAnnotations() {
-  if (PenState.CurrentShapeSlot > 0) HideShapePool();  // with the pen off the pool is untouched
-  PenState.CurrentShapeSlot = 0;
+  if (state_.PenState.CurrentShapeSlot > 0) HideShapePool();  // with the pen off the pool is untouched
+  state_.PenState.CurrentShapeSlot = 0;
 }
 
 void TForm1::ApplyPenToCurrentShape() {
-  const int slot = PenState.CurrentShapeSlot;
+  const int slot = state_.PenState.CurrentShapeSlot;
   if (slot < 1 || slot > rules::kShapeSlots || ShapeList.size() <= slot) return;
   TShape* shape = ShapeList[slot];
-  shape->SetPenWidth(PenState.PenWidth);
-  shape->SetPenColor(PenState.PenColor);
-  shape->SetPenStyle(PenState.PenStyle);
-  shape->SetPenMode(PenState.PenMode);
-  shape->SetBrushStyle(PenState.BrushStyle);
-  const int type = rules::ShapeTypeForKind(PenState.ShapeKind);
+  shape->SetPenWidth(state_.PenState.PenWidth);
+  shape->SetPenColor(state_.PenState.PenColor);
+  shape->SetPenStyle(state_.PenState.PenStyle);
+  shape->SetPenMode(state_.PenState.PenMode);
+  shape->SetBrushStyle(state_.PenState.BrushStyle);
+  const int type = rules::ShapeTypeForKind(state_.PenState.ShapeKind);
   if (type >= 0) shape->SetShapeType(type);
 }
 
 void TForm1::BeginShape(int x, int y, int left, int top) {
-  const int slot = PenState.CurrentShapeSlot;
+  const int slot = state_.PenState.CurrentShapeSlot;
   if (slot < 1 || slot > rules::kShapeSlots || ShapeList.size() <= slot) return;
   TShape* shape = ShapeList[slot];
   shape->SetVisible(true);
@@ -425,18 +422,18 @@ void TForm1::BeginShape(int x, int y, int left, int top) {
 }
 
 void TForm1::DragShape(int x, int y, int left, int top) {
-  const int slot = PenState.CurrentShapeSlot;
+  const int slot = state_.PenState.CurrentShapeSlot;
   if (slot < 1 || slot > rules::kShapeSlots || ShapeList.size() <= slot) return;
   TShape* shape = ShapeList[slot];
   const int dx = x + left - shape->Left();
   const int dy = y + top - shape->Top();
-  if (PenState.ShapeKind == rules::skLine) {
+  if (state_.PenState.ShapeKind == rules::skLine) {
     // A line is a horizontal or vertical bar along the dominant axis; a tie is horizontal.
     if (std::abs(dx) >= std::abs(dy)) {
-      shape->SetHeight(PenState.PenWidth);
+      shape->SetHeight(state_.PenState.PenWidth);
       shape->SetWidth(dx);
     } else {
-      shape->SetWidth(PenState.PenWidth);
+      shape->SetWidth(state_.PenState.PenWidth);
       shape->SetHeight(dy);
     }
   } else {
@@ -461,12 +458,12 @@ void TForm1::ShapeMouseMove(int shapeNumber, int x, int y) {
 }
 
 void TForm1::Image1MouseUp() {
-  if (PenState.CurrentShapeSlot > 0) ++PenState.CurrentShapeSlot;
+  if (state_.PenState.CurrentShapeSlot > 0) ++state_.PenState.CurrentShapeSlot;
 }
 
 void TForm1::Timer1Timer() {
-  if (PenState.CurrentShapeSlot > 0) ApplyPenToCurrentShape();
-  if (PenState.CurrentShapeSlot == 0) HideShapePool();
+  if (state_.PenState.CurrentShapeSlot > 0) ApplyPenToCurrentShape();
+  if (state_.PenState.CurrentShapeSlot == 0) HideShapePool();
   Timer1->stop();
 }
 
@@ -493,7 +490,7 @@ void TForm1::FormKeyDown(int key, rules::KeyModifiers shift) {
       ClearAnnotations();
       return;
     default:
-      if (rules::ApplyKeyActionToPen(action, PenState)) ApplyPenToCurrentShape();
+      if (rules::ApplyKeyActionToPen(action, state_.PenState)) ApplyPenToCurrentShape();
       return;
   }
 }

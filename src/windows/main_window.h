@@ -5,6 +5,7 @@
 #include "rules/keys.h"
 #include "rules/pen.h"
 #include "platform/window_placement.h"
+#include "windows/viewer_state.h"
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -20,19 +21,14 @@ class TOpenPictureDialog;
 class TShape;
 }  // namespace korvel::widgets
 
-class TForm1;
-
-// Module state of the main window's unit: zero, false or empty until the window exists.
-extern TForm1* Form1;
-extern float AspectRatio;
-extern bool FitToScreenActive;
-extern QString CurrentPicturePath;
-extern korvel::rules::PenState PenState;
+class TForm2;
+class TForm3;
 
 class TForm1 : public QWidget {
   Q_OBJECT
  public:
-  explicit TForm1(QWidget* parent = nullptr);
+  // The state is the viewer's, shared with the other windows; it must outlive the window.
+  explicit TForm1(ViewerState& state, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // Controls, by the names the handlers use.
@@ -50,6 +46,10 @@ class TForm1 : public QWidget {
   QAction* N8 = nullptr;  // menu: separator above exit
   QList<korvel::widgets::TShape*> Shapes;  // Shape1..Shape51 at 0..50
   QTimer* Timer1 = nullptr;  // applies the pen settings window's choice 100 ms after OK
+  // The help and pen settings windows, built on first use and then kept with their state:
+  // building them at start-up costs fontconfig and the JPEG plugin before the first frame.
+  TForm2* Form2 = nullptr;
+  TForm3* Form3 = nullptr;
 
   // The pool: position n (1..50) is slot n, control Shape(n+1); position 51 is empty.
   const QList<korvel::widgets::TShape*>& ShapeListEntries() const { return ShapeList; }
@@ -82,6 +82,8 @@ class TForm1 : public QWidget {
   void SystemCommand(unsigned command);
   void ClearAnnotations();
   void ApplyPenToCurrentShape();
+  // The pen settings window, built and connected on first use.
+  TForm3* PenSettingsWindow();
   void BeginShape(int x, int y, int left, int top);
   void DragShape(int x, int y, int left, int top);
   void AdoptPictureGeometry();
@@ -115,6 +117,7 @@ class TForm1 : public QWidget {
   QPoint TopRightFramePosition(QSize outerSize) const;
   korvel::widgets::TOpenPictureDialog* PictureDialog();
 
+  ViewerState& state_;
   QList<korvel::widgets::TShape*> ShapeList;
   korvel::widgets::TOpenPictureDialog* OpenPictureDialog1 = nullptr;
   korvel::platform::WindowPlacement placement_;

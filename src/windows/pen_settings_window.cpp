@@ -1,6 +1,5 @@
 #include "windows/pen_settings_window.h"
 
-#include "windows/main_window.h"
 #include "rules/pen.h"
 #include "rules/pen_settings.h"
 #include "widgets/flat_button.h"
@@ -14,10 +13,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTimer>
-
-TForm3* Form3 = nullptr;
-std::int32_t PenOffRequested = 0;
 
 namespace {
 
@@ -112,7 +107,7 @@ void MakeHints(QWidget* parent, std::initializer_list<Hint> hints) {
 
 }  // namespace
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent) {
+TForm3::TForm3(const ViewerState& state, QWidget* parent) : QDialog(parent), state_(state) {
   setObjectName(QStringLiteral("Form3"));
   setWindowTitle(QStringLiteral("画笔设置"));
   // Fixed dialog border with the system menu and its close box only.
@@ -289,6 +284,7 @@ void TForm3::FormCreate() {
 
 void TForm3::FormShow() {
   PenOffRequested = 0;
+  const rules::PenState& PenState = state_.PenState;
   if (PenState.CurrentShapeSlot > 0) {
     if (const auto index = rules::ShapeButtonIndexFor(PenState.ShapeKind))
       ShapeButtons()[*index]->SetChecked(true);
@@ -312,6 +308,7 @@ void TForm3::FlatButton2Click() {
 }
 
 void TForm3::FlatButton1Click() {
+  rules::PenState PenState = state_.PenState;
   const auto shapes = ShapeButtons();
   for (std::size_t i = 0; i < shapes.size(); ++i) {
     if (!shapes[i]->Checked()) continue;
@@ -334,7 +331,7 @@ void TForm3::FlatButton1Click() {
   if (const auto ordinal = rules::OrdinalForText(rules::kBrushStyleEntries, FlatComboBox3->Text()))
     PenState.BrushStyle = *ordinal;
   if (PenOffRequested == kPenOffRequest) PenState.CurrentShapeSlot = 0;
-  if (Form1 && Form1->Timer1) Form1->Timer1->start();
+  emit PenChosen(PenState);
   accept();
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 // TForm3: the pen settings window. Between showing and OK the pending choice lives only in
-// its controls; OK writes it to PenState and lets the main window apply it 100 ms later.
+// its controls; OK hands the chosen pen to whoever listens (the main window, which applies
+// it 100 ms later).
+#include "rules/pen.h"
+#include "windows/viewer_state.h"
+
 #include <QDialog>
 #include <array>
 #include <cstdint>
@@ -18,7 +22,8 @@ class TShape;
 class TForm3 : public QDialog {
   Q_OBJECT
  public:
-  explicit TForm3(QWidget* parent = nullptr);
+  // Reads the pen from the state on each showing; never writes it.
+  explicit TForm3(const ViewerState& state, QWidget* parent = nullptr);
 
   // Controls, by the names the handlers use.
   QFrame* Panel1 = nullptr;  // the coloured background of the whole window
@@ -61,6 +66,13 @@ class TForm3 : public QDialog {
   void FlatButton1Click();
   void FlatButton2Click();
 
+  // 123 after close pen until the next showing or shape choice: OK then turns the pen off.
+  std::int32_t PenOffRequested = 0;
+
+ signals:
+  // OK: the pen as chosen; with CurrentShapeSlot 0 when close pen turned it off.
+  void PenChosen(const korvel::rules::PenState& pen);
+
  protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -72,7 +84,6 @@ class TForm3 : public QDialog {
   void BuildColourRow();
   void BuildBoxesAndButtons();
   void SetTabOrder();
-};
 
-extern TForm3* Form3;
-extern std::int32_t PenOffRequested;
+  const ViewerState& state_;
+};

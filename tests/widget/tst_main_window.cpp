@@ -1,6 +1,7 @@
 // The main window in-process on a 1024x768 offscreen screen: start-up geometry, the
 // resize rule, fit-to-screen, picture loading and stepping, the shape pool and drawing.
 #include "windows/main_window.h"
+#include "windows/viewer_state.h"
 #include "picture/picture.h"
 #include "rules/pen.h"
 #include "widgets/image_control.h"
@@ -33,6 +34,7 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
+  ViewerState state;
   TForm1* form = nullptr;
   QTemporaryDir dir;
 
@@ -43,9 +45,8 @@ class MainWindowTest : public QObject {
 
  private slots:
   void init() {
-    CurrentPicturePath.clear();
-    FitToScreenActive = false;
-    form = new TForm1;
+    state = ViewerState();
+    form = new TForm1(state);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     Settle();
@@ -66,12 +67,12 @@ class MainWindowTest : public QObject {
 
   void startsAtTopRightWithTheStartPicturesProportions() {
     QCOMPARE(form->windowTitle(), QStringLiteral("Korvel"));
-    QCOMPARE(AspectRatio, 0.75f);
+    QCOMPARE(state.AspectRatio, 0.75f);
     QCOMPARE(form->ClientWidth(), 290);
     QCOMPARE(form->ClientHeight(), 218);  // 217.5 goes to the even 218
     // The frame's top edge is checked against a real window manager in the end-to-end tests.
     QCOMPARE(form->frameGeometry().right() + 1, 1024 - 45);
-    QCOMPARE(PenState, rules::DefaultPenState());
+    QCOMPARE(state.PenState, rules::DefaultPenState());
     const auto& list = form->ShapeListEntries();
     QCOMPARE(list.size(), 52);
     QCOMPARE(list.first()->objectName(), QStringLiteral("Shape1"));
@@ -98,17 +99,17 @@ class MainWindowTest : public QObject {
     form->SystemCommand(korvel::platform::SC_MAXIMIZE | 0x2);  // low bits are the system's own
     QCOMPARE(form->Image1->Align(), TAlign::alNone);
     QCOMPARE(form->Image1->geometry(), QRect(43, 5, 937, 698));
-    QCOMPARE(FitToScreenActive, false);  // height-limited leaves it as it was
+    QCOMPARE(state.FitToScreenActive, false);  // height-limited leaves it as it was
 
     WriteBitmap(Path("wide.bmp"), 200, 100);  // 0.5: width-limited on 1024x768
     form->LoadPicture(Path("wide.bmp"));
     form->AdoptPictureGeometry();
     QCOMPARE(form->Image1->geometry(), QRect(5, 100, 1004, 502));
-    QCOMPARE(FitToScreenActive, true);
+    QCOMPARE(state.FitToScreenActive, true);
 
     form->SystemCommand(korvel::platform::SC_RESTORE);
     QCOMPARE(form->Image1->Align(), TAlign::alClient);
-    QCOMPARE(FitToScreenActive, false);
+    QCOMPARE(state.FitToScreenActive, false);
   }
 
   void loadingAPictureKeepsTheWidthAndTakesItsProportions() {
@@ -116,7 +117,7 @@ class MainWindowTest : public QObject {
     form->LoadPicture(Path("tall.bmp"));
     form->AdoptPictureGeometry();
     Settle();
-    QCOMPARE(AspectRatio, 1.5f);
+    QCOMPARE(state.AspectRatio, 1.5f);
     QCOMPARE(form->ClientWidth(), 290);
     QCOMPARE(form->ClientHeight(), 435);
   }
@@ -130,19 +131,19 @@ class MainWindowTest : public QObject {
   void stepsThroughANumberedSeries() {
     WriteBitmap(Path("A01.bmp"), 100, 100);
     WriteBitmap(Path("A02.bmp"), 200, 100);
-    CurrentPicturePath = Path("A01.bmp");
+    state.CurrentPicturePath = Path("A01.bmp");
     form->N4Click();
     Settle();
-    QCOMPARE(CurrentPicturePath, Path("A02.bmp"));
+    QCOMPARE(state.CurrentPicturePath, Path("A02.bmp"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Korvel  02.bmp"));
     QCOMPARE(form->ClientHeight(), 145);
 
     form->N4Click();  // no A03: nothing changes
-    QCOMPARE(CurrentPicturePath, Path("A02.bmp"));
+    QCOMPARE(state.CurrentPicturePath, Path("A02.bmp"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Korvel  02.bmp"));
 
     form->N5Click();
-    QCOMPARE(CurrentPicturePath, Path("A01.bmp"));
+    QCOMPARE(state.CurrentPicturePath, Path("A01.bmp"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Korvel  01.bmp"));
   }
 
@@ -152,9 +153,9 @@ class MainWindowTest : public QObject {
     QVERIFY(damaged.open(QIODevice::WriteOnly));
     damaged.write("not a bitmap");
     damaged.close();
-    CurrentPicturePath = Path("B1.bmp");
+    state.CurrentPicturePath = Path("B1.bmp");
     form->N4Click();
-    QCOMPARE(CurrentPicturePath, Path("B1.bmp"));
+    QCOMPARE(state.CurrentPicturePath, Path("B1.bmp"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Korvel"));
   }
 
@@ -171,8 +172,8 @@ class MainWindowTest : public QObject {
     QFETCH(int, kind);
     QFETCH(QPoint, to);
     QFETCH(QRect, expected);
-    PenState.ShapeKind = kind;
-    PenState.CurrentShapeSlot = 1;
+    state.PenState.ShapeKind = kind;
+    state.PenState.CurrentShapeSlot = 1;
     form->Panel1MouseDown(20, 30);
     form->Panel1MouseMove(to.x(), to.y());
     form->Image1MouseUp();
@@ -180,13 +181,13 @@ class MainWindowTest : public QObject {
     QVERIFY(shape->isVisibleTo(form));
     QCOMPARE(QRect(shape->Left(), shape->Top(), shape->Width(), shape->Height()), expected);
     QCOMPARE(shape->PenColor(), rules::clRed);
-    QCOMPARE(PenState.CurrentShapeSlot, 2);
+    QCOMPARE(state.PenState.CurrentShapeSlot, 2);
     QVERIFY(!Slot(2)->isVisibleTo(form));
   }
 
   void pointerOverThePictureOrAShapeIsConvertedToThePanel() {
-    PenState.ShapeKind = rules::skRectangle;
-    PenState.CurrentShapeSlot = 1;
+    state.PenState.ShapeKind = rules::skRectangle;
+    state.PenState.CurrentShapeSlot = 1;
     form->Image1MouseDown(10, 10);  // Image1 sits at 3,3 inside the panel
     form->Image1MouseMove(60, 40);
     form->Image1MouseUp();
@@ -198,7 +199,7 @@ class MainWindowTest : public QObject {
   void penOffAndPoolUsedUpDrawNothing() {
     form->Panel1MouseDown(20, 30);
     form->Image1MouseUp();
-    QCOMPARE(PenState.CurrentShapeSlot, 0);
+    QCOMPARE(state.PenState.CurrentShapeSlot, 0);
     for (int slot = 1; slot <= 50; ++slot) QVERIFY(!Slot(slot)->isVisibleTo(form));
 
     form->FormKeyDown('A', Mods(kAlt));
@@ -206,20 +207,20 @@ class MainWindowTest : public QObject {
       form->Panel1MouseDown(i, i);
       form->Image1MouseUp();
     }
-    QCOMPARE(PenState.CurrentShapeSlot, 51);
+    QCOMPARE(state.PenState.CurrentShapeSlot, 51);
     form->FormKeyDown('S', Mods(kAlt));  // the shape keys do not restart a used-up pool
-    QCOMPARE(PenState.CurrentShapeSlot, 51);
+    QCOMPARE(state.PenState.CurrentShapeSlot, 51);
     form->Panel1MouseDown(5, 5);
     QVERIFY(!form->ShapeListEntries().first()->isVisibleTo(form));  // Shape1 is never shown
 
     form->FormKeyDown('C', Mods(kAlt));
-    QCOMPARE(PenState.CurrentShapeSlot, 0);
+    QCOMPARE(state.PenState.CurrentShapeSlot, 0);
     for (int slot = 1; slot <= 50; ++slot) {
       QVERIFY(!Slot(slot)->isVisibleTo(form));
       QCOMPARE(Slot(slot)->Width(), 0);
     }
     form->FormKeyDown('G', Mods(kAlt));
-    QCOMPARE(PenState.CurrentShapeSlot, 1);
+    QCOMPARE(state.PenState.CurrentShapeSlot, 1);
   }
 
   void penKeysChangeTheShapeInProgress() {
@@ -234,7 +235,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(Slot(1)->PenWidth(), 9);
     form->Image1MouseUp();
     form->FormKeyDown(187, Mods(kCtrl));  // only the next shape takes this width
-    QCOMPARE(PenState.PenWidth, 10);
+    QCOMPARE(state.PenState.PenWidth, 10);
     QCOMPARE(Slot(1)->PenWidth(), 9);
     QCOMPARE(Slot(2)->PenWidth(), 10);
   }
@@ -246,7 +247,7 @@ class MainWindowTest : public QObject {
     form->Image1MouseUp();
     form->resize(300, 100);
     Settle();
-    QCOMPARE(PenState.CurrentShapeSlot, 0);
+    QCOMPARE(state.PenState.CurrentShapeSlot, 0);
     QVERIFY(!Slot(1)->isVisibleTo(form));
   }
 
@@ -255,7 +256,7 @@ class MainWindowTest : public QObject {
     form->Panel1MouseDown(10, 10);
     form->Panel1MouseMove(50, 50);
     form->Image1MouseUp();
-    PenState.CurrentShapeSlot = 0;  // what the settings window's pen-off does
+    state.PenState.CurrentShapeSlot = 0;  // what the settings window's pen-off does
     form->Timer1->start();
     form->Timer1Timer();
     QVERIFY(!Slot(1)->isVisibleTo(form));

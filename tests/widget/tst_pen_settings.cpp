@@ -4,6 +4,7 @@
 #include "windows/main_window.h"
 #include "rules/pen.h"
 #include "windows/pen_settings_window.h"
+#include "windows/viewer_state.h"
 #include "widgets/flat_button.h"
 #include "widgets/flat_combo_box.h"
 #include "widgets/flat_radio_button.h"
@@ -54,7 +55,9 @@ class PenSettingsTest : public QObject {
   Q_OBJECT
 
  private:
+  ViewerState state;
   TForm1* main = nullptr;
+  TForm3* Form3 = nullptr;
 
   TFlatRadioButton* Radio(const QString& name) const {
     return Form3->findChild<TFlatRadioButton*>(name);
@@ -91,14 +94,13 @@ class PenSettingsTest : public QObject {
 
  private slots:
   void init() {
-    main = new TForm1;  // runs its creation handler: the start-up pen
-    Form3 = new TForm3(main);
-    PenOffRequested = 0;
+    state = ViewerState();
+    main = new TForm1(state);  // runs its creation handler: the start-up pen
+    Form3 = main->PenSettingsWindow();
   }
 
   void cleanup() {
     delete main;
-    Form1 = nullptr;
     Form3 = nullptr;
   }
 
@@ -159,14 +161,14 @@ class PenSettingsTest : public QObject {
     QFETCH(rules::PenState, before);
     QFETCH(QStringList, steps);
     QFETCH(rules::PenState, after);
-    PenState = before;
+    state.PenState = before;
     Show();
     Perform(steps);
     QTest::mouseClick(Form3->FlatButton1, Qt::LeftButton);
-    QCOMPARE(PenState, after);
+    QCOMPARE(state.PenState, after);
     QVERIFY(!Form3->isVisible());
-    QVERIFY(Form1->Timer1->isActive());
-    QCOMPARE(Form1->Timer1->interval(), 100);
+    QVERIFY(main->Timer1->isActive());
+    QCOMPARE(main->Timer1->interval(), 100);
   }
 
   void widthShownAndWrittenBack_data() {
@@ -187,30 +189,30 @@ class PenSettingsTest : public QObject {
     QFETCH(int, width);
     QFETCH(QString, button);
     QFETCH(int, written);
-    PenState.PenWidth = width;
+    state.PenState.PenWidth = width;
     Show();
     QVERIFY(Radio(button)->Checked());
     QTest::mouseClick(Form3->FlatButton1, Qt::LeftButton);
-    QCOMPARE(PenState.PenWidth, written);
+    QCOMPARE(state.PenState.PenWidth, written);
   }
 
   void closeBoxCommitsNothing() {
-    PenState = Pen(7, rules::skCircle, 3, rules::clRed);
+    state.PenState = Pen(7, rules::skCircle, 3, rules::clRed);
     Show();
     Perform({"RB12", "RB29", "RB34", "mode=pmXor", "close"});
-    QCOMPARE(PenOffRequested, 123);
+    QCOMPARE(Form3->PenOffRequested, 123);
     Form3->close();
-    QCOMPARE(PenState, Pen(7, rules::skCircle, 3, rules::clRed));
-    QVERIFY(!Form1->Timer1->isActive());
+    QCOMPARE(state.PenState, Pen(7, rules::skCircle, 3, rules::clRed));
+    QVERIFY(!main->Timer1->isActive());
     // The next showing re-loads every row; the pen is on, so its shape is selected again.
     Show();
-    QCOMPARE(PenOffRequested, 0);
+    QCOMPARE(Form3->PenOffRequested, 0);
     QCOMPARE(Selected(), QStringList({"RB15", "RB23", "RB31"}));
     QCOMPARE(Form3->FlatComboBox2->Text(), QStringLiteral("pmCopy"));
     // With the pen off the shape row keeps what the user left: nothing, after close pen.
     Perform({"close"});
     Form3->close();
-    PenState.CurrentShapeSlot = 0;
+    state.PenState.CurrentShapeSlot = 0;
     Show();
     QCOMPARE(Selected(), QStringList({"RB23", "RB31"}));
   }
@@ -225,7 +227,7 @@ class PenSettingsTest : public QObject {
   }
 
   void penOffHidesThePoolAfterTheTimer() {
-    PenState = Pen(1, rules::skRectangle, 3, rules::clRed);
+    state.PenState = Pen(1, rules::skRectangle, 3, rules::clRed);
     main->BeginShape(10, 10, 0, 0);
     main->DragShape(60, 40, 0, 0);
     main->Image1MouseUp();
@@ -234,11 +236,11 @@ class PenSettingsTest : public QObject {
     Show();
     Perform({"close"});
     QTest::mouseClick(Form3->FlatButton1, Qt::LeftButton);
-    QCOMPARE(PenState.CurrentShapeSlot, 0);
+    QCOMPARE(state.PenState.CurrentShapeSlot, 0);
     QVERIFY(drawn->Visible());  // applied only when the timer fires
     QTRY_VERIFY(!drawn->Visible());
     QCOMPARE(drawn->Width(), 0);
-    QVERIFY(!Form1->Timer1->isActive());
+    QVERIFY(!main->Timer1->isActive());
   }
 
   void showingFocusesOk() {
