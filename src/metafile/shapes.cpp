@@ -4,8 +4,6 @@
 
 namespace korvel::metafile {
 
-QRectF RectFromCorners(QPointF a, QPointF b) { return QRectF(a, b).normalized(); }
-
 namespace {
 // The angle (degrees, Qt's counter-clockwise on a y-down plane) of the point where the
 // radial from the centre through p meets the ellipse, in the ellipse's parameter.

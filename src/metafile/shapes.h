@@ -9,9 +9,6 @@ namespace korvel::metafile {
 
 enum class ArcKind { Arc, Chord, Pie };
 
-// GDI rectangles: corners in any order; normalised.
-QRectF RectFromCorners(QPointF a, QPointF b);
-
 // The arc of the ellipse in box from the radial through start to the radial through end,
 // counter-clockwise (clockwise when clockwise is true), as an open arc, chord or pie.
 QPainterPath ArcPath(const QRectF& box, QPointF start, QPointF end, ArcKind kind, bool clockwise = false);

@@ -17,8 +17,6 @@ constexpr std::array kRegisteredFormats{
 
 }  // namespace
 
-std::span<const PictureFormat> RegisteredPictureFormats() { return kRegisteredFormats; }
-
 const PictureFormat* FindPictureFormat(const QString& extension) {
   for (const PictureFormat& format : kRegisteredFormats) {
     if (extension.compare(QLatin1StringView(format.extension), Qt::CaseInsensitive) == 0) return &format;

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <span>
 
 namespace korvel::picture {
 
@@ -16,9 +15,6 @@ struct PictureFormat {
   const char* description;
   PictureKind kind;
 };
-
-// In registration order: wmf, emf, ico, bmp, jpeg, jpg.
-std::span<const PictureFormat> RegisteredPictureFormats();
 
 // The picture dialog's file-type list, top to bottom ("All (...)" first).
 QStringList PictureDialogFilters();

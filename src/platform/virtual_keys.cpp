@@ -7,14 +7,7 @@ namespace korvel::platform {
 
 namespace {
 
-constexpr int VK_LEFT = 37;
-constexpr int VK_UP = 38;
-constexpr int VK_RIGHT = 39;
-constexpr int VK_DOWN = 40;
-constexpr int VK_F1 = 112;
-constexpr int VK_F2 = 113;
-constexpr int VK_OEM_PLUS = 187;
-constexpr int VK_OEM_MINUS = 189;
+using namespace korvel::rules;  // the virtual-key codes
 
 // Native scan codes on Linux are xkb keycodes (evdev code + 8), the same under X11 and Wayland.
 // The digit row is keycodes 10 ("1") to 19 ("0") whatever the layout and the shift state.

@@ -1,5 +1,5 @@
 #pragma once
-// Qt key events as the Windows virtual-key codes the key table uses.
+// Qt key events as the virtual-key codes the key table uses (rules/keys.h).
 #include "rules/keys.h"
 class QKeyEvent;
 

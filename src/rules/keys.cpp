@@ -16,15 +16,6 @@ struct KeyBinding {
   std::int32_t value;
 };
 
-constexpr int VK_F1 = 112;
-constexpr int VK_F2 = 113;
-constexpr int VK_LEFT = 37;
-constexpr int VK_UP = 38;
-constexpr int VK_RIGHT = 39;
-constexpr int VK_DOWN = 40;
-constexpr int VK_OEM_PLUS = 187;
-constexpr int VK_OEM_MINUS = 189;
-
 using enum KeyCommand;
 using enum ModifierRule;
 

@@ -5,6 +5,17 @@
 
 namespace korvel::rules {
 
+// The virtual-key codes the table is written in (Windows' numbering). Letter keys are their
+// capital letter ('A' 65 .. 'Z' 90) and main-row digit keys their digit ('0' 48 .. '9' 57).
+constexpr int VK_LEFT = 37;
+constexpr int VK_UP = 38;
+constexpr int VK_RIGHT = 39;
+constexpr int VK_DOWN = 40;
+constexpr int VK_F1 = 112;
+constexpr int VK_F2 = 113;
+constexpr int VK_OEM_PLUS = 187;   // the '=' / '+' key
+constexpr int VK_OEM_MINUS = 189;  // the '-' / '_' key
+
 struct KeyModifiers {
   bool shift = false;
   bool alt = false;

@@ -5,7 +5,7 @@
 
 namespace korvel::rules {
 
-using TColor = std::uint32_t;  // 0x00BBGGRR, red in the low byte
+using TColor = std::uint32_t;  // 0x00BBGGRR, red in the low byte; metafile::ColorFromRef makes a QColor
 
 constexpr TColor clRed = 0x0000FF;
 constexpr TColor clLime = 0x00FF00;

@@ -1,5 +1,6 @@
 #include "widgets/shape_overlay.h"
 
+#include "metafile/gdi_objects.h"
 #include "rules/pen.h"
 
 #include <QMouseEvent>
@@ -23,10 +24,6 @@ constexpr int kHatchColumn = 4;
 constexpr int kRisingSum = 7;
 
 int Mod8(int value) { return ((value % 8) + 8) % 8; }
-
-QColor ColorOf(std::uint32_t tcolor) {
-  return QColor(int(tcolor & 0xFF), int((tcolor >> 8) & 0xFF), int((tcolor >> 16) & 0xFF));
-}
 
 // The sixteen ROP2 modes by pen-mode ordinal; each has its own raster operation in Qt.
 constexpr std::array<QPainter::CompositionMode, 16> kRasterModes{
@@ -296,7 +293,7 @@ void TShape::paintEvent(QPaintEvent*) {
   }
   if (!regions.outline.isEmpty()) {
     painter.setClipRegion(regions.outline);
-    painter.fillRect(rect(), ColorOf(penColor_));
+    painter.fillRect(rect(), metafile::ColorFromRef(penColor_));
   }
 }
 

@@ -3,6 +3,7 @@
 #include "windows/help_pages.h"
 #include "picture/load_picture.h"
 #include "rules/geometry.h"
+#include "platform/stand_in_font.h"
 #include "widgets/image_control.h"
 
 #include <QFrame>
@@ -20,8 +21,6 @@ static void InitialiseHelpResources() { Q_INIT_RESOURCE(help); }
 
 namespace {
 
-// The installed CJK font stands in for the design's Windows fonts.
-constexpr const char* kFontFamily = "WenQuanYi Micro Hei";
 // The lines were laid out for a page of this width.
 constexpr int kDesignedPageWidth = 513;
 const QColor kTabCaptionColor(255, 0, 0);  // clRed
@@ -31,12 +30,7 @@ const QSize kPageControlSize(521, 444);
 constexpr int kPageControlInset = 2;
 const char* const kBackgroundPicture = ":/help/background.jpg";
 
-QFont PixelFont(int pixelSize, bool bold = false) {
-  QFont font(QString::fromLatin1(kFontFamily));
-  font.setPixelSize(pixelSize);
-  font.setBold(bold);
-  return font;
-}
+using korvel::platform::PixelFont;
 
 // Tabs drawn as flat buttons: no page frame, the chosen tab looks pressed.
 constexpr const char* kFlatTabsStyle =

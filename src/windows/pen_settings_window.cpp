@@ -1,5 +1,7 @@
 #include "windows/pen_settings_window.h"
 
+#include "metafile/gdi_objects.h"
+#include "platform/stand_in_font.h"
 #include "rules/pen.h"
 #include "rules/pen_settings.h"
 #include "widgets/flat_button.h"
@@ -31,16 +33,8 @@ constexpr int kRaiseAboveCentre = 50;
 const QColor kPanelColour(191, 205, 219);  // 14405055
 const QColor kHintColour(128, 128, 128);   // clGray
 
-// The installed CJK font stands in for the design's Windows fonts.
-QFont PixelFont(int pixelSize) {
-  QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-  font.setPixelSize(pixelSize);
-  return font;
-}
-
-QColor ColourOf(rules::TColor tcolor) {
-  return QColor(int(tcolor & 0xFF), int((tcolor >> 8) & 0xFF), int((tcolor >> 16) & 0xFF));
-}
+using korvel::metafile::ColorFromRef;
+using korvel::platform::PixelFont;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                   const QColor& colour) {
@@ -71,7 +65,7 @@ TFlatRadioButton* MakeRadio(QWidget* parent, const char* name, QRect bounds, int
   button->SetGroupIndex(groupIndex);
   button->SetColor(kPanelColour);
   button->SetColorBorder(Qt::black);
-  button->SetColorFocused(ColourOf(rules::clAqua));
+  button->SetColorFocused(ColorFromRef(rules::clAqua));
   button->SetColorDown(colourDown);
   button->setFont(PixelFont(12));
   button->setText(caption);
@@ -161,7 +155,7 @@ void TForm3::BuildControls() {
 }
 
 void TForm3::BuildShapeRow() {
-  const QColor down = ColourOf(rules::clAqua);
+  const QColor down = ColorFromRef(rules::clAqua);
   RB14 = MakeRadio(Panel1, "RB14", {64, 24, 16, 17}, 0, down);
   Shape5 = MakeSample(Panel1, "Shape5", {84, 24, 33, 17}, rules::stEllipse);
   RB12 = MakeRadio(Panel1, "RB12", {140, 24, 16, 17}, 0, down);
@@ -214,7 +208,7 @@ void TForm3::BuildColourRow() {
     const auto& entry = rules::kColourButtons[i];
     auto* button = MakeRadio(Panel1, kNames[i], {kLefts[i], 120, i == 5 ? 58 : 57, 17}, 2,
                              Qt::black, entry.caption.toString());
-    button->SetTextColor(ColourOf(entry.colour));
+    button->SetTextColor(ColorFromRef(entry.colour));
     this->*kMembers[i] = button;
   }
   MakeHints(Panel1, {{"Label28", "Alt + Q", 72, 136},
