@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <utility>
 
 using korvel::widgets::TAlign;
 using korvel::widgets::TImage;
@@ -469,30 +470,34 @@ void TForm1::Timer1Timer() {
 
 // ---- input ----------------------------------------------------------------------------
 
+namespace {
+
+using KeyHandler = void (*)(TForm1& form, const rules::KeyAction& action);
+
+// What each command of the key table (rules/keys.cpp) does in this window.
+constexpr std::pair<rules::KeyCommand, KeyHandler> kKeyHandlers[] = {
+    {rules::KeyCommand::ShowHelp, [](TForm1& form, const rules::KeyAction&) { form.N3Click(); }},
+    {rules::KeyCommand::ShowPenSettings, [](TForm1& form, const rules::KeyAction&) { form.N7Click(); }},
+    {rules::KeyCommand::PreviousPicture, [](TForm1& form, const rules::KeyAction&) { form.N5Click(); }},
+    {rules::KeyCommand::NextPicture, [](TForm1& form, const rules::KeyAction&) { form.N4Click(); }},
+    {rules::KeyCommand::ClearDrawing, [](TForm1& form, const rules::KeyAction&) { form.ClearAnnotations(); }},
+    {rules::KeyCommand::SetPenWidth, [](TForm1& form, const rules::KeyAction& action) { form.ChangePen(action); }},
+    {rules::KeyCommand::StepPenWidth, [](TForm1& form, const rules::KeyAction& action) { form.ChangePen(action); }},
+    {rules::KeyCommand::SetPenColor, [](TForm1& form, const rules::KeyAction& action) { form.ChangePen(action); }},
+    {rules::KeyCommand::SetShapeKind, [](TForm1& form, const rules::KeyAction& action) { form.ChangePen(action); }},
+};
+
+}  // namespace
+
 void TForm1::FormKeyDown(int key, rules::KeyModifiers shift) {
   const rules::KeyAction action = rules::LookupKeyCommand(key, shift);
-  switch (action.command) {
-    case rules::KeyCommand::None:
-      return;
-    case rules::KeyCommand::ShowHelp:
-      N3Click();
-      return;
-    case rules::KeyCommand::ShowPenSettings:
-      N7Click();
-      return;
-    case rules::KeyCommand::PreviousPicture:
-      N5Click();
-      return;
-    case rules::KeyCommand::NextPicture:
-      N4Click();
-      return;
-    case rules::KeyCommand::ClearDrawing:
-      ClearAnnotations();
-      return;
-    default:
-      if (rules::ApplyKeyActionToPen(action, state_.PenState)) ApplyPenToCurrentShape();
-      return;
+  for (const auto& [command, handler] : kKeyHandlers) {
+    if (command == action.command) handler(*this, action);
   }
+}
+
+void TForm1::ChangePen(const rules::KeyAction& action) {
+  if (rules::ApplyKeyActionToPen(action, state_.PenState)) ApplyPenToCurrentShape();
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {

@@ -82,6 +82,8 @@ class TForm1 : public QWidget {
   void SystemCommand(unsigned command);
   void ClearAnnotations();
   void ApplyPenToCurrentShape();
+  // A pen key's action (width, colour, shape) applied to the pen and the shape in progress.
+  void ChangePen(const korvel::rules::KeyAction& action);
   // The pen settings window, built and connected on first use.
   TForm3* PenSettingsWindow();
   void BeginShape(int x, int y, int left, int top);
