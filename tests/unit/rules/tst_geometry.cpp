@@ -56,6 +56,9 @@ class TestGeometry : public QObject {
     QTest::newRow("240 x 0.75") << 240 << 0.75f << 180;
     // 0.7f is 0.699999988..., so the product lies just below 702.8.
     QTest::newRow("single-precision 0.7") << 1004 << 0.7f << 703;
+    // 853/1280 stored as a float times 640 is 426.500015...; a product formed in single
+    // precision rounds to 426.5 and then to the even 426.
+    QTest::newRow("1280x853 at width 640: extended precision") << 640 << ComputeAspectRatio(1280, 853) << 427;
   }
   void heightFollowsWidth() {
     QFETCH(int, width);
