@@ -73,21 +73,43 @@ std::optional<std::int32_t> ParseIntegerText(const QString& text) {
   return static_cast<std::int32_t>(signedValue);
 }
 
+namespace {
+
+// The path cut around a split point p (1-based position of a dot; 0 for none): head, the
+// three characters before the dot, and the tail from the dot on. Joined, they give the path.
+struct SplitPath {
+  QString head, c3, c2, c1, tail;
+};
+
+SplitPath SplitAt(const QString& path, qsizetype p) {
+  const auto charAt = [&](qsizetype position) {
+    return position >= 1 ? path.mid(position - 1, 1) : QString();
+  };
+  return {p > 4 ? path.left(p - 4) : QString(), charAt(p - 3), charAt(p - 2), charAt(p - 1),
+          p > 0 ? path.mid(p - 1) : path};
+}
+
+}  // namespace
+
 StepOutcome StepPicture(const QString& oldPath, int direction,
                         const std::function<bool(const QString&)>& fileExists) {
-  // Positions are 1-based as in the rule; p is the first dot of the whole path.
-  const qsizetype p = oldPath.indexOf(u'.') + 1;
-  const auto charAt = [&](qsizetype position) {
-    return position >= 1 ? oldPath.mid(position - 1, 1) : QString();
-  };
-  const QString head = p > 4 ? oldPath.left(p - 4) : QString();
-  const QString c3 = charAt(p - 3);
-  const QString c2 = charAt(p - 2);
-  const QString c1 = charAt(p - 1);
-  const QString tail = p > 0 ? oldPath.mid(p - 1) : oldPath;
+  // The split point is the first dot of the whole path.
+  SplitPath split = SplitAt(oldPath, oldPath.indexOf(u'.') + 1);
+  NumberField field = FindNumberField(split.c3, split.c2, split.c1);
+  // A dotted folder (/home/zhang.san, ~/.local) would hide every series below it: when its
+  // dot gives no number field, the file name's own first dot is tried instead.
+  const qsizetype nameStart = oldPath.lastIndexOf(u'/') + 1;
+  const qsizetype firstDot = oldPath.indexOf(u'.');
+  if (field.width == 0 && firstDot >= 0 && firstDot < nameStart) {
+    const qsizetype nameDot = oldPath.indexOf(u'.', nameStart);
+    if (nameDot >= 0) {
+      split = SplitAt(oldPath, nameDot + 1);
+      field = FindNumberField(split.c3, split.c2, split.c1);
+    }
+  }
+  const auto& [head, c3, c2, c1, tail] = split;
 
   StepOutcome outcome;
-  const NumberField field = FindNumberField(c3, c2, c1);
   if (field.width == 0) {
     // Nothing to step: the probe would only re-test the old path, which changes nothing.
     outcome.candidate = oldPath;

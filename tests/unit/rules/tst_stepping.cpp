@@ -150,6 +150,19 @@ class TestStepping : public QObject {
     QTest::newRow("first dot in a folder name")
         << "/home/teacher/Week1.0/A01.wmf" << +1 << QStringList{"/home/teacher/Week2.0/A01.wmf"}
         << "/home/teacher/Week2.0/A01.wmf" << "2.0/A01.wmf" << QStringList{"/home/teacher/Week2.0/A01.wmf"};
+    QTest::newRow("dotted home folder steps the file name")
+        << "/home/zhang.san/A01.wmf" << +1 << QStringList{"/home/zhang.san/A02.wmf"}
+        << "/home/zhang.san/A02.wmf" << "02.wmf"
+        << QStringList{"/home/zhang.san/A02.wmf", "/home/zhang.san/A02.wmf"};
+    QTest::newRow("hidden folder, previous")
+        << "/home/t/.local/share/A10.wmf" << -1 << QStringList{"/home/t/.local/share/A9.wmf"}
+        << "/home/t/.local/share/A9.wmf" << "9.wmf"
+        << QStringList{"/home/t/.local/share/A09.wmf", "/home/t/.local/share/A9.wmf"};
+    QTest::newRow("two dotted folders, dotted file name")
+        << "/srv/a.b/c.d/Slide7.old.wmf" << +1 << QStringList{"/srv/a.b/c.d/Slide8.old.wmf"}
+        << "/srv/a.b/c.d/Slide8.old.wmf" << "8.old.wmf" << QStringList{"/srv/a.b/c.d/Slide8.old.wmf"};
+    QTest::newRow("relative from the dot folder") << "./A1.wmf" << +1 << QStringList{"./A2.wmf"}
+                                                  << "./A2.wmf" << "2.wmf" << QStringList{"./A2.wmf"};
     QTest::newRow("relative A1") << "A1.wmf" << +1 << QStringList{"A2.wmf"} << "A2.wmf" << "2.wmf"
                                  << QStringList{"A2.wmf"};
     QTest::newRow("relative 12 with empty C3") << "12.wmf" << +1 << QStringList{"13.wmf"} << "13.wmf" << "13.wmf"
@@ -182,6 +195,8 @@ class TestStepping : public QObject {
     QTest::newRow("no dot") << "/home/teacher/A01";
     QTest::newRow("letters before the dot") << "/home/teacher/Abc.wmf";
     QTest::newRow("dot first") << ".wmf";
+    QTest::newRow("dotted folder, letters before the file's dot") << "/home/zhang.san/Abc.wmf";
+    QTest::newRow("dotted folder, file without a dot") << "/home/zhang.san/A01";
   }
   void withoutNumberFieldNothingIsProbed() {
     QFETCH(QString, current);
