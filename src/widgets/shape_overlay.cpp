@@ -3,6 +3,8 @@
 #include "metafile/gdi_objects.h"
 #include "rules/pen.h"
 
+#include <QBitmap>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,25 +27,26 @@ constexpr int kRisingSum = 7;
 
 int Mod8(int value) { return ((value % 8) + 8) % 8; }
 
-// The sixteen ROP2 modes by pen-mode ordinal; each has its own raster operation in Qt.
-constexpr std::array<QPainter::CompositionMode, 16> kRasterModes{
-    QPainter::RasterOp_ClearDestination,            // pmBlack
-    QPainter::RasterOp_SetDestination,              // pmWhite
-    QPainter::CompositionMode_Destination,          // pmNop
-    QPainter::RasterOp_NotDestination,              // pmNot
-    QPainter::CompositionMode_SourceOver,           // pmCopy
-    QPainter::RasterOp_NotSource,                   // pmNotCopy
-    QPainter::RasterOp_SourceOrNotDestination,      // pmMergePenNot
-    QPainter::RasterOp_SourceAndNotDestination,     // pmMaskPenNot
-    QPainter::RasterOp_NotSourceOrDestination,      // pmMergeNotPen
-    QPainter::RasterOp_NotSourceAndDestination,     // pmMaskNotPen
-    QPainter::RasterOp_SourceOrDestination,         // pmMerge
-    QPainter::RasterOp_NotSourceAndNotDestination,  // pmNotMerge
-    QPainter::RasterOp_SourceAndDestination,        // pmMask
-    QPainter::RasterOp_NotSourceOrNotDestination,   // pmNotMask
-    QPainter::RasterOp_SourceXorDestination,        // pmXor
-    QPainter::RasterOp_NotSourceXorDestination,     // pmNotXor
+// Qt's raster operation for each ROP2 code, 1 to 16 (P the pen, D the pixel below).
+constexpr std::array<QPainter::CompositionMode, 16> kCompositionByRop2{
+    QPainter::RasterOp_ClearDestination,            // 1  black
+    QPainter::RasterOp_NotSourceAndNotDestination,  // 2  NOT (P OR D)
+    QPainter::RasterOp_NotSourceAndDestination,     // 3  NOT P AND D
+    QPainter::RasterOp_NotSource,                   // 4  NOT P
+    QPainter::RasterOp_SourceAndNotDestination,     // 5  P AND NOT D
+    QPainter::RasterOp_NotDestination,              // 6  NOT D
+    QPainter::RasterOp_SourceXorDestination,        // 7  P XOR D
+    QPainter::RasterOp_NotSourceOrNotDestination,   // 8  NOT (P AND D)
+    QPainter::RasterOp_SourceAndDestination,        // 9  P AND D
+    QPainter::RasterOp_NotSourceXorDestination,     // 10 NOT (P XOR D)
+    QPainter::CompositionMode_Destination,          // 11 D
+    QPainter::RasterOp_NotSourceOrDestination,      // 12 NOT P OR D
+    QPainter::CompositionMode_SourceOver,           // 13 P
+    QPainter::RasterOp_SourceOrNotDestination,      // 14 P OR NOT D
+    QPainter::RasterOp_SourceOrDestination,         // 15 P OR D
+    QPainter::RasterOp_SetDestination,              // 16 white
 };
+constexpr int kRop2Nop = 11;
 
 Qt::PenStyle QtPenStyle(std::uint8_t penStyle) {
   switch (penStyle) {
@@ -56,24 +59,17 @@ Qt::PenStyle QtPenStyle(std::uint8_t penStyle) {
   }
 }
 
-// The path the pen is centred on, in pixel-edge coordinates: the centres of the figure
-// box's outer pixels, or for an inside-frame pen a box shrunk so the stroke stays inside.
-QRectF StrokeRect(const FigureBox& box, int penWidth, std::uint8_t penStyle) {
-  if (penStyle == psInsideFrame && penWidth > 1) {
-    const double half = penWidth / 2.0;
-    return QRectF(box.x + half, box.y + half, std::max(0.0, box.width - 2 * half),
-                  std::max(0.0, box.height - 2 * half));
-  }
-  return QRectF(box.x + 0.5, box.y + 0.5, std::max(0, box.width - 1), std::max(0, box.height - 1));
+// The figure's outer edge in pixel-edge coordinates: the figure box widened by the pen, so
+// that an outline p pixels wide lies just inside it, whether p is odd or even.
+QRectF OuterRect(const FigureBox& box, int penWidth) {
+  if (penWidth <= 0) return QRectF(box.x, box.y, box.width, box.height);
+  return QRectF(box.x - penWidth / 2, box.y - penWidth / 2, box.width + penWidth - 1,
+                box.height + penWidth - 1);
 }
 
 QPainterPath FigurePath(const QRectF& rect, int shapeType, int cornerDiameter) {
   QPainterPath path;
-  if (rect.width() == 0 || rect.height() == 0) {
-    // A box one pixel thin or narrow: the outline degenerates to a line.
-    path.moveTo(rect.topLeft());
-    path.lineTo(rect.bottomRight());
-  } else if (shapeType == stEllipse || shapeType == stCircle) {
+  if (shapeType == stEllipse || shapeType == stCircle) {
     path.addEllipse(rect);
   } else if ((shapeType == stRoundRect || shapeType == stRoundSquare) && cornerDiameter > 0) {
     path.addRoundedRect(rect, cornerDiameter / 2.0, cornerDiameter / 2.0, Qt::AbsoluteSize);
@@ -83,27 +79,29 @@ QPainterPath FigurePath(const QRectF& rect, int shapeType, int cornerDiameter) {
   return path;
 }
 
-// The pixels a filled path covers, without antialiasing.
-QRegion RegionOf(const QPainterPath& path) {
-  return QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill);
+// The pixels a painter marks without antialiasing, at the overlay's size.
+template <typename Paint>
+QRegion RasterRegion(QSize size, Paint paint) {
+  QImage mask(size, QImage::Format_ARGB32_Premultiplied);
+  mask.fill(Qt::transparent);
+  QPainter painter(&mask);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  paint(painter);
+  painter.end();
+  return QRegion(QBitmap::fromImage(mask.createAlphaMask()));
 }
 
-QRegion OutlineRegion(const QRectF& strokeRect, const QPainterPath& figure, int penWidth,
-                      std::uint8_t penStyle) {
-  const int width = std::max(1, penWidth);
-  if (strokeRect.width() == 0 && strokeRect.height() == 0) {
-    // A box of one pixel: a dot the pen's width across.
-    const QPoint centre = strokeRect.topLeft().toPoint();
-    const QRect dot(centre.x() - width / 2, centre.y() - width / 2, width, width);
-    return QRegion(dot, width > 2 ? QRegion::Ellipse : QRegion::Rectangle);
-  }
+QRegion FilledRegion(QSize size, const QPainterPath& path) {
+  return RasterRegion(size, [&](QPainter& painter) { painter.fillPath(path, Qt::black); });
+}
+
+// The stroke of width p centred on a path inset by p/2 from the outer edge, so it fills
+// the band from that edge inwards; a width-1 pen is drawn as a connected thin line.
+QRegion OutlineRegion(QSize size, const QPainterPath& strokePath, int penWidth, std::uint8_t penStyle) {
   const bool dashed = penStyle >= psDash && penStyle <= psDashDotDot;
-  QPainterPathStroker stroker;
-  stroker.setWidth(width);
-  stroker.setCapStyle(dashed ? Qt::FlatCap : Qt::RoundCap);
-  stroker.setJoinStyle(Qt::RoundJoin);
-  if (dashed) stroker.setDashPattern(QtPenStyle(penStyle));
-  return RegionOf(stroker.createStroke(figure));
+  QPen pen(Qt::black, std::max(1, penWidth), dashed ? QtPenStyle(penStyle) : Qt::SolidLine,
+           dashed ? Qt::FlatCap : Qt::RoundCap, Qt::RoundJoin);
+  return RasterRegion(size, [&](QPainter& painter) { painter.strokePath(strokePath, pen); });
 }
 
 }  // namespace
@@ -208,16 +206,25 @@ void TShape::UpdateGeometry() {
 FigureRegions TShape::Regions() const {
   const int w = std::abs(width_), h = std::abs(height_);
   if (w == 0 || h == 0) return {};
+  const RegionsKey key{w, h, penWidth_, penStyle_, shapeType_};
+  if (regionsKey_ && *regionsKey_ == key) return regions_;
+
   const FigureBox box = FigureBoxFor(w, h, penWidth_, shapeType_);
-  const QRectF strokeRect = StrokeRect(box, penWidth_, penStyle_);
-  const QPainterPath figure = FigurePath(strokeRect, shapeType_, box.cornerDiameter);
+  const QRectF outer = OuterRect(box, penWidth_);
+  const double half = std::max(1, penWidth_) / 2.0;
+  const QRectF strokeRect = outer.adjusted(half, half, -half, -half);
+  const QSize size(w, h);
   FigureRegions regions;
-  if (penStyle_ != psClear) regions.outline = OutlineRegion(strokeRect, figure, penWidth_, penStyle_);
-  if (strokeRect.width() > 0 && strokeRect.height() > 0)
-    regions.inside = RegionOf(figure).subtracted(regions.outline);
-  const QRegion bounds(0, 0, w, h);
-  regions.outline &= bounds;
-  regions.inside &= bounds;
+  if (strokeRect.width() <= 0 || strokeRect.height() <= 0) {
+    // The pen is as wide as the figure (a line bar, a flat box): it covers it whole.
+    if (penStyle_ != psClear) regions.outline = FilledRegion(size, FigurePath(outer, shapeType_, box.cornerDiameter));
+  } else {
+    const QPainterPath centreLine = FigurePath(strokeRect, shapeType_, box.cornerDiameter);
+    if (penStyle_ != psClear) regions.outline = OutlineRegion(size, centreLine, penWidth_, penStyle_);
+    regions.inside = FilledRegion(size, centreLine).subtracted(regions.outline);
+  }
+  regionsKey_ = key;
+  regions_ = regions;
   return regions;
 }
 
@@ -279,12 +286,12 @@ void TShape::PaintHatch(QPainter& painter, const QRegion& inside) const {
 }
 
 void TShape::paintEvent(QPaintEvent*) {
-  if (penMode_ == pmNop) return;
+  const int rop2 = Rop2ForPenMode(penMode_);
+  if (rop2 == kRop2Nop) return;
   const FigureRegions regions = Regions();
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setCompositionMode(penMode_ < kRasterModes.size() ? kRasterModes[penMode_]
-                                                            : QPainter::CompositionMode_SourceOver);
+  painter.setCompositionMode(kCompositionByRop2[rop2 - 1]);
   // Fill and outline never share a pixel, so every raster operation combines P with D once.
   if (brushStyle_ != bsClear && !regions.inside.isEmpty()) {
     painter.save();

@@ -5,13 +5,14 @@
 #include <QRegion>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 
 class QPainter;
 
 namespace korvel::widgets {
 
-// Where the figure lies inside an overlay of (non-negative) size w x h: the box the outline
-// is centred on and, for round rectangles, the diameter of the corner ellipse.
+// Where the figure lies inside an overlay of (non-negative) size w x h: the figure box (the
+// outline of width p covers it widened by p - 1, lying just inside the overlay's bounds) and, for round rectangles, the diameter of the corner ellipse.
 struct FigureBox {
   int x = 0, y = 0, width = 0, height = 0;
   int cornerDiameter = 0;
@@ -83,6 +84,16 @@ class TShape : public QWidget {
   std::uint32_t penColor_ = 0x0000FF;
   std::uint8_t penStyle_ = 0, penMode_ = 4, brushStyle_ = 1;
   int shapeType_ = 0;
+
+  // The last regions computed, for the paints of one drag step at the same size and pen.
+  struct RegionsKey {
+    int w, h, penWidth;
+    std::uint8_t penStyle;
+    int shapeType;
+    bool operator==(const RegionsKey&) const = default;
+  };
+  mutable std::optional<RegionsKey> regionsKey_;
+  mutable FigureRegions regions_;
 };
 
 }  // namespace korvel::widgets

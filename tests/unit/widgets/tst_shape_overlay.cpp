@@ -78,6 +78,8 @@ class TestShapeOverlay : public QObject {
   void penModeCombinesWithPictureBelow();
   void fillIsWhiteHatchWithTransparentGaps_data();
   void fillIsWhiteHatchWithTransparentGaps();
+  void outlineIsPenWideInsideTheBounds_data();
+  void outlineIsPenWideInsideTheBounds();
   void figurePlacement_data();
   void figurePlacement();
   void sizeZeroShowsNothing();
@@ -173,6 +175,64 @@ void TestShapeOverlay::fillIsWhiteHatchWithTransparentGaps() {
           if ((image.pixel(x, y) | 0xFF000000u) != (set ? hatch : kGround))
         QFAIL(qPrintable(QStringLiteral("pixel %1,%2 %3").arg(x).arg(y).arg(set ? "should be hatch" : "should be a gap")));
     }
+  }
+}
+
+// A probe walks from a pixel on the overlay's edge inwards: the pen colour must start right
+// there (the pixel before it is the picture) and last exactly `run` pixels.
+struct Probe {
+  QPoint start;
+  QPoint step;
+  int run;
+};
+using Probes = QList<Probe>;
+Q_DECLARE_METATYPE(Probes)
+
+void TestShapeOverlay::outlineIsPenWideInsideTheBounds_data() {
+  QTest::addColumn<int>("pen");
+  QTest::addColumn<int>("type");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<Probes>("probes");
+  // Overlay at (30, 20); boxes 100 x 80, the circle's square 80 across, 10 px in.
+  constexpr int L = 30, T = 20;
+  const QPoint right(1, 0), left(-1, 0), down(0, 1), up(0, -1);
+  for (int p : {1, 2, 3, 4, 20}) {
+    const Probes box{{{L, T + 40}, right, p}, {{L + 99, T + 40}, left, p},
+                     {{L + 50, T}, down, p}, {{L + 50, T + 79}, up, p}};
+    const auto row = [&](const char* figure) -> QTestData& {
+      return QTest::addRow("%s pen %d", figure, p) << p;
+    };
+    row("rectangle") << int(stRectangle) << QSize(100, 80) << box;
+    row("round rectangle") << int(stRoundRect) << QSize(100, 80) << box;
+    row("ellipse") << int(stEllipse) << QSize(100, 80) << box;
+    row("circle") << int(stCircle) << QSize(100, 80)
+                  << Probes{{{L + 10, T + 40}, right, p}, {{L + 89, T + 40}, left, p},
+                            {{L + 50, T}, down, p}, {{L + 50, T + 79}, up, p}};
+    // A line is a bar the pen's width thick whose top-left corner is the press point.
+    row("horizontal bar") << int(stRectangle) << QSize(100, p)
+                          << Probes{{{L, T}, right, 100}, {{L + 50, T}, down, p}, {{L, T}, down, p}};
+    row("vertical bar") << int(stRectangle) << QSize(p, 80)
+                        << Probes{{{L, T}, down, 80}, {{L, T + 40}, right, p}, {{L, T}, right, p}};
+  }
+}
+
+void TestShapeOverlay::outlineIsPenWideInsideTheBounds() {
+  QFETCH(int, pen);
+  QFETCH(int, type);
+  QFETCH(QSize, size);
+  QFETCH(Probes, probes);
+  Scene scene;
+  scene.shape->SetShapeType(type);
+  scene.shape->SetPenWidth(pen);
+  scene.Place(30, 20, size.width(), size.height());
+  const QImage image = scene.panel.grab().toImage();
+  const auto inked = [&](QPoint at) { return (image.pixel(at) | 0xFF000000u) == Rgb(kPen); };
+  for (const Probe& probe : probes) {
+    const QString where = QStringLiteral("from %1,%2").arg(probe.start.x()).arg(probe.start.y());
+    QVERIFY2(!inked(probe.start - probe.step), qPrintable(where + ": ink before the edge"));
+    int run = 0;
+    for (QPoint at = probe.start; inked(at); at += probe.step) ++run;
+    QVERIFY2(run == probe.run, qPrintable(where + QStringLiteral(": %1 px of ink, expected %2").arg(run).arg(probe.run)));
   }
 }
 
