@@ -2,15 +2,13 @@
 
 #include "windows/help_pages.h"
 #include "picture/load_picture.h"
-#include "rules/geometry.h"
+#include "platform/dialog_placement.h"
 #include "platform/stand_in_font.h"
 #include "widgets/image_control.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -130,24 +128,7 @@ QWidget* TForm2::BuildPage(int index, korvel::widgets::TImage*& image,
   return sheet;
 }
 
-void TForm2::FormCreate() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QSize screenSize = screen->geometry().size();
-  const QSize outer = frameGeometry().size();
-  const korvel::rules::WindowPosition at = korvel::rules::DialogPosition(
-      screenSize.width(), screenSize.height(), outer.width(), outer.height());
-  move(at.left, at.top);
-  placedForOuterSize_ = outer;
-}
-
-// Before its first showing the window has no frame yet, so its outer size is only the
-// client size; once the window system has given it a frame, centre that frame instead.
-// Later showings keep wherever the window was.
-void TForm2::showEvent(QShowEvent* event) {
-  if (frameGeometry().size() != placedForOuterSize_) FormCreate();
-  QDialog::showEvent(event);
-}
+void TForm2::FormCreate() { korvel::platform::PlaceDialogOnFirstShowing(this); }
 
 // The window has no buttons, so no key closes it: the close box and the system menu do.
 void TForm2::keyPressEvent(QKeyEvent* event) {

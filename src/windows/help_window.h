@@ -29,18 +29,15 @@ class TForm2 : public QDialog {
   // The pages' background pictures: Image2 on TabSheet1, Image3 on TabSheet2, Image1 on TabSheet3.
   korvel::widgets::TImage *Image1 = nullptr, *Image2 = nullptr, *Image3 = nullptr;
 
-  // Places the window: centred horizontally, 50 pixels above the vertical centre.
+  // Places the window's frame once: centred horizontally, 50 pixels above the vertical centre.
   void FormCreate();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   QWidget* BuildPage(int index, korvel::widgets::TImage*& image,
                      const std::shared_ptr<const korvel::picture::Picture>& background);
-
-  QSize placedForOuterSize_;  // the frame size the current place was computed for
 };
 
 extern TForm2* Form2;

@@ -1,6 +1,7 @@
 #include "windows/pen_settings_window.h"
 
 #include "metafile/gdi_objects.h"
+#include "platform/dialog_placement.h"
 #include "platform/stand_in_font.h"
 #include "rules/pen.h"
 #include "rules/pen_settings.h"
@@ -10,10 +11,8 @@
 #include "widgets/shape_overlay.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
 #include <QShowEvent>
 
 namespace {
@@ -29,7 +28,6 @@ constexpr std::int32_t kPenOffRequest = 123;
 
 constexpr int kClientWidth = 448;
 constexpr int kClientHeight = 268;
-constexpr int kRaiseAboveCentre = 50;
 const QColor kPanelColour(191, 205, 219);  // 14405055
 const QColor kHintColour(128, 128, 128);   // clGray
 
@@ -266,15 +264,8 @@ void TForm3::SetTabOrder() {
   }
 }
 
-// Centred horizontally, 50 pixels above the vertical centre of the screen.
-void TForm3::FormCreate() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->geometry();
-  const QSize outer = frameGeometry().size();
-  move(area.left() + (area.width() - outer.width()) / 2,
-       area.top() + (area.height() - outer.height()) / 2 - kRaiseAboveCentre);
-}
+// The frame is placed once, centred horizontally and 50 pixels above the vertical centre.
+void TForm3::FormCreate() { korvel::platform::PlaceDialogOnFirstShowing(this); }
 
 void TForm3::FormShow() {
   PenOffRequested = 0;

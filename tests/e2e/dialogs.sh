@@ -1,23 +1,43 @@
 #!/usr/bin/env bash
-# F2 opens the pen settings window and F1 the help window, each centred horizontally and
-# 50 pixels above the middle of the screen; closing one gives the keys back to the viewer.
+# F2 opens the pen settings window and F1 the help window. Each frame stands centred
+# horizontally and 50 pixels above the middle of the screen when the window is first shown;
+# a window the presenter dragged elsewhere comes back there on its next showing. Closing
+# one gives the keys back to the viewer.
 source "$(dirname "$0")/lib.sh"
 
+# show_dialog KEY TITLE: open the window from the viewer, print its id once it is viewable.
+show_dialog() {
+  local dialog
+  press_keys "$WID" "$1"
+  dialog="$(wait_window_titled "$KORVEL_PID" "$2")"
+  wait_until 5 "the '$2' window to show" bash -c "xwininfo -id $dialog | grep -q IsViewable"
+  echo "$dialog"
+}
+
+close_dialog() {
+  request_close "$1"
+  wait_until 5 "the '$2' window to close" bash -c "! xwininfo -id $1 | grep -q IsViewable"
+  wait_until 5 "the main window to be active again after '$2'" is_active "$WID"
+}
+
 start_korvel
-for row in "F2|画笔设置" "F1|帮助" "F2|画笔设置"; do
+for row in "F2|画笔设置" "F1|帮助"; do
   key="${row%%|*}" title="${row#*|}"
-  press_keys "$WID" "$key"
-  dialog="$(wait_window_titled "$KORVEL_PID" "$title")"
-  # Centred on the outer size. The frame is the window manager's, unknown to the program
-  # before the first showing, so the place may be off by up to half the frame's size.
+  dialog="$(show_dialog "$key" "$title")"
+  # Left (1024 - outer width) div 2, top (768 - outer height) div 2 - 50, by the frame.
   read -r fx fy fw fh < <(settle frame_geometry "$dialog")
-  read -r _ _ cw ch < <(client_geometry "$dialog")
-  dx=$((fx - (1024 - fw) / 2)) dy=$((fy - ((768 - fh) / 2 - 50)))
-  [ "${dx#-}" -le $(((fw - cw + 1) / 2)) ] && [ "${dy#-}" -le $(((fh - ch + 1) / 2)) ] ||
-    fail "the '$title' window stands at $fx,$fy, $dx,$dy from centred 50 px above the middle"
-  [ "$dx $dy" = "0 0" ] || log "note: '$title' window is $dx,$dy from the exact place"
-  request_close "$dialog"
-  wait_until 5 "the '$title' window to close" bash -c "! xwininfo -id $dialog | grep -q IsViewable"
-  wait_until 5 "the main window to be active again after '$title'" is_active "$WID"
+  expect_eq "$fx,$fy" "$(((1024 - fw) / 2)),$(((768 - fh) / 2 - 50))" \
+    "the '$title' window's frame (${fw}x$fh) on its first showing"
+  log "'$title' frame ${fw}x$fh at $fx,$fy"
+
+  # Dragged by its title bar, it keeps its new place when it is shown again.
+  drag $((fx + fw / 2)) $((fy + 10)) $((fx + fw / 2 - 120)) $((fy + 10 + 70))
+  read -r mx my _ _ < <(settle frame_geometry "$dialog")
+  [ "$mx,$my" != "$fx,$fy" ] || fail "the '$title' window did not follow the drag"
+  close_dialog "$dialog" "$title"
+  dialog="$(show_dialog "$key" "$title")"
+  read -r ax ay _ _ < <(settle frame_geometry "$dialog")
+  expect_eq "$ax,$ay" "$mx,$my" "the '$title' window's place on its second showing, after a drag"
+  close_dialog "$dialog" "$title"
 done
 process_running "$KORVEL_PID" || fail "korvel ended when one of its dialogs was closed"
