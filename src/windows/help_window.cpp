@@ -30,13 +30,16 @@ const char* const kBackgroundPicture = ":/help/background.jpg";
 
 using korvel::platform::PixelFont;
 
-// Tabs drawn as flat buttons: no page frame, the chosen tab looks pressed.
+// Tabs drawn as flat buttons in a row 26 pixels high, the chosen tab looking pressed.
 constexpr const char* kFlatTabsStyle =
     "QTabBar::tab { background: transparent; border: 1px solid transparent;"
-    " padding: 3px 4px; margin: 2px 2px 0 0; }"
+    " padding: 3px 4px; margin: 2px 2px 0 0; height: 16px; }"
     "QTabBar::tab:selected { background: palette(midlight); border: 1px solid palette(dark);"
     " border-right-color: palette(light); border-bottom-color: palette(light); }"
     "QTabBar::tab:hover:!selected { border: 1px solid palette(mid); }";
+// The page control's frame: 4 pixels on the sides and below the 513 x 414 pages, which
+// start right under the tab row.
+constexpr const char* kPageFrameStyle = "QTabWidget::pane { border: none; padding: 0 4px 4px 4px; }";
 
 // The stand-in font sets Latin letters wider than the design's font did, so a line full
 // of them can run past the page; such a line is narrowed just enough to fit, rather
@@ -74,7 +77,7 @@ TForm2::TForm2(QWidget* parent)
   PageControl1->setObjectName("PageControl1");
   const int inset = Panel1->frameWidth() + kPageControlInset;
   PageControl1->setGeometry(QRect(QPoint(inset, inset), kPageControlSize));
-  PageControl1->setDocumentMode(true);
+  PageControl1->setStyleSheet(QString::fromLatin1(kPageFrameStyle));
   QTabBar* tabs = PageControl1->tabBar();
   tabs->setStyleSheet(QString::fromLatin1(kFlatTabsStyle));
   tabs->setDrawBase(false);

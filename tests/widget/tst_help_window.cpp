@@ -34,6 +34,7 @@ class TestHelpWindow : public QObject {
   void initTestCase();
   void cleanupTestCase();
   void windowFrameAndFonts();
+  void pagesStandWhereDesigned();
   void tabs_data();
   void tabs();
   void texts_data();
@@ -70,6 +71,22 @@ void TestHelpWindow::windowFrameAndFonts() {
   QCOMPARE(form_->font().pixelSize(), 11);
   QCOMPARE(form_->PageControl1->geometry().size(), QSize(521, 444));
   QVERIFY(form_->Panel1->geometry().contains(form_->PageControl1->geometry()));
+}
+
+// Each page is 513 x 414 inside the page control's frame, so the background and every line
+// stand where they were designed: the page's corner 8, 30 from the window's client corner
+// (the panel's border, the control's place in it, the control's side frame and tab row).
+void TestHelpWindow::pagesStandWhereDesigned() {
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_));
+  for (int page = 0; page < 3; ++page) {
+    form_->PageControl1->setCurrentIndex(page);
+    QWidget* sheet = form_->PageControl1->widget(page);
+    QCOMPARE(sheet->size(), QSize(513, 414));
+    QCOMPARE(sheet->mapTo(form_, QPoint(0, 0)), QPoint(8, 30));
+  }
+  form_->PageControl1->setCurrentIndex(0);
+  form_->hide();
 }
 
 void TestHelpWindow::tabs_data() {
