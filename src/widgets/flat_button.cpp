@@ -8,6 +8,22 @@ namespace korvel::widgets {
 
 namespace {
 constexpr int kGlyphSpacing = 4;
+constexpr int kSideMargin = 3;  // keeps glyph and caption clear of the frame
+
+// The caption on one line when it fits beside the glyph; otherwise broken at its first blank
+// ("关闭画笔" over "Alt + C"), so that a long caption shows whole in a narrow button.
+QStringList CaptionLines(const QFontMetrics& metrics, const QString& caption, int available) {
+  if (metrics.horizontalAdvance(caption) <= available) return {caption};
+  const qsizetype blank = caption.indexOf(u' ');
+  if (blank < 0) return {caption};
+  return {caption.left(blank), caption.mid(blank + 1)};
+}
+
+int WidestLine(const QFontMetrics& metrics, const QStringList& lines) {
+  int widest = 0;
+  for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+  return widest;
+}
 }  // namespace
 
 TFlatButton::TFlatButton(QWidget* parent) : QAbstractButton(parent) {
@@ -72,17 +88,24 @@ void TFlatButton::paintEvent(QPaintEvent*) {
   }
   // Glyph and caption side by side, centred together.
   const QPixmap& glyph = isEnabled() ? glyph_ : disabledGlyph_;
-  const QSize textSize = fontMetrics().size(Qt::TextSingleLine, text());
+  const QFontMetrics metrics = fontMetrics();
   const int glyphWidth = glyph.isNull() ? 0 : glyph.width() + kGlyphSpacing;
+  const QStringList lines = CaptionLines(metrics, text(), width() - 2 * kSideMargin - glyphWidth);
+  const int textWidth = WidestLine(metrics, lines);
+  const int textHeight = metrics.height() * int(lines.size());
   const int offset = isDown() ? 1 : 0;
-  int x = (width() - glyphWidth - textSize.width()) / 2 + offset;
+  int x = (width() - glyphWidth - textWidth) / 2 + offset;
   if (!glyph.isNull()) {
     painter.drawPixmap(x, (height() - glyph.height()) / 2 + offset, glyph);
     x += glyphWidth;
   }
   painter.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : QColor(Qt::gray));
-  painter.drawText(QRect(x, offset, textSize.width() + 1, height()),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+  int y = (height() - textHeight) / 2 + offset;
+  for (const QString& line : lines) {
+    painter.drawText(QRect(x, y, textWidth + 1, metrics.height()),
+                     Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, line);
+    y += metrics.height();
+  }
 }
 
 }  // namespace korvel::widgets

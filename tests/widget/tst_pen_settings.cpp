@@ -250,6 +250,33 @@ class PenSettingsTest : public QObject {
     QVERIFY(Form3->isVisible());
   }
 
+  // Glyph and caption stand whole inside the buttons: nothing of them touches the sides,
+  // where a caption too long for one line would be cut.
+  void buttonCaptionsShowWhole_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("close pen") << "FlatButton2";
+    QTest::newRow("OK") << "FlatButton1";
+  }
+  void buttonCaptionsShowWhole() {
+    QFETCH(QString, name);
+    Show();
+    auto* button = Form3->findChild<korvel::widgets::TFlatButton*>(name);
+    QVERIFY(button);
+    Form3->FlatComboBox2->setFocus();  // the focused button draws its frame on its sides
+    const QImage image = button->grab().toImage();
+    const QRgb background = image.pixel(image.width() / 2, 1);
+    QRect drawn;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) != background) drawn |= QRect(x, y, 1, 1);
+    QVERIFY(!drawn.isEmpty());
+    QVERIFY2(drawn.left() > 0 && drawn.right() < image.width() - 1 && drawn.top() > 0 &&
+                 drawn.bottom() < image.height() - 1,
+             qPrintable(QStringLiteral("glyph and caption cover %1,%2 to %3,%4 of %5 x %6")
+                            .arg(drawn.left()).arg(drawn.top()).arg(drawn.right()).arg(drawn.bottom())
+                            .arg(image.width()).arg(image.height())));
+  }
+
   void placedCentredAboveTheMiddle() {
     // 1024 x 768 screen: (1024 - 448) / 2 and (768 - 268) / 2 - 50.
     QCOMPARE(Form3->pos(), QPoint(288, 200));
