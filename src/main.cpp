@@ -3,6 +3,7 @@
 #include "windows/main_window.h"
 #include "windows/viewer_state.h"
 #include "picture/load_ahead.h"
+#include "platform/qt_translation.h"
 #include "rules/command_line.h"
 
 #include <QApplication>
@@ -62,6 +63,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("korvel"));
   QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
+  korvel::platform::InstallQtChineseTranslation(app);
 
   // The state the windows share outlives them. The help and pen settings windows (Form2,
   // Form3) are built by the main window when first asked for, which keeps the first frame

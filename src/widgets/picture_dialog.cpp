@@ -2,12 +2,18 @@
 
 #include "picture/load_picture.h"
 
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSettings>
 
 namespace korvel::widgets {
 
@@ -27,9 +33,22 @@ QPixmap PreviewOf(const korvel::picture::Picture& picture) {
   picture.paint(painter, QRectF(image.rect()));
   return QPixmap::fromImage(image);
 }
+// Qt's file dialog keeps its history, last folder and column layout in the user's Qt
+// settings file, read when it is built and written when it is destroyed. The program keeps
+// no settings, so that file is sent where it can be neither read nor created.
+void KeepNoDialogSettings() {
+  static const bool done = [] {
+    const QString nowhere = QStringLiteral("/dev/null");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+    return true;
+  }();
+  Q_UNUSED(done);
+}
 }  // namespace
 
-TOpenPictureDialog::TOpenPictureDialog(QWidget* parent) : QFileDialog(parent) {
+TOpenPictureDialog::TOpenPictureDialog(QWidget* parent)
+    : QFileDialog((KeepNoDialogSettings(), parent)) {
   // Qt's own dialog, so that the preview pane can sit beside the file list.
   setOption(QFileDialog::DontUseNativeDialog, true);
   setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
@@ -45,6 +64,16 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget* parent) : QFileDialog(parent) {
   if (auto* grid = qobject_cast<QGridLayout*>(layout()))
     grid->addWidget(preview_, 1, grid->columnCount(), 1, 1);
   connect(this, &QFileDialog::currentChanged, this, &TOpenPictureDialog::ShowPreview);
+  if (auto* nameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    connect(nameEdit, &QLineEdit::textEdited, this, &TOpenPictureDialog::PreviewTypedName);
+    // After Qt's own check of the typed text: a name of an existing file may always be opened.
+    connect(nameEdit, &QLineEdit::textChanged, this, [this] {
+      auto* box = findChild<QDialogButtonBox*>();
+      if (QPushButton* open = box ? box->button(QDialogButtonBox::Open) : nullptr;
+          open && !TypedExistingFile().isEmpty())
+        open->setEnabled(true);
+    });
+  }
   connect(this, &QFileDialog::filterSelected, this, &TOpenPictureDialog::ApplyFilterPatterns);
   ApplyFilterPatterns(selectedNameFilter());
 }
@@ -56,12 +85,46 @@ void TOpenPictureDialog::ApplyFilterPatterns(const QString& filterEntry) {
     model->setNameFilters(korvel::picture::DialogFilterPatterns(filterEntry));
 }
 
+// Every opening starts from the first entry of the file-type list, whatever was chosen
+// the time before.
 void TOpenPictureDialog::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) {
+    typedFile_.clear();
+    selectNameFilter(nameFilters().value(0));
+  }
   QFileDialog::showEvent(event);
   ApplyFilterPatterns(selectedNameFilter());
 }
 
+// The typed text as the full path of an existing file, bare names taken in the folder shown;
+// empty when it names none.
+QString TOpenPictureDialog::TypedExistingFile() const {
+  const auto* nameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  const QString text = nameEdit ? nameEdit->text() : QString();
+  if (text.isEmpty()) return {};
+  const QString path = QDir::isAbsolutePath(text) ? text : directory().absoluteFilePath(text);
+  return QFileInfo(path).isFile() ? QDir::cleanPath(path) : QString();
+}
+
+// A typed name that names an existing file shows its picture, as a click on it does.
+void TOpenPictureDialog::PreviewTypedName() {
+  const QString path = TypedExistingFile();
+  if (!path.isEmpty()) ShowPreview(path);
+}
+
+// A typed existing file opens whatever the file list made of the text; anything else goes
+// through Qt's own checks (a folder is entered, a missing name is returned as typed).
+void TOpenPictureDialog::accept() {
+  typedFile_ = TypedExistingFile();
+  if (!typedFile_.isEmpty()) {
+    QDialog::accept();
+    return;
+  }
+  QFileDialog::accept();
+}
+
 QString TOpenPictureDialog::FileName() const {
+  if (!typedFile_.isEmpty()) return typedFile_;
   const QStringList files = selectedFiles();
   return files.isEmpty() ? QString() : files.first();
 }

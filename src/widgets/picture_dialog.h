@@ -14,14 +14,20 @@ class TOpenPictureDialog : public QFileDialog {
   // The full path chosen; empty when nothing is selected.
   QString FileName() const;
 
+ public slots:
+  void accept() override;
+
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   void ShowPreview(const QString& path);
+  void PreviewTypedName();
+  QString TypedExistingFile() const;
   void ApplyFilterPatterns(const QString& filterEntry);
 
   QLabel* preview_ = nullptr;
+  QString typedFile_;  // the existing file typed when the dialog was last accepted
 };
 
 }  // namespace korvel::widgets

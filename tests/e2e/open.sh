@@ -81,3 +81,12 @@ expect_eq "$(client_size "$WID")" 290x218 "client size after the failed opens"
 open_in_dialog "$WORK/pics/wide.bmp"
 wait_for_value 5 "title after opening wide.bmp in the dialog" "Korvel  wide.bmp" window_title "$WID"
 expect_eq "$(settle client_size "$WID")" 290x145 "client size after opening wide.bmp in the dialog"
+kill "$KORVEL_PID"
+
+# A full path typed for a file of the folder the dialog shows opens as the bare name does:
+# teachers paste full paths.
+KORVEL_CWD="$WORK/pics"
+start_korvel
+open_in_dialog "$WORK/pics/wide.bmp"
+wait_for_value 5 "title after typing the full path of a file in the folder shown" \
+  "Korvel  wide.bmp" window_title "$WID"

@@ -1,13 +1,62 @@
-// The picture dialog: its file-type list as the user reads it, and the files each entry shows.
+// The picture dialog: its file-type list as the user reads it, the files each entry shows,
+// typed names (bare or full) and the preview, Qt's texts in Chinese, and no settings kept.
+#include "platform/qt_translation.h"
 #include "widgets/picture_dialog.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileSystemModel>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// A home and configuration folder of the test's own, set before Qt reads either.
+QTemporaryDir& PrivateHome() {
+  static QTemporaryDir home;
+  return home;
+}
+
+QString ConfigFolder() { return PrivateHome().filePath(QStringLiteral("config")); }
+
+void WritePicture(const QString& path, QColor colour) {
+  QImage image(40, 30, QImage::Format_RGB32);
+  image.fill(colour);
+  QVERIFY(image.save(path, "BMP"));
+}
+
+}  // namespace
 
 class PictureDialogTest : public QObject {
   Q_OBJECT
 
+  QTemporaryDir folder_;
+
+  static QLineEdit* NameEdit(QFileDialog& dialog) {
+    return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  }
+  static QPushButton* OpenButton(QFileDialog& dialog) {
+    auto* box = dialog.findChild<QDialogButtonBox*>();
+    return box ? box->button(QDialogButtonBox::Open) : nullptr;
+  }
+  static QImage PreviewImage(QFileDialog& dialog) {
+    auto* pane = dialog.findChild<QLabel*>(QStringLiteral("PreviewPane"));
+    return pane ? pane->pixmap().toImage() : QImage();
+  }
+
  private slots:
+  void initTestCase() {
+    QVERIFY(folder_.isValid());
+    WritePicture(folder_.filePath(QStringLiteral("base.bmp")), Qt::red);
+    WritePicture(folder_.filePath(QStringLiteral("other.bmp")), Qt::blue);
+  }
+
   void listsTheSevenEntriesAllFirst() {
     korvel::widgets::TOpenPictureDialog dialog;
     const QStringList expected{
@@ -36,7 +85,87 @@ class PictureDialogTest : public QObject {
     QVERIFY(model);
     QCOMPARE(model->nameFilters(), patterns);
   }
+
+  // Teachers paste full paths: a typed existing file opens whether it is written bare, as a
+  // full path into the folder shown, or as a full path into another folder.
+  void typedExistingNameOpens_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("otherFolderShown");
+    QTest::newRow("bare name") << "other.bmp" << false;
+    QTest::newRow("full path into the folder shown") << folder_.filePath("other.bmp") << false;
+    QTest::newRow("full path into another folder") << folder_.filePath("other.bmp") << true;
+  }
+  void typedExistingNameOpens() {
+    QFETCH(QString, typed);
+    QFETCH(bool, otherFolderShown);
+    korvel::widgets::TOpenPictureDialog dialog;
+    dialog.setDirectory(otherFolderShown ? QDir::tempPath() : folder_.path());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::qWait(200);  // the folder's listing arrives from a worker thread
+    QLineEdit* edit = NameEdit(dialog);
+    QVERIFY(edit);
+    edit->setFocus();
+    QTest::keyClicks(edit, typed);
+    QTest::qWait(200);
+    QVERIFY(OpenButton(dialog));
+    QVERIFY2(OpenButton(dialog)->isEnabled(), "Open stays disabled");
+    QTRY_COMPARE(PreviewImage(dialog).pixel(20, 15), QColor(Qt::blue).rgb());
+    for (int press = 0; press < 2 && dialog.isVisible(); ++press) QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(QFileInfo(dialog.FileName()), QFileInfo(folder_.filePath("other.bmp")));
+  }
+
+  void opensWithTheFirstEntryAfterCancel() {
+    korvel::widgets::TOpenPictureDialog dialog;
+    dialog.setDirectory(folder_.path());
+    dialog.show();
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    types->setCurrentIndex(3);
+    emit types->activated(3);
+    emit types->textActivated(types->itemText(3));
+    QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Bitmaps (*.bmp)"));
+    dialog.reject();
+    dialog.show();
+    QCOMPARE(dialog.selectedNameFilter(), dialog.nameFilters().first());
+    QCOMPARE(dialog.findChild<QFileSystemModel*>()->nameFilters().size(), 6);
+    dialog.reject();
+  }
+
+  void qtTextsReadChinese() {
+    QVERIFY2(korvel::platform::InstallQtChineseTranslation(*qApp), "Qt's Chinese translation is not installed");
+    korvel::widgets::TOpenPictureDialog dialog;
+    QVERIFY(OpenButton(dialog));
+    QVERIFY2(OpenButton(dialog)->text().contains(QStringLiteral("打开")), qPrintable(OpenButton(dialog)->text()));
+    auto* box = dialog.findChild<QDialogButtonBox*>();
+    QVERIFY(box->button(QDialogButtonBox::Cancel)->text().contains(QStringLiteral("取消")));
+  }
+
+  // Last: the dialogs built above have been destroyed by now, which is when Qt's dialog
+  // would write its settings file.
+  void keepsNoSettings() {
+    {
+      korvel::widgets::TOpenPictureDialog dialog;
+      dialog.setDirectory(folder_.path());
+      dialog.show();
+      dialog.reject();
+    }
+    QCoreApplication::processEvents();
+    const QDir config(ConfigFolder());
+    QVERIFY2(!config.exists() || config.isEmpty(),
+             qPrintable(QDir(ConfigFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ')));
+  }
 };
 
-QTEST_MAIN(PictureDialogTest)
+int main(int argc, char* argv[]) {
+  if (!PrivateHome().isValid()) return 1;
+  qputenv("HOME", PrivateHome().path().toLocal8Bit());
+  qputenv("XDG_CONFIG_HOME", ConfigFolder().toLocal8Bit());
+  QApplication app(argc, argv);
+  PictureDialogTest test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_picture_dialog.moc"
