@@ -104,10 +104,24 @@ class TestGeometry : public QObject {
     QTEST(layout.widthLimited, "widthLimited");
   }
 
+  // Left (screen width - outer width) div 2, top (screen height - outer height) div 2 - 50,
+  // the division truncating toward zero.
+  void dialogStandsFiftyAboveCentre_data() {
+    QTest::addColumn<int>("outerWidth");
+    QTest::addColumn<int>("outerHeight");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::newRow("odd remainders") << 455 << 301 << 284 << 233 - 50;
+    QTest::newRow("help window framed by openbox") << 531 << 473 << 246 << 97;
+    QTest::newRow("pen settings framed by openbox") << 450 << 289 << 287 << 189;
+    QTest::newRow("taller than the screen") << 1025 << 869 << 0 << -50 - 50;
+  }
   void dialogStandsFiftyAboveCentre() {
-    const WindowPosition position = DialogPosition(1024, 768, 455, 301);
-    QCOMPARE(position.left, 284);       // 569 div 2
-    QCOMPARE(position.top, 233 - 50);  // 467 div 2 - 50
+    QFETCH(int, outerWidth);
+    QFETCH(int, outerHeight);
+    const WindowPosition position = DialogPosition(1024, 768, outerWidth, outerHeight);
+    QTEST(position.left, "left");
+    QTEST(position.top, "top");
   }
 };
 
