@@ -51,3 +51,16 @@ xdotool windowsize "$WID" 360 10
 wait_for_value 5 "client size after asking for a width of 360" 360x270 client_size "$WID"
 read -r x y w h < <(client_geometry "$WID")
 wait_for_value 5 "red pixels after a resize" 0 count_colour "$x" "$y" "$w" "$h" FF0000 40
+
+# Line bars: Alt+1 … Alt+9 give bars 1, 2, 3, 4, 6, 9, 12, 15 and 20 pixels thick, lying on
+# and below the press row from the press point on.
+press_keys "$WID" alt+c alt+q alt+f
+read -r x y w h < <(client_geometry "$WID")
+widths=(1 2 3 4 6 9 12 15 20)
+for n in 1 2 3 4 5 6 7 8 9; do
+  press_keys "$WID" "alt+$n"
+  top=$((5 + (n - 1) * 22))
+  drag $((x + 40)) $((y + top)) $((x + 140)) $((y + top + 2))
+  expect_eq "$(colour_bbox "$x" $((y + top - 1)) "$w" 22 FF0000 40)" \
+    "$((x + 40)) $((y + top)) 100 ${widths[n - 1]}" "bar drawn after Alt+$n from $((top)) down"
+done
