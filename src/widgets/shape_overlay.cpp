@@ -82,24 +82,24 @@ QPainterPath FigurePath(const QRectF& rect, int shapeType, int cornerDiameter) {
 // The pixels a painter marks without antialiasing, at the overlay's size.
 template <typename Paint>
 QRegion RasterRegion(QSize size, Paint paint) {
-  QImage mask(size, QImage::Format_ARGB32_Premultiplied);
-  mask.fill(Qt::transparent);
+  QBitmap mask(size);
+  mask.clear();
   QPainter painter(&mask);
   painter.setRenderHint(QPainter::Antialiasing, false);
   paint(painter);
   painter.end();
-  return QRegion(QBitmap::fromImage(mask.createAlphaMask()));
+  return QRegion(mask);
 }
 
 QRegion FilledRegion(QSize size, const QPainterPath& path) {
-  return RasterRegion(size, [&](QPainter& painter) { painter.fillPath(path, Qt::black); });
+  return RasterRegion(size, [&](QPainter& painter) { painter.fillPath(path, Qt::color1); });
 }
 
 // The stroke of width p centred on a path inset by p/2 from the outer edge, so it fills
 // the band from that edge inwards; a width-1 pen is drawn as a connected thin line.
 QRegion OutlineRegion(QSize size, const QPainterPath& strokePath, int penWidth, std::uint8_t penStyle) {
   const bool dashed = penStyle >= psDash && penStyle <= psDashDotDot;
-  QPen pen(Qt::black, std::max(1, penWidth), dashed ? QtPenStyle(penStyle) : Qt::SolidLine,
+  QPen pen(Qt::color1, std::max(1, penWidth), dashed ? QtPenStyle(penStyle) : Qt::SolidLine,
            dashed ? Qt::FlatCap : Qt::RoundCap, Qt::RoundJoin);
   return RasterRegion(size, [&](QPainter& painter) { painter.strokePath(strokePath, pen); });
 }
@@ -206,7 +206,8 @@ void TShape::UpdateGeometry() {
 FigureRegions TShape::Regions() const {
   const int w = std::abs(width_), h = std::abs(height_);
   if (w == 0 || h == 0) return {};
-  const RegionsKey key{w, h, penWidth_, penStyle_, shapeType_};
+  const bool filled = brushStyle_ != bsClear;  // a clear brush paints no inside
+  const RegionsKey key{w, h, penWidth_, penStyle_, shapeType_, filled};
   if (regionsKey_ && *regionsKey_ == key) return regions_;
 
   const FigureBox box = FigureBoxFor(w, h, penWidth_, shapeType_);
@@ -221,7 +222,7 @@ FigureRegions TShape::Regions() const {
   } else {
     const QPainterPath centreLine = FigurePath(strokeRect, shapeType_, box.cornerDiameter);
     if (penStyle_ != psClear) regions.outline = OutlineRegion(size, centreLine, penWidth_, penStyle_);
-    regions.inside = FilledRegion(size, centreLine).subtracted(regions.outline);
+    if (filled) regions.inside = FilledRegion(size, centreLine).subtracted(regions.outline);
   }
   regionsKey_ = key;
   regions_ = regions;

@@ -58,7 +58,8 @@ class TShape : public QWidget {
   std::uint8_t BrushStyle() const { return brushStyle_; }
   int ShapeType() const { return shapeType_; }
 
-  // Where the overlay paints at its current size, pen and shape type.
+  // Where the overlay paints at its current size, pen and shape type; the inside is left
+  // empty under a clear brush, which paints nothing there.
   FigureRegions Regions() const;
 
  signals:
@@ -90,6 +91,7 @@ class TShape : public QWidget {
     int w, h, penWidth;
     std::uint8_t penStyle;
     int shapeType;
+    bool filled;
     bool operator==(const RegionsKey&) const = default;
   };
   mutable std::optional<RegionsKey> regionsKey_;
