@@ -22,7 +22,6 @@ class TImage : public QWidget {
   explicit TImage(QWidget* parent = nullptr);
   ~TImage() override;
 
-  const korvel::picture::Picture* picture() const { return picture_.get(); }
   // The picture may be shared: several controls can show one decoded picture.
   void SetPicture(std::shared_ptr<const korvel::picture::Picture> picture);
   int PictureWidth() const;

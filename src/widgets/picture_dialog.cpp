@@ -135,7 +135,7 @@ void TOpenPictureDialog::ShowPreview(const QString& path) {
   try {
     const auto picture = korvel::picture::LoadPictureFile(path);
     preview_->setPixmap(PreviewOf(*picture));
-  } catch (const std::exception&) {
+  } catch (const korvel::picture::PictureError&) {
     // Not a picture we can show: the pane stays empty.
   }
 }

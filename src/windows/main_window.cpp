@@ -2,6 +2,7 @@
 
 #include "windows/help_window.h"
 #include "picture/deferred_picture.h"
+#include "picture/picture.h"
 #include "rules/command_line.h"
 #include "rules/geometry.h"
 #include "rules/names.h"
@@ -229,7 +230,7 @@ void TForm1::FormShow() {
   state_.CurrentPicturePath = *path;
   try {
     LoadPicture(state_.CurrentPicturePath);
-  } catch (const std::exception&) {
+  } catch (const korvel::picture::PictureError&) {
     return;  // the command line is silent about failures
   }
   Image1->SetAlign(TAlign::alClient);
@@ -328,7 +329,7 @@ void TForm1::N1Click() {
   const QString fileName = dialog->FileName();
   try {
     LoadPicture(fileName);
-  } catch (const std::exception& error) {
+  } catch (const korvel::picture::PictureError& error) {
     // The standard error report: titled with the program's name, a full stop added.
     QMessageBox::critical(this, QCoreApplication::applicationName(),
                           rules::ErrorReportText(QString::fromUtf8(error.what())));
@@ -354,7 +355,7 @@ void TForm1::StepPicture(int direction) {
     ClearAnnotations();
     setWindowTitle(rules::kTitlePrefix + step.designation);
     AdoptPictureGeometry();
-  } catch (const std::exception&) {
+  } catch (const korvel::picture::PictureError&) {
     state_.CurrentPicturePath = oldPath;  // stepping is silent; the old picture stays
   }
 }
