@@ -28,8 +28,6 @@ struct TextLayoutResult {
 };
 
 QFont QtFontFor(const Font& font, double designPixelSize);
-// Maps the Symbol font's private code points onto Unicode so formulas read right.
-QString SymbolToUnicode(const QString& text);
 
 TextLayoutResult LayoutText(const TextLayoutInput& input);
 
