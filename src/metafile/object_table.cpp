@@ -43,10 +43,11 @@ const GdiObject* ObjectTable::find(uint32_t index) const {
 namespace {
 Brush SolidBrush(int grey) { return Brush{gdi::BS_SOLID, QColor(grey, grey, grey), 0, {}}; }
 Pen SolidPen(QColor color) { return Pen{gdi::PS_SOLID, 0, color, {}}; }
-Font StockFont(const char* face, bool fixed) {
+// Only the system font and the device's default font are bold; the others are regular.
+Font StockFont(const char* face, int weight, double height) {
   Font f;
-  f.height = 16;
-  f.weight = fixed ? 400 : 700;
+  f.height = height;
+  f.weight = weight;
   f.face = QString::fromLatin1(face);
   return f;
 }
@@ -58,9 +59,15 @@ const GdiObject* ObjectTable::stock(uint32_t index) {
       Brush{gdi::BS_NULL, Qt::black, 0, {}},
       SolidPen(Qt::white), SolidPen(Qt::black), Pen{gdi::PS_NULL, 0, Qt::black, {}},
       UnsupportedObject{},
-      StockFont("Courier New", true), StockFont("Courier New", true), StockFont("Arial", false),
-      StockFont("Arial", false), StockFont("Arial", false), Palette{}, StockFont("Courier New", true),
-      StockFont("Arial", false), SolidBrush(255), SolidPen(Qt::black)};
+      StockFont("Courier New", 400, 12),   // OEM_FIXED_FONT
+      StockFont("Courier New", 400, 12),   // ANSI_FIXED_FONT
+      StockFont("Arial", 400, 13),         // ANSI_VAR_FONT
+      StockFont("Arial", 700, 16),         // SYSTEM_FONT
+      StockFont("Arial", 700, 16),         // DEVICE_DEFAULT_FONT
+      Palette{},
+      StockFont("Courier New", 400, 15),   // SYSTEM_FIXED_FONT
+      StockFont("Arial", 400, -11),        // DEFAULT_GUI_FONT
+      SolidBrush(255), SolidPen(Qt::black)};
   const uint32_t n = index - 0x80000000u;
   return n < kStock.size() ? &kStock[n] : nullptr;
 }
