@@ -17,6 +17,7 @@ struct EmfHeader {
   QRectF frame;   // 0.01 mm, inclusive
   QSizeF devicePixels;
   QSizeF deviceMillimetres;
+  QSizeF deviceMicrometresAsMm;  // the same size in finer units, when the header has it
   uint32_t size = 0;
 };
 
@@ -53,20 +54,46 @@ std::optional<EmfHeader> ReadHeader(QByteArrayView bytes) {
     if (cb > 0 && off >= 88) fixedEnd = std::min(fixedEnd, off);
   }
   if (fixedEnd >= 108) {
-    // szlMicrometers gives the reference size more exactly.
+    // szlMicrometers gives the reference size more exactly, when it is the same size.
     ByteReader more(bytes);
     more.seek(100);
     const int32_t umW = more.i32(), umH = more.i32();
     const QSizeF micro(umW / 1000.0, umH / 1000.0);
     const auto agrees = [](double a, double b) { return b <= 0 || (a > b * 0.5 && a < b * 2); };
-    if (more.ok() && umW > 0 && umH > 0 && agrees(micro.width(), mmW) && agrees(micro.height(), mmH)) h.deviceMillimetres = micro;
+    if (more.ok() && umW > 0 && umH > 0 && agrees(micro.width(), mmW) && agrees(micro.height(), mmH))
+      h.deviceMicrometresAsMm = micro;
   }
   if (h.devicePixels.width() <= 0 || h.devicePixels.height() <= 0 || h.deviceMillimetres.width() <= 0 ||
       h.deviceMillimetres.height() <= 0) {
     h.devicePixels = QSizeF(1024, 768);
     h.deviceMillimetres = QSizeF(1024 * 25.4 / 96, 768 * 25.4 / 96);
+    h.deviceMicrometresAsMm = QSizeF();
   }
   return h;
+}
+
+QPointF PerMm(QSizeF pixels, QSizeF millimetres) {
+  return QPointF(pixels.width() / millimetres.width(), pixels.height() / millimetres.height());
+}
+
+double FrameMiss(const EmfHeader& h, QPointF perMm) {
+  const QRectF frame(h.frame.left() * perMm.x() / 100, h.frame.top() * perMm.y() / 100, h.frame.width() * perMm.x() / 100,
+                     h.frame.height() * perMm.y() / 100);
+  const QRectF b = h.bounds.normalized();
+  const QRectF f = frame.normalized();
+  return std::abs(f.left() - b.left()) + std::abs(f.top() - b.top()) + std::abs(f.right() - b.right()) +
+         std::abs(f.bottom() - b.bottom());
+}
+
+// Writers round the reference device's size to whole millimetres, or fill in the micrometre
+// size from another device: of the two, the one that maps the frame onto the drawn bounds
+// is the one the frame was measured with.
+QPointF DevicePerMillimetre(const EmfHeader& h) {
+  const QPointF coarse = PerMm(h.devicePixels, h.deviceMillimetres);
+  if (h.deviceMicrometresAsMm.isEmpty()) return coarse;
+  const QPointF fine = PerMm(h.devicePixels, h.deviceMicrometresAsMm);
+  if (h.bounds.width() <= 1 || h.bounds.height() <= 1 || h.frame.normalized().isEmpty()) return fine;
+  return FrameMiss(h, fine) <= FrameMiss(h, coarse) ? fine : coarse;
 }
 
 QString RecordLabel(uint32_t type) {
@@ -87,8 +114,7 @@ std::optional<Playback> PlayEmf(QByteArrayView bytes) {
   if (!header) return std::nullopt;
   Playback out;
   out.list.ReserveFor(bytes.size());
-  const QPointF perMm(header->devicePixels.width() / header->deviceMillimetres.width(),
-                      header->devicePixels.height() / header->deviceMillimetres.height());
+  const QPointF perMm = DevicePerMillimetre(*header);
   // The frame in 0.01 mm, inclusive of its far edge, in device pixels.
   QRectF frame(header->frame.left() * perMm.x() / 100, header->frame.top() * perMm.y() / 100,
                (header->frame.width()) * perMm.x() / 100, (header->frame.height()) * perMm.y() / 100);
