@@ -117,7 +117,8 @@ EmfWriter& EmfWriter::rawBytes(const QByteArray& bytes) {
 QByteArray EmfWriter::bytes(bool withEndRecord) const {
   QByteArray body = records_;
   if (withEndRecord) body.append(Bytes().u32(14).u32(20).u32(0).u32(16).u32(20).data());
-  const uint32_t headerSize = 88;
+  const bool extended = !deviceMicrometres_.isEmpty();
+  const uint32_t headerSize = extended ? 108 : 88;
   Bytes h;
   h.u32(1).u32(headerSize)
       .i32(bounds_.left()).i32(bounds_.top()).i32(bounds_.right()).i32(bounds_.bottom())
@@ -126,7 +127,13 @@ QByteArray EmfWriter::bytes(bool withEndRecord) const {
       .u16(64).u16(0).u32(0).u32(0).u32(0)
       .i32(devicePixels_.width()).i32(devicePixels_.height())
       .i32(deviceMillimetres_.width()).i32(deviceMillimetres_.height());
+  if (extended) h.u32(0).u32(0).u32(0).i32(deviceMicrometres_.width()).i32(deviceMicrometres_.height());
   return h.data() + body;
+}
+
+EmfWriter& EmfWriter::micrometres(QSize deviceMicrometres) {
+  deviceMicrometres_ = deviceMicrometres;
+  return *this;
 }
 
 QByteArray SolidDib(int width, int height, uint32_t colorRef) {

@@ -55,11 +55,13 @@ class EmfWriter {
   EmfWriter& record(uint32_t type, std::initializer_list<int32_t> values);
   EmfWriter& record(uint32_t type, const Bytes& params);
   EmfWriter& rawBytes(const QByteArray& bytes);
+  // The header's extension with the reference device's size in micrometres.
+  EmfWriter& micrometres(QSize deviceMicrometres);
   QByteArray bytes(bool withEndRecord = true) const;
 
  private:
   QRect bounds_, frame_;
-  QSize devicePixels_, deviceMillimetres_;
+  QSize devicePixels_, deviceMillimetres_, deviceMicrometres_;
   QByteArray records_;
   int recordCount_ = 0;
 };

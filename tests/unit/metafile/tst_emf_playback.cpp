@@ -133,11 +133,11 @@ class EmfPlayback : public QObject {
         << Picture().record(emf::EXTCREATEFONTINDIRECTW, FontW(1, -20, 0, "Arial")).record(emf::SELECTOBJECT, {1})
                .record(emf::SETTEXTALIGN, {24}).record(emf::SETBKMODE, {1}).record(emf::SETTEXTCOLOR, {kBlue})
                .record(emf::EXTTEXTOUTW, TextW(100, 200, "AB", {30, 30})).bytes()
-        << QStringList{"text \"AB\" at=(100,200) em=20 angle=0 color=#0000ff font=Arial"};
+        << QStringList{"text \"AB\" at=(100,200) em=20 angle=0 color=#0000ff font=Liberation Sans"};
     QTest::newRow("text-turned-by-escapement")
         << Picture().record(emf::EXTCREATEFONTINDIRECTW, FontW(1, -20, 450, "Arial")).record(emf::SELECTOBJECT, {1})
                .record(emf::SETTEXTALIGN, {24}).record(emf::SETBKMODE, {1}).record(emf::EXTTEXTOUTW, TextW(100, 200, "x")).bytes()
-        << QStringList{"text \"x\" at=(100,200) em=20 angle=45 color=#000000 font=Arial"};
+        << QStringList{"text \"x\" at=(100,200) em=20 angle=45 color=#000000 font=Liberation Sans"};
     QTest::newRow("emf-plus-comments-are-skipped")
         << Picture().record(emf::GDICOMMENT, Bytes().u32(8).raw("EMF+").padTo(4).u32(0)).record(emf::RECTANGLE, {0, 0, 10, 10}).bytes()
         << QStringList{"path [0,0 10x10] pen=#000000/cosmetic brush=#ffffff"};
@@ -187,7 +187,7 @@ class EmfPlayback : public QObject {
                                             .record(emf::SELECTOBJECT, {1}).record(emf::SETTEXTALIGN, {24})
                                             .record(emf::SETBKMODE, {1}).record(emf::EXTTEXTOUTW, Bytes().raw(record)).bytes(), 96, 96);
     QVERIFY(metafile);
-    QCOMPARE(DumpMetafile(*metafile), QStringList{"text \"Hi\" at=(100,200) em=20 angle=0 color=#000000 font=Arial"});
+    QCOMPARE(DumpMetafile(*metafile), QStringList{"text \"Hi\" at=(100,200) em=20 angle=0 color=#000000 font=Liberation Sans"});
   }
 
   void frameRegionLeavesTheInsideEmpty() {

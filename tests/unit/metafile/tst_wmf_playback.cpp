@@ -92,11 +92,11 @@ class WmfPlayback : public QObject {
         << Picture().record(wmf::CREATEFONTINDIRECT, Font(-100, 0, "Arial")).record(wmf::SELECTOBJECT, {0})
                .record(wmf::SETTEXTALIGN, {24}).record(wmf::SETBKMODE, {1})
                .record(wmf::SETTEXTCOLOR, {0x00FF, 0}).record(wmf::TEXTOUT, TextOut("Hi", 100, 200)).bytes()
-        << QStringList{"text \"Hi\" at=(9.6,19.2) em=9.6 angle=0 color=#ff0000 font=Arial"};
+        << QStringList{"text \"Hi\" at=(9.6,19.2) em=9.6 angle=0 color=#ff0000 font=Liberation Sans"};
     QTest::newRow("escapement-turns-text-counter-clockwise")
         << Picture().record(wmf::CREATEFONTINDIRECT, Font(-100, 900, "Arial")).record(wmf::SELECTOBJECT, {0})
                .record(wmf::SETTEXTALIGN, {24}).record(wmf::SETBKMODE, {1}).record(wmf::TEXTOUT, TextOut("Up", 100, 200)).bytes()
-        << QStringList{"text \"Up\" at=(9.6,19.2) em=9.6 angle=90 color=#000000 font=Arial"};
+        << QStringList{"text \"Up\" at=(9.6,19.2) em=9.6 angle=90 color=#000000 font=Liberation Sans"};
     QTest::newRow("standard-wmf-takes-its-first-window-as-frame")
         << WmfWriter().record(wmf::SETWINDOWORG, {10, 20}).record(wmf::SETWINDOWEXT, {100, 200})
                .record(wmf::RECTANGLE, {60, 120, 10, 20}).bytes()

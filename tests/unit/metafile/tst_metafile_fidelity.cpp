@@ -1,0 +1,216 @@
+// Text in symbol and dingbat faces, font stand-ins, widths set by the file, and the EMF frame,
+// each on a small generated file.
+#include "metafile/display_list.h"
+#include "metafile/font_substitutes.h"
+#include "metafile/metafile.h"
+#include "metafile/symbol_fonts.h"
+#include "metafile/text_layout.h"
+#include "metafile_writer.h"
+
+#include <QFontInfo>
+#include <QRawFont>
+#include <QtTest>
+
+using namespace korvel::metafile;
+using namespace korvel::test;
+
+namespace {
+WmfWriter Picture() { return std::move(WmfWriter().placeable(QRect(0, 0, 1000, 500), 1000)); }
+
+Bytes WmfFont(int16_t height, int16_t width, uint8_t charset, const QByteArray& face) {
+  Bytes b;
+  b.i16(height).i16(width).i16(0).i16(0).i16(400).u8(0).u8(0).u8(0).u8(charset).u8(0).u8(0).u8(0).u8(0);
+  b.raw(face).u8(0).padTo(2);
+  return b;
+}
+
+Bytes TextOut(const QByteArray& text) {
+  Bytes b;
+  b.i16(int16_t(text.size())).raw(text).padTo(2).i16(200).i16(10);
+  return b;
+}
+
+QByteArray WmfText(const QByteArray& face, uint8_t charset, const QByteArray& text) {
+  return Picture().record(wmf::CREATEFONTINDIRECT, WmfFont(-100, 0, charset, face)).record(wmf::SELECTOBJECT, {0})
+      .record(wmf::SETBKMODE, {1}).record(wmf::TEXTOUT, TextOut(text)).bytes();
+}
+
+QByteArray EmfWideText(const QString& face, const QString& text) {
+  Bytes font;
+  font.u32(1).i32(-20).i32(0).i32(0).i32(0).i32(400).u8(0).u8(0).u8(0).u8(2).u8(0).u8(0).u8(0).u8(0);
+  font.utf16(face.leftJustified(32, QChar(0)));
+  const uint32_t offString = 8 + 16 + 12 + 40;
+  Bytes t;
+  t.i32(0).i32(0).i32(-1).i32(-1).u32(1).f32(1).f32(1);
+  t.i32(10).i32(50).u32(uint32_t(text.size())).u32(offString).u32(0).i32(0).i32(0).i32(-1).i32(-1).u32(0);
+  t.utf16(text).padTo(4);
+  return EmfWriter(QRect(0, 0, 960, 480), QRect(0, 0, 25400, 12700), QSize(960, 960), QSize(254, 254))
+      .record(emf::EXTCREATEFONTINDIRECTW, font).record(emf::SELECTOBJECT, {1}).record(emf::SETBKMODE, {1})
+      .record(emf::EXTTEXTOUTW, t).bytes();
+}
+
+// Family names as Qt reports them, without the foundry it adds when two foundries share a name.
+QString PlainFamily(const QString& family) { return family.section(QStringLiteral(" ["), 0, 0); }
+
+const TextOp* FirstText(const Metafile& metafile) {
+  for (const DrawOp& op : DisplayListOf(metafile).ops)
+    if (const auto* text = std::get_if<TextOp>(&op.item)) return text;
+  return nullptr;
+}
+
+QString TextOf(const TextOp& op) {
+  QString all;
+  for (const TextChunk& c : op.chunks) all += c.text;
+  return all;
+}
+
+// Every position 0x20..0xFF, as a byte string and as the characters those positions are.
+QByteArray AllCodes() {
+  QByteArray codes;
+  for (int c = 0x20; c <= 0xFF; ++c) codes.append(char(c));
+  return codes;
+}
+}  // namespace
+
+class MetafileFidelity : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void symbolFontTextKeepsItsCodePositions_data() {
+    QTest::addColumn<QByteArray>("file");
+    const QString codes = QString::fromLatin1(AllCodes());
+    QString privateUse;
+    for (QChar c : codes) privateUse.append(QChar(char16_t(0xF000 + c.unicode())));
+    QTest::newRow("wmf-symbol-charset") << WmfText("Symbol", 2, AllCodes());
+    // A face in the ANSI charset: the bytes went through windows-1252, 0x80..0x9F included.
+    QTest::newRow("wmf-ansi-charset") << WmfText("Symbol", 0, AllCodes());
+    QTest::newRow("wmf-euclid-symbol") << WmfText("Euclid Symbol", 2, AllCodes());
+    QTest::newRow("emf-wide-private-use") << EmfWideText("Symbol", privateUse);
+  }
+
+  void symbolFontTextKeepsItsCodePositions() {
+    if (!SymbolMapFontInstalled()) QSKIP("Standard Symbols PS (fonts-urw-base35) is not installed");
+    QFETCH(QByteArray, file);
+    const auto metafile = ParseMetafile(file);
+    QVERIFY(metafile);
+    const TextOp* op = FirstText(*metafile);
+    QVERIFY(op);
+    QCOMPARE(TextOf(*op), QString::fromLatin1(AllCodes()));
+    QCOMPARE(op->font.family(), kSymbolMapFamily.toString());
+
+    // The drawn face itself carries every position Symbol fills, without falling back.
+    const QRawFont raw = QRawFont::fromFont(op->font);
+    QCOMPARE(PlainFamily(raw.familyName()), kSymbolMapFamily.toString());
+    for (char16_t c = 0x20; c <= 0xFE; ++c) {
+      if ((c >= 0x7F && c <= 0x9F) || c == 0xF0) continue;  // empty in Symbol too
+      QVERIFY2(raw.glyphIndexesForString(QString(QChar(c))).value(0) != 0, qPrintable(QString::number(c, 16)));
+    }
+    // Positions a Unicode table used to get wrong: 0xBE is the horizontal arrow extender (a
+    // flat bar, not "¾"), 0xF2 the integral (tall and narrow).
+    const auto outline = [&](char16_t c) {
+      return raw.pathForGlyph(raw.glyphIndexesForString(QString(QChar(c))).value(0)).boundingRect();
+    };
+    const QRectF extender = outline(0xBE), integral = outline(0xF2);
+    QVERIFY2(extender.width() > 4 * extender.height(), qPrintable(QStringLiteral("%1x%2").arg(extender.width()).arg(extender.height())));
+    QVERIFY(integral.height() > 2 * integral.width());
+  }
+
+  void mathAndDingbatFacesDrawWhatTheirCodesStandFor_data() {
+    QTest::addColumn<QByteArray>("face");
+    QTest::addColumn<char>("code");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("mt-extra-dot-accent") << QByteArray("MT Extra") << char(0x26) << QStringLiteral("\u02D9");
+    QTest::newRow("mt-extra-double-struck-r") << QByteArray("MT Extra") << char(0xA1) << QStringLiteral("\u211D");
+    QTest::newRow("wingdings-tick") << QByteArray("Wingdings") << char(0xFC) << QStringLiteral("\u2713");
+    QTest::newRow("wingdings-smiling-face") << QByteArray("Wingdings") << char(0x4A) << QStringLiteral("\u263A");
+    QTest::newRow("wingdings-circled-one") << QByteArray("Wingdings") << char(0x81) << QStringLiteral("\u2460");
+    QTest::newRow("wingdings-2-ticked-box") << QByteArray("Wingdings 2") << char(0x52) << QStringLiteral("\u2611");
+    QTest::newRow("webdings-tick") << QByteArray("Webdings") << char(0x61) << QStringLiteral("\u2714");
+  }
+
+  void mathAndDingbatFacesDrawWhatTheirCodesStandFor() {
+    QFETCH(QByteArray, face);
+    QFETCH(char, code);
+    QFETCH(QString, expected);
+    const auto metafile = ParseMetafile(WmfText(face, 2, QByteArray(1, code)));
+    QVERIFY(metafile);
+    const TextOp* op = FirstText(*metafile);
+    QVERIFY(op);
+    QCOMPARE(TextOf(*op), expected);
+    // The character is drawn by some installed face, not left as an empty box.
+    QVERIFY(QFontMetricsF(op->font).inFontUcs4(expected.toUcs4().value(0)) || QRawFont::fromFont(op->font).supportsCharacter(expected[0]));
+  }
+
+  void standInsResolveToTheirListedFaces() {
+    for (const FontStandIn& entry : kFontStandIns) {
+      const QStringList wanted = entry.families.toString().split(u',');
+      const QString got = PlainFamily(QFontInfo(QtFontFor(Font{.face = entry.face.toString()}, 100)).family());
+      QVERIFY2(wanted.contains(got), qPrintable(QStringLiteral("%1 -> %2 (install %3)").arg(entry.face, got, QLatin1String(entry.package))));
+    }
+  }
+
+  void chineseNamesOfOneFaceResolveAlike_data() {
+    QTest::addColumn<QString>("chinese");
+    QTest::addColumn<QString>("latin");
+    QTest::newRow("song") << QStringLiteral("宋体") << QStringLiteral("SimSun");
+    QTest::newRow("hei") << QStringLiteral("黑体") << QStringLiteral("SimHei");
+    QTest::newRow("kai") << QStringLiteral("楷体") << QStringLiteral("KaiTi");
+  }
+
+  void chineseNamesOfOneFaceResolveAlike() {
+    QFETCH(QString, chinese);
+    QFETCH(QString, latin);
+    QCOMPARE(QFontInfo(QtFontFor(Font{.face = chinese}, 100)).family(), QFontInfo(QtFontFor(Font{.face = latin}, 100)).family());
+  }
+
+  void setWidthIsReadAgainstTheGdiAverageWidth_data() {
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("stretch");
+    // GDI's average widths: Arial 0.441 em, Times New Roman 0.401 em.
+    QTest::newRow("arial-natural") << QStringLiteral("Arial") << 44.1 << 1.0;
+    QTest::newRow("arial-doubled") << QStringLiteral("Arial") << 88.2 << 2.0;
+    QTest::newRow("times-natural") << QStringLiteral("Times New Roman") << 40.1 << 1.0;
+  }
+
+  void setWidthIsReadAgainstTheGdiAverageWidth() {
+    QFETCH(QString, face);
+    QFETCH(double, width);
+    QFETCH(double, stretch);
+    TextLayoutInput in;
+    in.font.face = face;
+    in.font.height = -100;
+    in.font.width = width;
+    in.text = QStringLiteral("Pixie");
+    const TextLayoutResult laid = LayoutText(in);
+    const double got = laid.op.placement.m11() / laid.op.placement.m22();
+    QVERIFY2(std::abs(got - stretch) < 0.03 * stretch, qPrintable(QString::number(got)));
+  }
+
+  void emfFrameTakesTheDeviceSizeThatFitsTheBounds_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("expected");
+    // 1000 px over 250 mm, frame 100 mm: the drawing fills 400 px. The micrometre size is
+    // 3 % off and would shrink the frame; the whole millimetres fit the bounds.
+    QTest::newRow("millimetres-fit")
+        << EmfWriter(QRect(0, 0, 400, 400), QRect(0, 0, 10000, 10000), QSize(1000, 1000), QSize(250, 250))
+               .micrometres(QSize(258000, 258000)).record(emf::RECTANGLE, {0, 0, 400, 400}).bytes()
+        << QStringList{"path [0,0 378x378] pen=#000000/cosmetic brush=#ffffff"};
+    // 1000 px over 264.583 mm (96 dpi), rounded to 265 mm; frame 100 mm is 378 px.
+    QTest::newRow("micrometres-fit")
+        << EmfWriter(QRect(0, 0, 378, 378), QRect(0, 0, 10000, 10000), QSize(1000, 1000), QSize(265, 265))
+               .micrometres(QSize(264583, 264583)).record(emf::RECTANGLE, {0, 0, 378, 378}).bytes()
+        << QStringList{"path [0,0 378.05x378.05] pen=#000000/cosmetic brush=#ffffff"};
+  }
+
+  void emfFrameTakesTheDeviceSizeThatFitsTheBounds() {
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, expected);
+    const auto metafile = ParseMetafile(file, 96, 96);
+    QVERIFY(metafile);
+    QCOMPARE(DumpMetafile(*metafile), expected);
+  }
+};
+
+QTEST_MAIN(MetafileFidelity)
+#include "tst_metafile_fidelity.moc"
