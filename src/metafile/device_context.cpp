@@ -1,6 +1,7 @@
 #include "metafile/device_context.h"
 
 #include <cmath>
+#include <vector>
 
 namespace korvel::metafile {
 
@@ -44,7 +45,7 @@ void DeviceContext::select(const GdiObject& object) {
   else if (const auto* region = std::get_if<Region>(&object)) {
     QRegion device;
     for (const QPolygonF& polygon : toDevice_.map(region->path).toFillPolygons()) device = device.united(RegionOf(polygon));
-    selectClipRegion(&device, gdi::RGN_COPY);
+    combineClip(device, gdi::RGN_COPY);
   }
 }
 
@@ -96,7 +97,19 @@ void DeviceContext::selectClipRegion(const QRegion* deviceRegion, int mode) {
     if (mode == gdi::RGN_COPY) state_.clip.reset();
     return;
   }
-  combineClip(*deviceRegion, mode);
+  combineClip(refined(*deviceRegion), mode);
+}
+
+QRegion DeviceContext::refined(const QRegion& fileDevice) const {
+  if (refine_.isIdentity()) return fileDevice;
+  const int k = int(std::lround(refine_.m11()));
+  // Scaling by a whole factor keeps the rectangles' bands in order.
+  std::vector<QRect> rects;
+  rects.reserve(size_t(fileDevice.rectCount()));
+  for (const QRect& r : fileDevice) rects.emplace_back(r.x() * k, r.y() * k, r.width() * k, r.height() * k);
+  QRegion out;
+  out.setRects(rects.data(), int(rects.size()));
+  return out;
 }
 
 void DeviceContext::offsetClip(QPointF logicalOffset) {

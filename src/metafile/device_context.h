@@ -90,8 +90,10 @@ class DeviceContext {
 
   void intersectClipRect(const QRectF& logical);
   void excludeClipRect(const QRectF& logical);
-  // region in device units; nullptr with RGN_COPY resets clipping.
+  // region in the file's device units; nullptr with RGN_COPY resets clipping.
   void selectClipRegion(const QRegion* deviceRegion, int mode);
+  // A region in the file's device units in the refined device units that drawing uses.
+  QRegion refined(const QRegion& fileDevice) const;
   void offsetClip(QPointF logicalOffset);
 
   void save();

@@ -11,6 +11,7 @@ namespace korvel::metafile {
 namespace {
 constexpr uint32_t kSignature = 0x464D4520;  // " EMF"
 constexpr uint32_t kEmfPlusIdentifier = 0x2B464D45;  // "EMF+"
+constexpr double kFineDeviceUnits = 8000;  // device units across the frame, at least
 
 struct EmfHeader {
   QRectF bounds;  // device pixels, inclusive
@@ -124,10 +125,13 @@ std::optional<Playback> PlayEmf(QByteArrayView bytes) {
     frame = header->bounds.normalized();
     sizeMm = QSizeF(frame.width() / perMm.x(), frame.height() / perMm.y());
   }
-  out.list.frame = frame;
   out.sizeInches = sizeMm / 25.4;
+  // Device units are refined, as for WMF, so that clipping regions of whole device units
+  // stay finer than any screen shows at the enlargements the viewer offers.
+  const double refine = std::max(1.0, std::ceil(kFineDeviceUnits / std::max(frame.width(), frame.height())));
+  out.list.frame = QRectF(frame.topLeft() * refine, frame.size() * refine);
 
-  DeviceContext dc(out.list, perMm);
+  DeviceContext dc(out.list, perMm, refine);
   EmfInterpreter interpreter(dc);
   std::vector<QByteArrayView> emfPlus;
   ByteReader r(bytes);
@@ -165,7 +169,7 @@ std::optional<Playback> PlayEmf(QByteArrayView bytes) {
     (played ? out.stats.played : out.stats.unplayed)[RecordLabel(type)]++;
   }
   // Files whose GDI records draw nothing keep all their drawing in EMF+ records.
-  if (out.list.ops.empty() && !emfPlus.empty()) PlayEmfPlus(emfPlus, QSizeF(perMm.x(), perMm.y()), out.list, out.stats);
+  if (out.list.ops.empty() && !emfPlus.empty()) PlayEmfPlus(emfPlus, QSizeF(perMm.x(), perMm.y()) * refine, out.list, out.stats);
   if (out.list.frame.isEmpty()) out.list.frame = QRectF(0, 0, 1, 1);
   if (out.sizeInches.isEmpty()) out.sizeInches = QSizeF(1, 1);
   return out;

@@ -159,7 +159,7 @@ bool EmfInterpreter::playRegion(uint32_t type, ByteReader& r) {
         brush = *b;
       }
       QPainterPath device;
-      if (const std::optional<QRegion> region = ReadRegionData(r, size)) device.addRegion(*region);
+      if (const std::optional<QRegion> region = ReadRegionData(r, size)) device.addRegion(dc_.refined(*region));
       bool invertible = false;
       const QTransform toLogical = dc_.toDevice().inverted(&invertible);
       if (invertible && !device.isEmpty()) dc_.fillRegion(toLogical.map(device), brush);
@@ -171,8 +171,9 @@ bool EmfInterpreter::playRegion(uint32_t type, ByteReader& r) {
       const GdiObject* o = objects_.find(r.u32());
       const int32_t width = r.i32(), height = r.i32();
       const Brush* brush = o ? std::get_if<Brush>(o) : nullptr;
-      const std::optional<QRegion> region = r.ok() ? ReadRegionData(r, size) : std::nullopt;
-      if (!brush || !region) return true;
+      const std::optional<QRegion> fileRegion = r.ok() ? ReadRegionData(r, size) : std::nullopt;
+      if (!brush || !fileRegion) return true;
+      const std::optional<QRegion> region = dc_.refined(*fileRegion);
       // The frame is what the region loses when shrunk by the brush's width and height.
       const QTransform& t = dc_.toDevice();
       const int w = std::max(1, int(std::lround(std::abs(width * std::hypot(t.m11(), t.m12())))));

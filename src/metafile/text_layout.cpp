@@ -56,6 +56,13 @@ Metrics MetricsOf(const QFont& font) {
   return m;
 }
 
+// A combining mark that starts a piece of text (an accent the file places by itself) goes
+// over a no-break space, as it would otherwise be drawn on a dotted circle.
+QString WithBaseForMark(QString piece) {
+  if (!piece.isEmpty() && piece.front().category() == QChar::Mark_NonSpacing) piece.prepend(QChar(0x00A0));
+  return piece;
+}
+
 double Advance(const QFont& font, const QString& text) {
   if (!QGuiApplication::instance()) return text.size() * kDesignSize * 0.5;
   return QFontMetricsF(font).horizontalAdvance(text);
@@ -111,14 +118,15 @@ TextLayoutResult LayoutText(const TextLayoutInput& in) {
     while (i < text.size()) {
       const qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
       starts.push_back(total);
-      op.chunks.push_back(TextChunk{{total, 0}, text.mid(i, len)});
+      op.chunks.push_back(TextChunk{{total, 0}, WithBaseForMark(text.mid(i, len))});
       total += (d < in.dxDevice.size() ? in.dxDevice[d] : 0) * localPerDeviceX;
       d += size_t(len);
       i += len;
     }
   } else {
-    total = Advance(font, text);
-    op.chunks.push_back(TextChunk{{0, 0}, text});
+    QString drawn = WithBaseForMark(text);
+    total = Advance(font, drawn);
+    op.chunks.push_back(TextChunk{{0, 0}, std::move(drawn)});
   }
 
   double x0 = 0;

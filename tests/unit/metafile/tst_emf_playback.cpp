@@ -199,7 +199,9 @@ class EmfPlayback : public QObject {
     const auto* op = std::get_if<PathOp>(&DisplayListOf(*metafile).ops.at(0).item);
     QVERIFY(op);
     QCOMPARE(op->brush.color(), QColor(Qt::red));
-    const QPainterPath device = op->transform.map(op->path);
+    // In the file's device units (the display list refines them: 960 across the frame here).
+    const double refine = DisplayListOf(*metafile).frame.width() / 960;
+    const QPainterPath device = (op->transform * QTransform::fromScale(1 / refine, 1 / refine)).map(op->path);
     QVERIFY(device.contains(QPointF(11, 20)) && device.contains(QPointF(20, 11)) && device.contains(QPointF(20, 28.5)));
     QVERIFY(!device.contains(QPointF(20, 20)) && !device.contains(QPointF(13, 20)) && !device.contains(QPointF(20, 14)));
   }

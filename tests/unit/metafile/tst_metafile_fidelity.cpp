@@ -203,6 +203,17 @@ class MetafileFidelity : public QObject {
         << QStringList{"path [0,0 378.05x378.05] pen=#000000/cosmetic brush=#ffffff"};
   }
 
+  void emfClipKeepsFractionsOfADevicePixel() {
+    // Two logical units to a device pixel: a clip 11 units wide ends halfway through pixel 5.
+    const QByteArray file = EmfWriter(QRect(0, 0, 100, 100), QRect(0, 0, 2646, 2646), QSize(960, 960), QSize(254, 254))
+                                .record(emf::SETMAPMODE, {8}).record(emf::SETWINDOWEXTEX, {200, 200})
+                                .record(emf::SETVIEWPORTEXTEX, {100, 100}).record(emf::INTERSECTCLIPRECT, {0, 0, 11, 11})
+                                .record(emf::RECTANGLE, {0, 0, 200, 200}).bytes();
+    const auto metafile = ParseMetafile(file, 96, 96);
+    QVERIFY(metafile);
+    QCOMPARE(DumpMetafile(*metafile), QStringList{"path [0,0 99.99x99.99] pen=#000000/cosmetic brush=#ffffff clip=[0,0 5.5x5.5]"});
+  }
+
   void emfFrameTakesTheDeviceSizeThatFitsTheBounds() {
     QFETCH(QByteArray, file);
     QFETCH(QStringList, expected);
