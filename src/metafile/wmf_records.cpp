@@ -350,9 +350,14 @@ bool WmfInterpreter::playText(uint16_t function, ByteReader& r) {
   const QByteArrayView bytes = r.slice(r.position(), n);
   r.skip(n + (n & 1));
   t.text = DecodeAnsiText(bytes, charset);
-  if (r.remaining() >= qsizetype(n) * 2) {
+  // With ETO_PDY each character has a horizontal and a vertical advance.
+  const bool pairs = (t.options & gdi::ETO_PDY) != 0;
+  if (r.remaining() >= qsizetype(n) * (pairs ? 4 : 2)) {
     std::vector<double> dx;
-    for (qsizetype i = 0; i < n; ++i) dx.push_back(r.i16());
+    for (qsizetype i = 0; i < n; ++i) {
+      dx.push_back(r.i16());
+      if (pairs) t.dy.push_back(r.i16());
+    }
     t.dx = FoldAdvancesToCharacters(t.text, dx, charset);
   }
   dc_.text(t);

@@ -203,6 +203,20 @@ class MetafileFidelity : public QObject {
         << QStringList{"path [0,0 378.05x378.05] pen=#000000/cosmetic brush=#ffffff"};
   }
 
+  void wmfTextWithVerticalAdvancesReadsPairs() {
+    // ETO_PDY: (dx, dy) for each character; C starts 30 + 40 units after A.
+    Bytes text;
+    text.i16(200).i16(10).i16(3).u16(0x2000).raw("ABC").padTo(2);
+    for (int16_t d : {30, 5, 40, 5, 50, 5}) text.i16(d);
+    const auto metafile = ParseMetafile(Picture().record(wmf::CREATEFONTINDIRECT, WmfFont(-100, 0, 0, "Arial"))
+                                            .record(wmf::SELECTOBJECT, {0}).record(wmf::EXTTEXTOUT, text).bytes());
+    QVERIFY(metafile);
+    const TextOp* op = FirstText(*metafile);
+    QVERIFY(op && op->chunks.size() == 3);
+    const auto at = [&](int i) { return op->placement.map(op->chunks[size_t(i)].position).x(); };
+    QCOMPARE(qRound(100 * (at(2) - at(0)) / (at(1) - at(0))), 233);
+  }
+
   void emfClipKeepsFractionsOfADevicePixel() {
     // Two logical units to a device pixel: a clip 11 units wide ends halfway through pixel 5.
     const QByteArray file = EmfWriter(QRect(0, 0, 100, 100), QRect(0, 0, 2646, 2646), QSize(960, 960), QSize(254, 254))
