@@ -2,6 +2,8 @@
 #include "metafile/playback.h"
 #include "metafile/wmf_interpreter.h"
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <cmath>
 
 namespace korvel::metafile {
@@ -68,12 +70,22 @@ std::optional<QRectF> FirstWindow(QByteArrayView records) {
   return QRectF(org, QSizeF(ext->x(), ext->y())).normalized();
 }
 
+// The cells of a text operation's pieces, at their positions and lengths, in device space.
+QRectF TextBounds(const TextOp& t) {
+  if (!QGuiApplication::instance()) return t.placement.mapRect(QRectF(0, -100, 100, 120));
+  const QFontMetricsF fm(t.font);
+  QRectF local;
+  for (const TextChunk& c : t.chunks)
+    local |= QRectF(c.position.x(), c.position.y() - fm.ascent(), std::max(1.0, fm.horizontalAdvance(c.text)), fm.height());
+  return t.placement.mapRect(local);
+}
+
 QRectF DrawnBounds(const DisplayList& list) {
   QRectF bounds;
   for (const DrawOp& op : list.ops) {
     QRectF r;
     if (const auto* p = std::get_if<PathOp>(&op.item)) r = p->transform.mapRect(p->path.controlPointRect());
-    else if (const auto* t = std::get_if<TextOp>(&op.item)) r = t->placement.mapRect(QRectF(0, -100, 100, 120));
+    else if (const auto* t = std::get_if<TextOp>(&op.item)) r = TextBounds(*t);
     else if (const auto* i = std::get_if<ImageOp>(&op.item)) r = i->transform.mapRect(i->source);
     bounds = bounds.united(r);
   }

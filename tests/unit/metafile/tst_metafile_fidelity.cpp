@@ -217,6 +217,18 @@ class MetafileFidelity : public QObject {
     QCOMPARE(qRound(100 * (at(2) - at(0)) / (at(1) - at(0))), 233);
   }
 
+  void windowlessWmfTakesItsSizeFromTheTextItDraws() {
+    // No placeable header, no window: the frame is what the records draw. Text aligned by its
+    // top reaches down a whole line and across all its letters.
+    const QByteArray file = WmfWriter().record(wmf::SETMAPMODE, {1}).record(wmf::CREATEFONTINDIRECT, WmfFont(-100, 0, 0, "Arial"))
+                                .record(wmf::SELECTOBJECT, {0}).record(wmf::SETBKMODE, {1})
+                                .record(wmf::TEXTOUT, Bytes().i16(10).raw("HHHHHHHHHH").i16(0).i16(0)).bytes();
+    const auto metafile = ParseMetafile(file, 96, 96);
+    QVERIFY(metafile);
+    const QSize size = FrameSizePixels(*metafile);
+    QVERIFY2(size.width() > 600 && size.height() >= 100, qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+  }
+
   void emfClipKeepsFractionsOfADevicePixel() {
     // Two logical units to a device pixel: a clip 11 units wide ends halfway through pixel 5.
     const QByteArray file = EmfWriter(QRect(0, 0, 100, 100), QRect(0, 0, 2646, 2646), QSize(960, 960), QSize(254, 254))
