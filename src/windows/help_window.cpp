@@ -12,8 +12,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-TForm2* Form2 = nullptr;
-
 // The background is compiled into a static library, where nothing else would pull it in.
 static void InitialiseHelpResources() { Q_INIT_RESOURCE(help); }
 

@@ -39,5 +39,3 @@ class TForm2 : public QDialog {
   QWidget* BuildPage(int index, korvel::widgets::TImage*& image,
                      const std::shared_ptr<const korvel::picture::Picture>& background);
 };
-
-extern TForm2* Form2;
