@@ -1,5 +1,18 @@
 #pragma once
-// Keeping a window in the window manager's "above" band.
+// Keeping the viewer in front of the program being taught.
+//
+// Window managers keep "above" windows over normal and maximised ones, but stack a
+// focused full-screen window over the "above" layer, so a slide show hides the viewer.
+// They do stack a window over the window it is transient for (WM_TRANSIENT_FOR), so while
+// a full-screen window of another program is active the viewer declares itself
+// transient for it, and drops that again when the active window is no full-screen one.
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <vector>
+
 class QWidget;
 
 namespace korvel::platform {
@@ -10,5 +23,46 @@ void MakeStayOnTop(QWidget& window);
 // Puts the window back on top of the stack without taking the focus, after another
 // program has been activated.
 void AssertTopMost(QWidget& window);
+
+// What the X server says about the active window and the windows it is transient for.
+struct ActiveWindowFacts {
+  std::uint32_t id = 0;
+  bool ours = false;        // one of this program's windows
+  bool fullScreen = false;  // _NET_WM_STATE_FULLSCREEN
+};
+
+// The window the viewer should be transient for, given the active window followed by the
+// chain of windows it is transient for (empty: nothing is active) and the present parent
+// (0: none). While the viewer or its dialogs are active nothing changes, so clicking the
+// viewer over a slide show neither lowers it nor lets the slide show cover it.
+std::uint32_t ChooseTransientParent(const std::vector<ActiveWindowFacts>& activeChain,
+                                    std::uint32_t present);
+
+// Follows the active window of an X11 desktop (XWayland included) and keeps `window` in
+// front of it. Does nothing on other platforms, where the "above" state is all there is.
+class StayOnTop : public QObject, public QAbstractNativeEventFilter {
+ public:
+  explicit StayOnTop(QWidget& window);
+  ~StayOnTop() override;
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+  // Re-reads the active window and applies the choice; called on every change.
+  void Update();
+
+  // The window the viewer is now transient for (0: none).
+  std::uint32_t TransientParent() const { return parent_; }
+
+ private:
+  bool IsOurs(std::uint32_t id) const;
+  void Watch(std::uint32_t id);
+  void ScheduleUpdate();
+
+  QPointer<QWidget> window_;
+  bool active_ = false;       // on an X11 connection
+  std::uint32_t parent_ = 0;  // present WM_TRANSIENT_FOR set by us
+  std::uint32_t watched_ = 0;  // foreign window whose state changes we listen to
+  bool updatePending_ = false;
+};
 
 }  // namespace korvel::platform

@@ -67,6 +67,7 @@ TForm1::TForm1(ViewerState& state, QWidget* parent)
   setObjectName("Form1");
   setWindowTitle(rules::kTitle);
   korvel::platform::MakeStayOnTop(*this);
+  new korvel::platform::StayOnTop(*this);  // in front of full-screen programs too; owned by this
   setFocusPolicy(Qt::StrongFocus);
   setGeometry(53, 268, 593, 445);  // design bounds; FormCreate replaces them
   BuildControls();

@@ -15,8 +15,10 @@ TOOLS_DIR="${3:?usage: $0 KORVEL_BINARY SOURCE_DIR TOOLS_DIR}"
 KORVEL="$(realpath "$KORVEL")" SOURCE_DIR="$(realpath "$SOURCE_DIR")" TOOLS_DIR="$(realpath "$TOOLS_DIR")"
 
 # Only ever drive the private test server that with-x.sh started: synthetic key presses
-# must not land on somebody's desktop. Outside it, start one of our own.
-if [ -z "${KORVEL_E2E_DISPLAY:-}" ] || [ "${DISPLAY:-}" != "$KORVEL_E2E_DISPLAY" ]; then
+# must not land on somebody's desktop. Outside it, or when the test wants another window
+# manager (KORVEL_TEST_WM) than the one running, start one of our own.
+if [ -z "${KORVEL_E2E_DISPLAY:-}" ] || [ "${DISPLAY:-}" != "$KORVEL_E2E_DISPLAY" ] ||
+  [ "${KORVEL_TEST_WM:-openbox}" != "${KORVEL_E2E_WM:-openbox}" ]; then
   exec "$SOURCE_DIR/scripts/with-x.sh" bash "$0" "$@"
 fi
 
@@ -116,9 +118,11 @@ make_bmp() { "$TOOLS_DIR/make_bmp" "$@"; }
 
 # --- windows ---------------------------------------------------------------------------
 
-# managed_windows: the top-level windows the window manager manages, bottom to top.
+# managed_windows: the top-level windows the window manager manages, bottom to top (in
+# the order of mapping where the manager publishes no stacking list, as xfwm4 at first).
 managed_windows() {
-  xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# //p' | tr -d ',' | tr ' ' '\n' | grep . || true
+  { xprop -root _NET_CLIENT_LIST_STACKING | grep '#' || xprop -root _NET_CLIENT_LIST; } |
+    sed -n 's/.*# //p' | tr -d ',' | tr ' ' '\n' | grep . || true
 }
 
 window_pid() { xprop -id "$1" _NET_WM_PID 2>/dev/null | sed -n 's/.* = //p'; }

@@ -61,6 +61,8 @@ static int windows_of(Display* dpy, long pid, Window* out, int max) {
   unsigned long n;
   unsigned long* list =
       get_longs(dpy, DefaultRootWindow(dpy), "_NET_CLIENT_LIST_STACKING", XA_WINDOW, &n);
+  /* xfwm4 leaves the stacking list out until something is restacked. */
+  if (!list) list = get_longs(dpy, DefaultRootWindow(dpy), "_NET_CLIENT_LIST", XA_WINDOW, &n);
   int found = 0;
   for (unsigned long i = 0; i < n && found < max; ++i)
     if (window_pid(dpy, (Window)list[i]) == pid) out[found++] = (Window)list[i];
