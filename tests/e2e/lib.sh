@@ -172,8 +172,9 @@ has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "_NET_WM_STATE_$2\b"; }
 # stacking_position WID: index in the bottom-to-top stacking list.
 stacking_position() { managed_windows | grep -nx "$1" | cut -d: -f1; }
 
+# active_window: the first value only (xfwm4 appends a second one, 0x0).
 active_window() {
-  xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# //p' | xargs printf '%d\n' 2>/dev/null
+  xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# //p' | cut -d, -f1 | xargs printf '%d\n' 2>/dev/null
 }
 
 is_active() { [ "$(active_window)" = "$(printf '%d' "$1")" ]; }

@@ -11,11 +11,10 @@ mkdir -p "$WORK/series"
 colours=(FF00FF 00FFFF FFFF00 00FF00)  # A01..A04: one colour each, the same proportions
 for i in 1 2 3 4; do make_bmp 200 150 "${colours[i - 1]}" "$WORK/series/A0$i.bmp"; done
 
-results=()
 failures=()
 # record KIND STEP OUTCOME: one line of the report; a failed check is remembered.
 record() {
-  results+=("$WM $1 $2: $3")
+  echo "$WM $1 $2: $3" >&3
   [ "$3" = ok ] || failures+=("$1 $2: $3")
 }
 
@@ -40,13 +39,29 @@ check_front() {
 }
 
 # activate_other: click the other program's window beside the viewer, as a presenter
-# does; where the click did not activate it, ask the window manager as a taskbar does
-# (xfwm4 refuses that request while the viewer holds a later user time).
+# does; where that did not activate it, ask the window manager as a taskbar does (with
+# a fresh time), and last give it the input focus directly. xfwm4 4.16 on Xvfb keeps
+# xlogo inactive through all three at times, the viewer unchanged or not: under it that
+# is reported as a skip, since it says nothing about the viewer.
 activate_other() {
   click 300 400
-  local deadline=$((SECONDS + 3))
-  until is_active "$OTHER_WID"; do
-    [ "$SECONDS" -lt "$deadline" ] || { activate "$OTHER_WID"; return; }
+  wait_active "$OTHER_WID" 2 && return
+  "$TOOLS_DIR/xprobe" activate "$OTHER_WID"
+  wait_active "$OTHER_WID" 2 && return
+  xdotool windowfocus "$OTHER_WID" 2>/dev/null || true
+  wait_active "$OTHER_WID" 3 && return
+  if [ "$WM" = xfwm4 ]; then
+    echo "SKIP [$TEST_NAME]: xfwm4 did not activate xlogo on a click, a request or a focus change" >&3
+    exit 77
+  fi
+  fail "window $OTHER_WID did not become active"
+}
+
+# wait_active WID SECONDS: true once WID is the active window.
+wait_active() {
+  local deadline=$((SECONDS + $2))
+  until is_active "$1"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.05
   done
 }
@@ -71,9 +86,7 @@ for kind in normal maximised fullscreen; do
   # A click on the viewer's picture activates it; Right then steps to the next picture.
   read -r x y w h < <(client_geometry "$WID")
   click $((x + w / 2)) $((y + h / 2))
-  deadline=$((SECONDS + 3))
-  until is_active "$WID" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.05; done
-  if is_active "$WID"; then
+  if wait_active "$WID" 3; then
     record "$kind" "click activates" ok
     xdotool key Right
     title="Korvel  0$((shown + 1)).bmp"
@@ -95,5 +108,4 @@ for kind in normal maximised fullscreen; do
   wait "$OTHER_PID" 2>/dev/null || true
 done
 
-printf '%s\n' "${results[@]}" >&3
 ((${#failures[@]} == 0)) || fail "under $WM: $(printf '%s; ' "${failures[@]}")"

@@ -10,6 +10,8 @@
  *                                        geometry held still for 150 ms; print its id
  *   xprobe state WID add|remove ATOM...  _NET_WM_STATE request, e.g. MAXIMIZED_VERT
  *   xprobe close WID                     _NET_CLOSE_WINDOW request (the close button)
+ *   xprobe activate WID                  _NET_ACTIVE_WINDOW request as a taskbar sends it,
+ *                                        with the server's present time
  *   xprobe pixel X Y                     root pixel as RRGGBB
  *   xprobe count X Y W H RRGGBB TOL      pixels of the area within TOL of the colour
  *   xprobe bbox X Y W H RRGGBB TOL       "x y w h" of those pixels, "none" if there are none
@@ -225,6 +227,18 @@ static int ignore_errors(Display* dpy, XErrorEvent* error) {
   return 0;
 }
 
+/* The server's present time: the stamp of a property change on a window of our own. */
+static Time server_time(Display* dpy) {
+  Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  XSelectInput(dpy, w, PropertyChangeMask);
+  Atom atom = XInternAtom(dpy, "_XPROBE_TIME", False);
+  XChangeProperty(dpy, w, atom, XA_STRING, 8, PropModeReplace, (const unsigned char*)"", 0);
+  XEvent ev;
+  XWindowEvent(dpy, w, PropertyChangeMask, &ev);
+  XDestroyWindow(dpy, w);
+  return ev.xproperty.time;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
   Display* dpy = XOpenDisplay(NULL);
@@ -260,6 +274,19 @@ int main(int argc, char** argv) {
     rc = 0;
   } else if (!strcmp(cmd, "close") && argc == 3) {
     send_root_message(dpy, parse_window(argv[2]), "_NET_CLOSE_WINDOW", CurrentTime, 1, 0);
+    rc = 0;
+  } else if (!strcmp(cmd, "activate") && argc == 3) {
+    XEvent ev;
+    memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = parse_window(argv[2]);
+    ev.xclient.message_type = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 2; /* source: a pager or taskbar */
+    ev.xclient.data.l[1] = (long)server_time(dpy);
+    XSendEvent(dpy, DefaultRootWindow(dpy), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(dpy);
     rc = 0;
   } else if (!strcmp(cmd, "pixel") && argc == 4) {
     int x = atoi(argv[2]), y = atoi(argv[3]), w = 1, h = 1;
