@@ -119,6 +119,18 @@ void SelectEvents(xcb_connection_t* c, xcb_window_t w, uint32_t mask, bool add) 
   xcb_discard_reply(c, change.sequence);
 }
 
+bool HasState(xcb_connection_t* c, xcb_window_t w, xcb_atom_t state) {
+  const std::vector<uint32_t> states = Property(c, w, AtomsOf(c).wmState, XCB_ATOM_ATOM);
+  return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+bool IsIconic(xcb_connection_t* c, xcb_window_t w) {
+  constexpr uint32_t kIconicState = 3;
+  static const xcb_atom_t wmState = Atom(c, "WM_STATE");
+  const std::vector<uint32_t> state = Property(c, w, wmState, wmState);
+  return !state.empty() && state.front() == kIconicState;
+}
+
 }  // namespace
 
 StayOnTop::StayOnTop(QWidget& window) : QObject(&window), window_(&window) {
@@ -191,10 +203,7 @@ void StayOnTop::Update() {
   while (id && id != RootOf(c) && static_cast<int>(chain.size()) < kTransientChainLimit) {
     if (std::any_of(chain.begin(), chain.end(), [id](const auto& f) { return f.id == id; })) break;
     ActiveWindowFacts facts{id, IsOurs(id), false};
-    if (!facts.ours) {
-      const std::vector<uint32_t> state = Property(c, id, atoms.wmState, XCB_ATOM_ATOM);
-      facts.fullScreen = std::find(state.begin(), state.end(), atoms.fullScreen) != state.end();
-    }
+    if (!facts.ours) facts.fullScreen = HasState(c, id, atoms.fullScreen);
     chain.push_back(facts);
     const std::vector<uint32_t> owner = Property(c, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
     id = owner.empty() ? 0 : owner.front();
@@ -208,6 +217,12 @@ void StayOnTop::Update() {
     return;
   }
   const auto viewer = static_cast<xcb_window_t>(window_->winId());
+  // Managers minimise a window's helpers with it: when the presenter minimises the slide
+  // show, the viewer goes too, and comes back here unless the presenter had minimised it.
+  const bool iconic = IsIconic(c, viewer);
+  const bool restore = parent_ && !parent && iconic && !iconicWhenFollowing_ &&
+                       HasState(c, parent_, Atom(c, "_NET_WM_STATE_HIDDEN"));
+  if (parent && !parent_) iconicWhenFollowing_ = iconic;
   if (parent) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, viewer, XCB_ATOM_WM_TRANSIENT_FOR,
                         XCB_ATOM_WINDOW, 32, 1, &parent);
@@ -216,6 +231,7 @@ void StayOnTop::Update() {
   }
   if ((parent != 0) != (parent_ != 0)) SetWindowType(c, viewer, parent != 0);
   parent_ = parent;
+  if (restore) xcb_map_window(c, viewer);  // iconic to normal, without taking the focus
   // Some managers re-stack a window only when asked after its owner changed.
   RequestAbove(c, viewer);
   xcb_flush(c);

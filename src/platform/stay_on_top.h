@@ -63,6 +63,7 @@ class StayOnTop : public QObject, public QAbstractNativeEventFilter {
   std::uint32_t parent_ = 0;  // present WM_TRANSIENT_FOR set by us
   std::uint32_t watched_ = 0;  // foreign window whose state changes we listen to
   bool updatePending_ = false;
+  bool iconicWhenFollowing_ = false;  // the presenter had minimised the viewer already
 };
 
 }  // namespace korvel::platform

@@ -40,7 +40,7 @@ check_front() {
 
 # activate_other: click the other program's window beside the viewer, as a presenter
 # does; where that did not activate it, ask the window manager as a taskbar does (with
-# a fresh time), and last give it the input focus directly. xfwm4 4.16 on Xvfb keeps
+# a fresh time), and last give it the input focus directly. xfwm4 4.18 on Xvfb keeps
 # xlogo inactive through all three at times, the viewer unchanged or not: under it that
 # is reported as a skip, since it says nothing about the viewer.
 activate_other() {
