@@ -208,6 +208,8 @@ void StayOnTop::Update() {
     const std::vector<uint32_t> owner = Property(c, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
     id = owner.empty() ? 0 : owner.front();
   }
+  const bool lastActiveOurs = lastActiveOurs_;
+  lastActiveOurs_ = !chain.empty() && chain.front().ours;
   // A window going full screen while active says so in its own state, not in the root's.
   Watch(!chain.empty() && !chain.front().ours ? chain.front().id : 0);
 
@@ -218,10 +220,11 @@ void StayOnTop::Update() {
   }
   const auto viewer = static_cast<xcb_window_t>(window_->winId());
   // Managers minimise a window's helpers with it: when the presenter minimises the slide
-  // show, the viewer goes too, and comes back here unless the presenter had minimised it.
+  // show, the viewer goes too, and comes back here. Not when the presenter minimised the
+  // viewer (then the viewer was the active window, and some managers take the show along).
   const bool iconic = IsIconic(c, viewer);
   const bool restore = parent_ && !parent && iconic && !iconicWhenFollowing_ &&
-                       HasState(c, parent_, Atom(c, "_NET_WM_STATE_HIDDEN"));
+                       !lastActiveOurs && HasState(c, parent_, Atom(c, "_NET_WM_STATE_HIDDEN"));
   if (parent && !parent_) iconicWhenFollowing_ = iconic;
   if (parent) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, viewer, XCB_ATOM_WM_TRANSIENT_FOR,

@@ -64,6 +64,7 @@ class StayOnTop : public QObject, public QAbstractNativeEventFilter {
   std::uint32_t watched_ = 0;  // foreign window whose state changes we listen to
   bool updatePending_ = false;
   bool iconicWhenFollowing_ = false;  // the presenter had minimised the viewer already
+  bool lastActiveOurs_ = false;       // the viewer or its dialog was the active window
 };
 
 }  // namespace korvel::platform
