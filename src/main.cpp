@@ -5,9 +5,11 @@
 #include "picture/load_ahead.h"
 #include "platform/qt_translation.h"
 #include "rules/command_line.h"
+#include "rules/geometry.h"
 
 #include <QApplication>
 #include <QThread>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -51,7 +53,11 @@ korvel::picture::PictureLoadAhead StartReadingCommandLinePicture(int argc, char*
   const auto path = korvel::rules::CommandLinePicturePath(args, QString());
   if (!path) return {};
   QThread::currentThread();  // this thread becomes Qt's main thread before the worker's first Qt object
-  return korvel::picture::PictureLoadAhead::Start(*path);
+  // The picture first shows in the start-up window, whose width is known before the screen
+  // is (all but the smallest screens): a big photo is decoded only that large. A larger window
+  // or pixel ratio decodes it again when it is drawn.
+  const QSize startupCover(korvel::rules::StartupClientWidth(INT_MAX), 0);
+  return korvel::picture::PictureLoadAhead::Start(*path, startupCover);
 }
 
 }  // namespace

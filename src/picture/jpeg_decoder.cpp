@@ -2,6 +2,7 @@
 
 #include "picture/picture.h"
 #include "picture/picture_errors.h"
+#include "rules/jpeg_scale.h"
 
 #include <QIODevice>
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -19,7 +21,7 @@
 // error_exit longjmps back to a setjmp in one of the two small phase functions below. Every
 // frame that jump can pass over (libjpeg's own, our source callbacks, the phase functions)
 // holds only plain data, so no destructor is skipped; the C++ objects (the image, the job,
-// the clean-up guard) live in DecodeJpeg, above the setjmp frames, and are never jumped over.
+// the clean-up guard) live in DecodeScaledJpeg, above the setjmp frames, and are never jumped over.
 
 namespace korvel::picture {
 namespace {
@@ -37,7 +39,14 @@ struct JpegJob {
   bool headerRead;
   bool dataEnded;  // the file ended inside the image data
   bool streamEndedInHeader;
+  bool hitMarker;  // the image data ended at a marker
   int errorCode;
+  QSize cover;  // device pixels the picture is shown on; empty: the whole picture
+  int denominator;
+  qint64 bytesRead;
+  qint64 zeroRun;        // zero bytes read in a row, up to the end of the last chunk
+  QByteArray* recorded;  // owned by the caller, above the setjmp frames
+  bool recordingFailed;
   JOCTET buffer[kReadChunkBytes];
 };
 
@@ -49,9 +58,12 @@ JpegJob& JobOf(j_common_ptr cinfo) { return *static_cast<JpegJob*>(cinfo->client
   std::longjmp(job.escape, 1);
 }
 
-// Warnings (damaged data) are counted, never printed: they are not failures.
+// Warnings (damaged data) are counted, never printed: they are not failures. A marker met
+// inside the image data means the data ended there: libjpeg decodes the rest from nothing.
 void CountWarnings(j_common_ptr cinfo, int messageLevel) {
-  if (messageLevel < 0) ++cinfo->err->num_warnings;
+  if (messageLevel >= 0) return;
+  ++cinfo->err->num_warnings;
+  if (cinfo->err->msg_code == JWRN_HIT_MARKER) JobOf(cinfo).hitMarker = true;
 }
 
 void PrintNothing(j_common_ptr) {}
@@ -59,9 +71,31 @@ void PrintNothing(j_common_ptr) {}
 void InitSource(j_decompress_ptr) {}
 void TermSource(j_decompress_ptr) {}
 
+// Counts the zero bytes ending the chunk just read; true when the run is long enough to mean
+// the data has ended.
+bool EndsInLongZeroRun(JpegJob& job, qint64 count) {
+  qint64 trailing = 0;
+  while (trailing < count && job.buffer[count - 1 - trailing] == 0) ++trailing;
+  job.zeroRun = trailing == count ? job.zeroRun + count : trailing;
+  return job.zeroRun >= kJpegZeroRunEndsData;
+}
+
 boolean FillInputBuffer(j_decompress_ptr cinfo) {
   JpegJob& job = JobOf(reinterpret_cast<j_common_ptr>(cinfo));
-  qint64 count = job.device->read(reinterpret_cast<char*>(job.buffer), kReadChunkBytes);
+  qint64 count = job.dataEnded ? 0 : job.device->read(reinterpret_cast<char*>(job.buffer), kReadChunkBytes);
+  if (count > 0) {
+    job.bytesRead += count;
+    if (job.recorded) {
+      try {
+        job.recorded->append(reinterpret_cast<const char*>(job.buffer), count);
+      } catch (const std::bad_alloc&) {  // no exception may cross libjpeg's frames
+        job.recorded->clear();
+        job.recorded = nullptr;
+        job.recordingFailed = true;
+      }
+    }
+    if (EndsInLongZeroRun(job, count)) count = 0;
+  }
   if (count <= 0) {
     if (!job.headerRead) {
       job.streamEndedInHeader = true;
@@ -98,32 +132,36 @@ int ReadHeader(JpegJob* job) {
   jpeg_read_header(&job->cinfo, TRUE);
   job->headerRead = true;
   job->cinfo.out_color_space = JCS_RGB;
-  jpeg_calc_output_dimensions(&job->cinfo);
-  const quint64 pixels = quint64(job->cinfo.output_width) * job->cinfo.output_height;
+  const quint64 pixels = quint64(job->cinfo.image_width) * job->cinfo.image_height;
   if (pixels > kMaxJpegPixels) ERREXIT1(&job->cinfo, JERR_IMAGE_TOO_BIG, JPEG_MAX_DIMENSION);
+  job->denominator = rules::JpegScaleDenominator(
+      QSize(int(job->cinfo.image_width), int(job->cinfo.image_height)), job->cover);
+  job->cinfo.scale_num = 1;
+  job->cinfo.scale_denom = unsigned(job->denominator);
+  jpeg_calc_output_dimensions(&job->cinfo);
   return 0;
 }
 
 // Phase 2: decode every row straight into the caller's pixel buffer. Returns 0 or a code.
+// Decoding ends with the last row: the trailer after it (and whatever pads the file) is never
+// read, so the decompressor is aborted rather than finished.
 int DecodeRows(JpegJob* job, unsigned char* pixels, std::size_t bytesPerLine) {
   if (setjmp(job->escape)) return job->errorCode;
   jpeg_decompress_struct& cinfo = job->cinfo;
   jpeg_start_decompress(&cinfo);
   JSAMPROW rows[kRowsPerCall];
-  while (cinfo.output_scanline < cinfo.output_height && !job->dataEnded) {
+  // In a picture of one scan the rows after the end of the data would only be grey; in one
+  // of several, later scans still hold what the rows show.
+  const bool oneScan = !jpeg_has_multiple_scans(&cinfo);
+  while (cinfo.output_scanline < cinfo.output_height && !job->dataEnded && !(oneScan && job->hitMarker)) {
     const JDIMENSION count = std::min(kRowsPerCall, cinfo.output_height - cinfo.output_scanline);
     for (JDIMENSION i = 0; i < count; ++i) rows[i] = pixels + (cinfo.output_scanline + i) * bytesPerLine;
     jpeg_read_scanlines(&cinfo, rows, count);
   }
-  if (cinfo.output_scanline < cinfo.output_height) {
-    // The data ended early: show the rows decoded so far over grey rather than decoding
-    // the rest of a possibly huge image from nothing.
-    const std::size_t done = cinfo.output_scanline;
-    std::memset(pixels + done * bytesPerLine, 0x80, (cinfo.output_height - done) * bytesPerLine);
-    jpeg_abort_decompress(&cinfo);
-    return 0;
-  }
-  jpeg_finish_decompress(&cinfo);
+  // When the data ended early the rows decoded so far are kept, rather than decoding the rest
+  // of a possibly huge image from nothing; the rows below are never touched, so a picture
+  // that claims a huge size and holds no data costs address space, not memory.
+  jpeg_abort_decompress(&cinfo);
   return 0;
 }
 
@@ -139,9 +177,10 @@ struct DestroyDecompressor {
 
 }  // namespace
 
-QImage DecodeJpeg(QIODevice& device) {
+ScaledJpeg DecodeScaledJpeg(QIODevice& device, QSize cover, QByteArray* recorded) {
   auto job = std::make_unique<JpegJob>();  // value-initialised: all zero
   job->device = &device;
+  job->recorded = recorded;
   job->cinfo.err = jpeg_std_error(&job->errorManager);
   job->errorManager.error_exit = ExitWithMessageCode;
   job->errorManager.emit_message = CountWarnings;
@@ -154,12 +193,30 @@ QImage DecodeJpeg(QIODevice& device) {
   job->source.term_source = TermSource;
   DestroyDecompressor destroy{job.get()};
 
+  job->cover = cover;
   if (const int code = ReadHeader(job.get())) Fail(*job, code);
+  ScaledJpeg result;
+  result.fullSize = QSize(int(job->cinfo.image_width), int(job->cinfo.image_height));
+  result.denominator = job->denominator;
 
-  QImage image(int(job->cinfo.output_width), int(job->cinfo.output_height), QImage::Format_RGB888);
-  if (image.isNull()) Fail(*job, JERR_OUT_OF_MEMORY);
-  if (const int code = DecodeRows(job.get(), image.bits(), std::size_t(image.bytesPerLine()))) Fail(*job, code);
-  return image;
+  result.image = QImage(int(job->cinfo.output_width), int(job->cinfo.output_height), QImage::Format_RGB888);
+  if (result.image.isNull()) Fail(*job, JERR_OUT_OF_MEMORY);
+  if (const int code = DecodeRows(job.get(), result.image.bits(), std::size_t(result.image.bytesPerLine())))
+    Fail(*job, code);
+  result.rowsDecoded = int(job->cinfo.output_scanline);
+  result.bytesRead = job->bytesRead;
+  if (job->recordingFailed) Fail(*job, JERR_OUT_OF_MEMORY);
+  return result;
+}
+
+QImage DecodeJpeg(QIODevice& device) {
+  ScaledJpeg decoded = DecodeScaledJpeg(device, QSize());
+  QImage& image = decoded.image;
+  const std::size_t done = std::size_t(decoded.rowsDecoded);
+  if (done < std::size_t(image.height()))
+    std::memset(image.bits() + done * std::size_t(image.bytesPerLine()), 0x80,
+                (std::size_t(image.height()) - done) * std::size_t(image.bytesPerLine()));
+  return std::move(image);
 }
 
 }  // namespace korvel::picture

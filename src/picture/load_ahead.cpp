@@ -6,17 +6,17 @@
 
 namespace korvel::picture {
 
-PictureLoadAhead PictureLoadAhead::Start(const QString& fileName) {
+PictureLoadAhead PictureLoadAhead::Start(const QString& fileName, QSize cover) {
   PictureLoadAhead ahead;
   const PictureFormat* format = FindPictureFormat(rules::ExtensionOf(fileName));
   if (!format || format->kind != PictureKind::Jpeg) return ahead;
   ahead.fileName_ = fileName;
-  ahead.result_ = std::async(std::launch::async, [fileName] { return LoadPictureFile(fileName); });
+  ahead.result_ = std::async(std::launch::async, [fileName, cover] { return LoadPictureFile(fileName, cover); });
   return ahead;
 }
 
-std::unique_ptr<Picture> PictureLoadAhead::TakeOrLoad(const QString& fileName) {
-  if (!result_.valid() || fileName != fileName_) return LoadPictureFile(fileName);
+std::unique_ptr<Picture> PictureLoadAhead::TakeOrLoad(const QString& fileName, QSize cover) {
+  if (!result_.valid() || fileName != fileName_) return LoadPictureFile(fileName, cover);
   fileName_.clear();
   return result_.get();  // leaves result_ empty, so the next call reads the file itself
 }

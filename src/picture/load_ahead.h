@@ -18,14 +18,15 @@ class PictureLoadAhead {
   // Starts reading fileName if its format can be read ahead. The caller's thread must already
   // be Qt's main thread (QThread::currentThread() called on it), or the worker's first Qt
   // object would make the worker Qt's main thread.
-  static PictureLoadAhead Start(const QString& fileName);
+  // cover: the device pixels the picture is expected on (see LoadPictureFile).
+  static PictureLoadAhead Start(const QString& fileName, QSize cover = QSize());
 
   bool Started() const { return result_.valid(); }
 
   // The picture read ahead when fileName is the one started (waiting for it if need be, and
   // throwing its PictureError), otherwise LoadPictureFile(fileName). The read-ahead result is
   // given out once: a later call reads the file again.
-  std::unique_ptr<Picture> TakeOrLoad(const QString& fileName);
+  std::unique_ptr<Picture> TakeOrLoad(const QString& fileName, QSize cover = QSize());
 
  private:
   QString fileName_;

@@ -2,7 +2,7 @@
 
 #include "picture/format_table.h"
 #include "picture/icon_picture.h"
-#include "picture/jpeg_decoder.h"
+#include "picture/jpeg_picture.h"
 #include "picture/metafile_picture.h"
 #include "picture/picture_errors.h"
 #include "picture/picture_file.h"
@@ -18,10 +18,10 @@ constexpr qint64 kBitmapFileHeaderBytes = 14;
 constexpr qint64 kIconDirectoryBytes = 6;
 constexpr qint64 kPlaceableMetafileHeaderBytes = 22;
 
-std::unique_ptr<Picture> ReadPicture(PictureKind kind, QFile& file) {
+std::unique_ptr<Picture> ReadPicture(PictureKind kind, QFile& file, QSize cover) {
   switch (kind) {
     case PictureKind::Jpeg:
-      return std::make_unique<RasterPicture>(DecodeJpeg(file));
+      return std::make_unique<JpegPicture>(file, cover);
     case PictureKind::Bitmap:
       RequireHeaderBytes(file.size(), kBitmapFileHeaderBytes);
       return std::make_unique<RasterPicture>(ReadBitmapImage(file));
@@ -39,13 +39,13 @@ std::unique_ptr<Picture> ReadPicture(PictureKind kind, QFile& file) {
 
 }  // namespace
 
-std::unique_ptr<Picture> LoadPictureFile(const QString& fileName) {
+std::unique_ptr<Picture> LoadPictureFile(const QString& fileName, QSize cover) {
   const QString extension = rules::ExtensionOf(fileName);
   const PictureFormat* format = FindPictureFormat(extension);
   if (!format) throw PictureError(UnknownExtensionMessage(extension));
   QFile file(fileName);
   OpenPictureFile(file);
-  return ReadPicture(format->kind, file);
+  return ReadPicture(format->kind, file, cover);
 }
 
 }  // namespace korvel::picture

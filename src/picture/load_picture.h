@@ -25,7 +25,9 @@ QStringList PictureDialogFilters();
 QStringList DialogFilterPatterns(const QString& filterEntry);
 
 // Loads fileName choosing the format by its extension; throws PictureError with the
-// format's message. Also reads Qt resource paths (":/start.jpg").
-std::unique_ptr<Picture> LoadPictureFile(const QString& fileName);
+// format's message. Also reads Qt resource paths (":/start.jpg"). cover: the device pixels
+// the picture will be shown on, if known; a JPEG is then decoded only as large as that needs
+// (and decodes itself again when shown larger). Empty: decoded whole.
+std::unique_ptr<Picture> LoadPictureFile(const QString& fileName, QSize cover = QSize());
 
 }  // namespace korvel::picture

@@ -2,6 +2,7 @@
 // A picture as the picture control holds it: a size in pixels and a way to draw itself.
 #include <QRectF>
 #include <QSize>
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 
@@ -24,6 +25,18 @@ class Picture {
   virtual bool drawsAtOwnSize() const { return false; }
   // Draws the picture stretched over target (device-independent pixels).
   virtual void paint(QPainter& painter, const QRectF& target) const = 0;
+  // As paint, but a picture that takes long to draw (a metafile) stops soon after stop
+  // becomes true, leaving the drawing unfinished.
+  virtual void paintCancellable(QPainter& painter, const QRectF& target, const std::atomic<bool>& stop) const {
+    Q_UNUSED(stop);
+    paint(painter, target);
+  }
+  // False when drawing over devicePixels would first need slow work (decoding a photo again at
+  // a larger scale): the picture control then shows its old rendering and paints on a worker.
+  virtual bool readyToPaintAt(QSize devicePixels) const {
+    Q_UNUSED(devicePixels);
+    return true;
+  }
 };
 
 }  // namespace korvel::picture

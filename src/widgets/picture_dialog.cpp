@@ -133,7 +133,8 @@ void TOpenPictureDialog::ShowPreview(const QString& path) {
   preview_->clear();
   if (!QFileInfo(path).isFile()) return;
   try {
-    const auto picture = korvel::picture::LoadPictureFile(path);
+    // A photo is decoded only as large as the pane shows it (an eighth of a big one).
+    const auto picture = korvel::picture::LoadPictureFile(path, QSize(kPreviewSide, kPreviewSide));
     preview_->setPixmap(PreviewOf(*picture));
   } catch (const korvel::picture::PictureError&) {
     // Not a picture we can show: the pane stays empty.

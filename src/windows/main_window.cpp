@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QtMath>
 #include <utility>
 
 using korvel::widgets::TAlign;
@@ -313,7 +314,11 @@ void TForm1::AdoptPictureGeometry() {
 // ---- pictures -------------------------------------------------------------------------
 
 void TForm1::LoadPicture(const QString& fileName) {
-  Image1->SetPicture(readAhead_.TakeOrLoad(fileName));
+  // A photo is decoded only as large as the picture control shows it: the width stays when
+  // the window follows the picture's proportions, and a maximised window keeps its size.
+  const qreal ratio = Image1->devicePixelRatioF();
+  const QSize shown = Image1->Align() == TAlign::alNone ? Image1->size() : QSize(Image1->width(), 0);
+  Image1->SetPicture(readAhead_.TakeOrLoad(fileName, QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio))));
 }
 
 korvel::widgets::TOpenPictureDialog* TForm1::PictureDialog() {

@@ -1,0 +1,38 @@
+#pragma once
+// A JPEG decoded at the size it is shown at. It keeps the compressed bytes it read and the
+// image at the smallest DCT scale that covered the pixels it was last drawn on; drawn over more
+// pixels than that image has, it decodes again at a larger scale. Its size, like its errors,
+// comes from the header at load, whatever scale it holds.
+#include "picture/jpeg_decoder.h"
+#include "picture/picture.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <mutex>
+
+namespace korvel::picture {
+
+class JpegPicture final : public Picture {
+ public:
+  // Decodes device for cover (device pixels; empty: the whole picture). Throws PictureError.
+  JpegPicture(QIODevice& device, QSize cover);
+
+  QSize size() const override { return fullSize_; }
+  void paint(QPainter& painter, const QRectF& target) const override;
+  bool readyToPaintAt(QSize devicePixels) const override;
+
+  // The denominator of the scale held now (1, 2, 4, 8) and the image at it.
+  int denominator() const;
+  QImage image() const;
+  int rowsDecoded() const;
+
+ private:
+  const ScaledJpeg& DecodedFor(QSize devicePixels) const;  // with mutex_ held
+
+  QSize fullSize_;
+  QByteArray compressed_;
+  mutable std::mutex mutex_;  // paint may run on a worker thread and the interface thread
+  mutable ScaledJpeg decoded_;
+};
+
+}  // namespace korvel::picture
