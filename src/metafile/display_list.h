@@ -11,7 +11,10 @@
 #include <QRegion>
 #include <QString>
 #include <QTransform>
+#include "metafile/limits.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <variant>
@@ -61,21 +64,114 @@ struct DrawOp {
   Clip clip;
 };
 
-// Each operation costs up to a few kilobytes (path, pen, brush, transform): past this many a
-// file, however small, is treated as damaged at that point rather than exhausting memory.
-constexpr std::size_t kMaxDrawOps = 150'000;
+// The operations as stored: a packed entry of a few dozen bytes each, its coordinates in one
+// flat array of points, and pens, brushes, transforms and clips in pools that consecutive
+// operations share. Most figures of a drawing are runs of straight lines, which need nothing
+// else; curves, texts and bitmaps keep their own objects in pools of their kind. The player
+// hands over full operations (push_back), and tools and tests read them back whole (at, or
+// iterating), so only the painter needs to know the packing.
+class DrawOps {
+ public:
+  enum class Kind : std::uint8_t {
+    Polyline,  // an open run of straight lines, stroked only
+    Polygon,   // a closed run of straight lines (the last point repeats the first)
+    Path,      // any other outline (curves, several figures, an open run that is filled)
+    Text,
+    Image,
+  };
+  // A drawing style as the painter sets it: pen, brush and the ground under a hatch.
+  struct Style {
+    QPen pen;
+    QBrush brush;
+    QColor hatchBackground;
+  };
+  struct Entry {
+    Kind kind;
+    std::uint8_t composition;  // QPainter::CompositionMode
+    std::uint8_t fillRule;     // Qt::FillRule of a polygon
+    std::uint32_t style = 0;   // styles(): Polyline, Polygon, Path
+    std::uint32_t transform = 0;
+    std::uint32_t clip = 0;   // clips(): 0 is no clipping
+    std::uint32_t item = 0;   // first point (Polyline, Polygon) or index into paths, texts, images
+    std::uint32_t count = 0;  // points (Polyline, Polygon)
+    // Where the operation draws, in device space, pen included (empty for text: not known).
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool drawsWithin(const QRectF& area) const {
+      return left >= right || (right >= area.left() && left <= area.right() && bottom >= area.top() && top <= area.bottom());
+    }
+  };
+
+  DrawOps();
+
+  void push_back(DrawOp op);
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  // An operation rebuilt whole: for tools and tests, not for painting.
+  DrawOp at(std::size_t index) const;
+
+  class const_iterator {
+   public:
+    using value_type = DrawOp;
+    using difference_type = std::ptrdiff_t;
+    const_iterator(const DrawOps* ops, std::size_t index) : ops_(ops), index_(index) {}
+    DrawOp operator*() const { return ops_->at(index_); }
+    const_iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    bool operator==(const const_iterator& other) const { return index_ == other.index_; }
+
+   private:
+    const DrawOps* ops_;
+    std::size_t index_;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+
+  // Room for about this many operations, at most what the memory bound admits.
+  void reserve(std::size_t operations);
+
+  // The memory held, by the estimate that the bound is checked against: the arrays' capacity
+  // and what pooled objects hold on the heap.
+  std::size_t bytes() const;
+
+  const std::vector<Entry>& entries() const { return entries_; }
+  const QPointF* points(const Entry& entry) const { return points_.data() + entry.item; }
+  const Style& style(const Entry& entry) const { return styles_[entry.style]; }
+  const QTransform& transform(const Entry& entry) const { return transforms_[entry.transform]; }
+  const QRegion* clip(const Entry& entry) const { return clips_[entry.clip].get(); }
+  const QPainterPath& path(const Entry& entry) const { return paths_[entry.item]; }
+  const TextOp& text(const Entry& entry) const { return texts_[entry.item]; }
+  const ImageOp& image(const Entry& entry) const { return images_[entry.item]; }
+
+ private:
+  std::uint32_t StyleIndex(const QPen& pen, const QBrush& brush, const QColor& hatchBackground);
+  std::uint32_t TransformIndex(const QTransform& transform);
+  std::uint32_t ClipIndex(const Clip& clip);
+  void SetBounds(Entry& entry, QRectF bounds);
+
+  std::vector<Entry> entries_;
+  std::vector<QPointF> points_;
+  std::vector<Style> styles_;
+  std::vector<QTransform> transforms_;
+  std::vector<Clip> clips_;
+  std::vector<QPainterPath> paths_;
+  std::vector<TextOp> texts_;
+  std::vector<ImageOp> images_;
+  std::size_t heapBytes_ = 0;  // held by pooled objects beyond their array slot
+};
 
 struct DisplayList {
   QRectF frame;  // the part of device space that the picture shows
-  std::vector<DrawOp> ops;
-  bool full() const { return ops.size() >= kMaxDrawOps; }
+  DrawOps ops;
+  // The memory bound is reached: playback stops here as at a damaged record.
+  bool full() const { return ops.bytes() >= kMaxDisplayListBytes; }
 
   // Room for as many operations as records of fileBytes can draw (the smallest drawing
-  // record has 10 bytes), so that the list never moves its operations while it grows:
-  // they copy rather than move. Room never written costs address space, not memory.
+  // record has 10 bytes), so that the list rarely grows by copying. Room never written costs
+  // address space, not memory.
   void ReserveFor(qsizetype fileBytes) {
-    const std::size_t records = std::size_t(std::max<qsizetype>(fileBytes, 0)) / 10 + 1;
-    ops.reserve(std::min(records, kMaxDrawOps));
+    ops.reserve(std::size_t(std::max<qsizetype>(fileBytes, 0)) / 10 + 1);
   }
 };
 

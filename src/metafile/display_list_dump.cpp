@@ -37,7 +37,7 @@ QString BrushText(const QBrush& brush) {
 
 QStringList DumpDisplayList(const DisplayList& list, const QTransform& out) {
   QStringList lines;
-  for (const DrawOp& op : list.ops) {
+  for (const DrawOp& op : list.ops) {  // each rebuilt whole from the packed list
     QString line;
     if (const auto* p = std::get_if<PathOp>(&op.item)) {
       line = QStringLiteral("path %1 pen=%2 brush=%3").arg(Rect((p->transform * out).map(p->path).boundingRect()),

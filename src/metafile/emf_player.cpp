@@ -138,7 +138,7 @@ std::optional<Playback> PlayEmf(QByteArrayView bytes) {
   r.seek(header->size);
   while (r.remaining() >= 8) {
     if (out.list.full()) {
-      out.stats.StopAtDamage(QStringLiteral("more than %1 drawing operations").arg(kMaxDrawOps));
+      out.stats.StopAtDamage(QStringLiteral("display list beyond %1 MiB").arg(kMaxDisplayListBytes >> 20));
       break;
     }
     const qsizetype at = r.position();

@@ -66,7 +66,8 @@ QTransform ReadXForm(ByteReader& r) {
 QPolygonF ReadPoints(ByteReader& r, uint32_t count, bool small) {
   QPolygonF points;
   const qsizetype each = small ? 4 : 8;
-  if (count == 0 || !r.canRead(qsizetype(count) * each)) return points;
+  // A figure beyond the bound is refused before any memory is asked for.
+  if (count == 0 || count > kMaxFigurePoints || !r.canRead(qsizetype(count) * each)) return points;
   points.reserve(qsizetype(count));
   for (uint32_t i = 0; i < count; ++i) {
     if (small) {

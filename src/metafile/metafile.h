@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 
 class QPainter;
@@ -22,8 +23,9 @@ std::shared_ptr<const Metafile> ParseMetafile(QByteArrayView bytes, double dpiX 
 // The frame size in pixels at the resolution given to ParseMetafile.
 QSize FrameSizePixels(const Metafile& metafile);
 
-// Plays the display list stretched over target.
-void PaintMetafile(const Metafile& metafile, QPainter& painter, const QRectF& target);
+// Plays the display list stretched over target; stops part way once *stop is true.
+void PaintMetafile(const Metafile& metafile, QPainter& painter, const QRectF& target,
+                   const std::atomic<bool>* stop = nullptr);
 
 // For tests and tools: what playback produced and met.
 const DisplayList& DisplayListOf(const Metafile& metafile);

@@ -1,7 +1,7 @@
 #include "metafile/paint_display_list.h"
 
 #include <cmath>
-#include <vector>
+#include <cstdint>
 
 namespace korvel::metafile {
 
@@ -35,58 +35,63 @@ QBrush PatternInOutputPixels(const QBrush& brush, const QTransform& toTarget) {
   return b;
 }
 
-// The points of a path that is one run of straight lines (a polyline, a polygon, a
-// rectangle), or false for anything else.
-bool StraightRun(const QPainterPath& path, std::vector<QPointF>& points) {
-  const int count = path.elementCount();
-  if (count < 2 || !path.elementAt(0).isMoveTo()) return false;
-  points.clear();
-  points.reserve(count);
-  for (int i = 0; i < count; ++i) {
-    const QPainterPath::Element& e = path.elementAt(i);
-    if (i > 0 && !e.isLineTo()) return false;
-    points.emplace_back(e.x, e.y);
-  }
-  return true;
-}
-
 // QPainter::drawPath keeps a converted copy of every path it draws inside the path, for
 // the next time. Over a drawing of tens of thousands of figures that more than doubles the
 // memory and makes the first paint several times slower than later ones; and it writes to a
-// display list that renderings on worker threads read without a lock. Most figures are runs
-// of straight lines, and the polygon calls convert those on the stack instead.
-void DrawFigure(QPainter& p, const QPainterPath& path) {
-  thread_local std::vector<QPointF> points;
-  if (StraightRun(path, points)) {
-    // A run that ends where it starts is stroked closed, with a join there, as a path is.
-    if (points.size() > 2 && points.front() == points.back()) {
-      p.drawPolygon(points.data(), int(points.size()) - 1, path.fillRule());
-      return;
-    }
-    if (p.brush().style() == Qt::NoBrush) {
-      p.drawPolyline(points.data(), int(points.size()));
-      return;
-    }
-  }
-  // A copy of its own, so that the converted copy goes with it.
+// display list that renderings on worker threads read without a lock. So a path is drawn as
+// a copy of its own, so that the converted copy goes with it.
+void DrawCurves(QPainter& p, const QPainterPath& path) {
   QPainterPath curves;
   curves.addPath(path);
   curves.setFillRule(path.fillRule());
   p.drawPath(curves);
 }
 
-void DrawPath(QPainter& p, const PathOp& op, const QTransform& toTarget) {
-  p.setTransform(toTarget);
-  p.setCompositionMode(op.composition);
-  if (op.hatchBackground.isValid() && op.brush.style() != Qt::NoBrush) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(op.hatchBackground);
-    DrawFigure(p, op.path);
+void DrawFigure(QPainter& p, const DrawOps& ops, const DrawOps::Entry& entry) {
+  switch (entry.kind) {
+    case DrawOps::Kind::Polygon:
+      // The last point repeats the first: the run is stroked closed, with a join there.
+      p.drawPolygon(ops.points(entry), int(entry.count) - 1, Qt::FillRule(entry.fillRule));
+      break;
+    case DrawOps::Kind::Polyline: p.drawPolyline(ops.points(entry), int(entry.count)); break;
+    default: DrawCurves(p, ops.path(entry)); break;
   }
-  p.setPen(AtLeastOnePixel(op.pen, toTarget));
-  p.setBrush(PatternInOutputPixels(op.brush, toTarget));
-  DrawFigure(p, op.path);
 }
+
+// Consecutive open polylines drawn alike (pen, transform, clip, plain opaque drawing) are
+// stroked as one path: one call into the rasteriser instead of one per line. Where they
+// overlap an opaque pen paints the same pixels either way.
+class PolylineBatch {
+ public:
+  static constexpr int kMaxPoints = 8192;  // keeps the path small and its stroke quick
+
+  bool Accepts(const DrawOps::Entry& entry) const {
+    return pending_ == 0 || (entry.style == style_ && entry.transform == transform_ && entry.clip == clip_ &&
+                             points_ + int(entry.count) <= kMaxPoints);
+  }
+  void Add(const DrawOps& ops, const DrawOps::Entry& entry) {
+    style_ = entry.style, transform_ = entry.transform, clip_ = entry.clip;
+    const QPointF* p = ops.points(entry);
+    path_.moveTo(p[0]);
+    for (std::uint32_t i = 1; i < entry.count; ++i) path_.lineTo(p[i]);
+    points_ += int(entry.count);
+    ++pending_;
+  }
+  bool Empty() const { return pending_ == 0; }
+  void Flush(QPainter& p) {
+    if (pending_ == 0) return;
+    p.strokePath(path_, p.pen());
+    path_.clear();
+    points_ = 0;
+    pending_ = 0;
+  }
+
+ private:
+  QPainterPath path_;
+  std::uint32_t style_ = 0, transform_ = 0, clip_ = 0;
+  int points_ = 0;
+  int pending_ = 0;
+};
 
 void DrawText(QPainter& p, const TextOp& op, const QTransform& toTarget) {
   p.setTransform(toTarget);
@@ -102,9 +107,32 @@ void DrawImage(QPainter& p, const ImageOp& op, const QTransform& toTarget) {
   p.setCompositionMode(op.composition);
   p.drawImage(op.source.topLeft(), op.image, op.source);
 }
+
+// The part of the picture's device space that can show through the painter's clip, widened
+// by a few output pixels for antialiasing; empty when it cannot be told (nothing is culled).
+QRectF VisiblePart(const QPainter& painter, const QTransform& frameToTarget) {
+  if (!painter.hasClipping()) return {};
+  bool invertible = false;
+  const QTransform toFrame = frameToTarget.inverted(&invertible);
+  if (!invertible) return {};
+  const double margin = 2 / std::max(1e-12, std::min(std::abs(frameToTarget.m11()) + std::abs(frameToTarget.m21()),
+                                                     std::abs(frameToTarget.m22()) + std::abs(frameToTarget.m12())));
+  return toFrame.mapRect(painter.clipBoundingRect()).adjusted(-margin, -margin, margin, margin);
+}
+
+// Painter state that consecutive operations share is set only when it changes.
+struct FigureState {
+  std::uint32_t style = UINT32_MAX;
+  std::uint32_t transform = UINT32_MAX;
+  int composition = -1;
+  bool transformSet = false;
+  QTransform toTarget;
+  QPen pen;
+  QBrush brush;
+};
 }  // namespace
 
-void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& target) {
+void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& target, const std::atomic<bool>* stop) {
   if (list.frame.width() <= 0 || list.frame.height() <= 0 || target.isEmpty()) return;
   painter.save();
   painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
@@ -114,26 +142,83 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
                                  target.top() - list.frame.top() * target.height() / list.frame.height());
   const QTransform base = frameToTarget * outer;
   painter.setClipRect(target, Qt::IntersectClip);
+  const QRectF visible = VisiblePart(painter, frameToTarget);
   const QPainterPath targetClip = [&] {
     QPainterPath path;
     path.addRect(target);
     return path;
   }();
-  const QRegion* currentClip = nullptr;
-  for (const DrawOp& op : list.ops) {
-    if (op.clip.get() != currentClip) {
-      currentClip = op.clip.get();
+  const DrawOps& ops = list.ops;
+  std::uint32_t currentClip = 0;
+  FigureState figure;
+  PolylineBatch batch;
+  std::size_t index = 0;
+  for (const DrawOps::Entry& entry : ops.entries()) {
+    if (stop && (++index & 63) == 0 && stop->load(std::memory_order_relaxed)) break;
+    if (!visible.isEmpty() && !entry.drawsWithin(visible)) continue;
+    // Alike polylines share style and transform, so their pen is the same: batchable or not.
+    const bool joinsBatch = entry.kind == DrawOps::Kind::Polyline && batch.Accepts(entry) &&
+                            entry.composition == QPainter::CompositionMode_SourceOver;
+    if (!batch.Empty() && !joinsBatch) batch.Flush(painter);
+    if (entry.clip != currentClip) {
+      currentClip = entry.clip;
       painter.setTransform(outer);
       painter.setClipPath(targetClip, Qt::ReplaceClip);
-      if (currentClip) {
+      if (const QRegion* region = ops.clip(entry)) {
         painter.setTransform(base);
-        painter.setClipRegion(*currentClip, Qt::IntersectClip);
+        painter.setClipRegion(*region, Qt::IntersectClip);
       }
+      figure.transformSet = false;
     }
-    if (const auto* path = std::get_if<PathOp>(&op.item)) DrawPath(painter, *path, path->transform * base);
-    else if (const auto* text = std::get_if<TextOp>(&op.item)) DrawText(painter, *text, text->placement * base);
-    else if (const auto* image = std::get_if<ImageOp>(&op.item)) DrawImage(painter, *image, image->transform * base);
+    switch (entry.kind) {
+      case DrawOps::Kind::Polyline:
+      case DrawOps::Kind::Polygon:
+      case DrawOps::Kind::Path: {
+        if (entry.transform != figure.transform) {
+          figure.transform = entry.transform;
+          figure.toTarget = ops.transform(entry) * base;
+          figure.transformSet = false;
+          figure.style = UINT32_MAX;  // the pen's width in output pixels follows the transform
+        }
+        if (!figure.transformSet) {
+          painter.setTransform(figure.toTarget);
+          figure.transformSet = true;
+        }
+        if (entry.composition != figure.composition) {
+          figure.composition = entry.composition;
+          painter.setCompositionMode(QPainter::CompositionMode(entry.composition));
+        }
+        const DrawOps::Style& style = ops.style(entry);
+        if (entry.style != figure.style) {
+          figure.style = entry.style;
+          figure.pen = AtLeastOnePixel(style.pen, figure.toTarget);
+          figure.brush = PatternInOutputPixels(style.brush, figure.toTarget);
+        }
+        if (style.hatchBackground.isValid() && style.brush.style() != Qt::NoBrush) {
+          painter.setPen(Qt::NoPen);
+          painter.setBrush(style.hatchBackground);
+          DrawFigure(painter, ops, entry);
+        }
+        painter.setPen(figure.pen);
+        painter.setBrush(figure.brush);
+        const bool batchable = entry.kind == DrawOps::Kind::Polyline &&
+                               entry.composition == QPainter::CompositionMode_SourceOver &&
+                               figure.pen.style() == Qt::SolidLine && figure.pen.color().alpha() == 255;
+        if (batchable) batch.Add(ops, entry);
+        else DrawFigure(painter, ops, entry);
+        break;
+      }
+      case DrawOps::Kind::Text:
+        DrawText(painter, ops.text(entry), ops.text(entry).placement * base);
+        figure = FigureState{};
+        break;
+      case DrawOps::Kind::Image:
+        DrawImage(painter, ops.image(entry), ops.image(entry).transform * base);
+        figure = FigureState{};
+        break;
+    }
   }
+  batch.Flush(painter);
   painter.restore();
 }
 

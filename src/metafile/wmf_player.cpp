@@ -82,11 +82,22 @@ QRectF TextBounds(const TextOp& t) {
 
 QRectF DrawnBounds(const DisplayList& list) {
   QRectF bounds;
-  for (const DrawOp& op : list.ops) {
+  const DrawOps& ops = list.ops;
+  for (const DrawOps::Entry& entry : ops.entries()) {
     QRectF r;
-    if (const auto* p = std::get_if<PathOp>(&op.item)) r = p->transform.mapRect(p->path.controlPointRect());
-    else if (const auto* t = std::get_if<TextOp>(&op.item)) r = TextBounds(*t);
-    else if (const auto* i = std::get_if<ImageOp>(&op.item)) r = i->transform.mapRect(i->source);
+    switch (entry.kind) {
+      case DrawOps::Kind::Polyline:
+      case DrawOps::Kind::Polygon: {
+        const QPointF* p = ops.points(entry);
+        QPolygonF run(qsizetype(entry.count));
+        std::copy(p, p + entry.count, run.begin());
+        r = ops.transform(entry).mapRect(run.boundingRect());
+        break;
+      }
+      case DrawOps::Kind::Path: r = ops.transform(entry).mapRect(ops.path(entry).controlPointRect()); break;
+      case DrawOps::Kind::Text: r = TextBounds(ops.text(entry)); break;
+      case DrawOps::Kind::Image: r = ops.image(entry).transform.mapRect(ops.image(entry).source); break;
+    }
     bounds = bounds.united(r);
   }
   return bounds;
@@ -183,7 +194,7 @@ std::optional<Playback> PlayWmf(QByteArrayView bytes) {
   bool sawEof = false;
   while (r.remaining() >= 6) {
     if (out.list.full()) {
-      out.stats.StopAtDamage(QStringLiteral("more than %1 drawing operations").arg(kMaxDrawOps));
+      out.stats.StopAtDamage(QStringLiteral("display list beyond %1 MiB").arg(kMaxDisplayListBytes >> 20));
       break;
     }
     const qsizetype at = r.position();

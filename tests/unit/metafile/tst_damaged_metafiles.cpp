@@ -87,17 +87,46 @@ class DamagedMetafiles : public QObject {
         << true << 1;
   }
 
-  // A small file of very many records must not turn into unbounded memory: playback stops at
-  // the display list's limit, keeping what was drawn, as at a damaged record.
-  void tooManyOperationsStopAtTheLimit() {
-    const QByteArray rectangle = Wmf().record(wmf::RECTANGLE, {20, 20, 10, 10}).bytes(false).mid(22 + 18);
-    QByteArray records;
-    records.reserve(rectangle.size() * int(kMaxDrawOps + 10));
-    for (std::size_t i = 0; i < kMaxDrawOps + 10; ++i) records += rectangle;
-    const auto metafile = ParseMetafile(Wmf().rawBytes(records).bytes(), 96, 96);
+  // A whole CAD drawing shows: 200 000 lines, each its own record, are all kept, and each
+  // costs a few dozen bytes, so that two million records fit far below the memory bound.
+  void wholeDrawingOfManyLinesIsKept() {
+    constexpr int kLines = 200'000;
+    Bytes records;
+    records.u32(5).u16(wmf::MOVETO).i16(0).i16(0);
+    for (int i = 0; i < kLines; ++i) records.u32(5).u16(wmf::LINETO).i16(int16_t(1 + i % 500)).i16(int16_t(1 + i % 997));
+    const auto metafile = ParseMetafile(Wmf().rawBytes(records.data()).bytes(), 96, 96);
     QVERIFY(metafile);
-    QCOMPARE(DisplayListOf(*metafile).ops.size(), kMaxDrawOps);
-    QVERIFY(StatisticsOf(*metafile).damaged);
+    QVERIFY2(!StatisticsOf(*metafile).damaged, qPrintable(StatisticsOf(*metafile).damage));
+    const DrawOps& ops = DisplayListOf(*metafile).ops;
+    QCOMPARE(ops.size(), std::size_t(kLines) + 1);  // and the header's rectangle
+    QVERIFY2(ops.bytes() / ops.size() < 100, qPrintable(QString::number(ops.bytes() / ops.size())));
+    QVERIFY(2'000'000 * (ops.bytes() / ops.size()) < kMaxDisplayListBytes);
+    // The last line is where the file put it.
+    const DrawOp lastOp = ops.at(ops.size() - 1);
+    const auto* last = std::get_if<PathOp>(&lastOp.item);
+    QVERIFY(last);
+    QCOMPARE(last->path.elementAt(1).x, qreal(1 + (kLines - 1) % 997));
+    QCOMPARE(last->path.elementAt(1).y, qreal(1 + (kLines - 1) % 500));
+  }
+
+  // Memory, not a count, bounds a display list: once what it holds reaches the bound it is
+  // full, and playback stops there as at a damaged record. The bound itself is pinned: it is
+  // what lets the viewer stay under 1 GiB with the largest picture it keeps.
+  void displayListIsFullAtItsMemoryBound() {
+    QCOMPARE(kMaxDisplayListBytes, std::size_t(640) << 20);
+    const QImage bitmap(2048, 1024, QImage::Format_RGB32);  // 8 MiB, shared by every operation
+    DisplayList list;
+    int pushed = 0;
+    while (!list.full() && pushed < 1000) {
+      ImageOp op;
+      op.image = bitmap;
+      op.source = QRectF(0, 0, 2048, 1024);
+      list.ops.push_back(DrawOp{std::move(op), {}});
+      ++pushed;
+    }
+    QVERIFY(list.full());
+    QCOMPARE(pushed, 80);  // 80 x 8 MiB reaches 640 MiB
+    QVERIFY(list.ops.bytes() >= kMaxDisplayListBytes);
   }
 
   void damaged() {

@@ -196,7 +196,8 @@ class EmfPlayback : public QObject {
                                                               .raw(RegionData({QRect(10, 10, 20, 20)}).data())).bytes();
     const auto metafile = ParseMetafile(file, 96, 96);
     QVERIFY(metafile);
-    const auto* op = std::get_if<PathOp>(&DisplayListOf(*metafile).ops.at(0).item);
+    const DrawOp first = DisplayListOf(*metafile).ops.at(0);
+    const auto* op = std::get_if<PathOp>(&first.item);
     QVERIFY(op);
     QCOMPARE(op->brush.color(), QColor(Qt::red));
     // In the file's device units (the display list refines them: 960 across the frame here).

@@ -1,0 +1,189 @@
+#include "metafile/display_list.h"
+
+#include <cmath>
+#include <limits>
+
+namespace korvel::metafile {
+namespace {
+
+// Heap memory held by one object behind its array slot, as the bound counts it: the shared
+// data and a malloc header or two.
+constexpr std::size_t kSharedDataBytes = 96;
+
+double ScaleOf(const QTransform& t) { return std::sqrt(std::abs(t.determinant())); }
+
+// The points of a path that is one run of straight lines (a polyline, a polygon, a
+// rectangle), or false for anything else.
+bool IsStraightRun(const QPainterPath& path) {
+  const int count = path.elementCount();
+  if (count < 2 || !path.elementAt(0).isMoveTo()) return false;
+  for (int i = 1; i < count; ++i)
+    if (!path.elementAt(i).isLineTo()) return false;
+  return true;
+}
+
+std::size_t BrushBytes(const QBrush& brush) {
+  if (brush.style() == Qt::TexturePattern) return kSharedDataBytes + std::size_t(brush.textureImage().sizeInBytes());
+  return brush.style() == Qt::NoBrush ? 0 : kSharedDataBytes;
+}
+
+std::size_t TextBytes(const TextOp& text) {
+  std::size_t bytes = kSharedDataBytes + text.chunks.capacity() * sizeof(TextChunk);
+  for (const TextChunk& chunk : text.chunks) bytes += kSharedDataBytes / 2 + std::size_t(chunk.text.capacity()) * 2;
+  return bytes;
+}
+
+// How far a stroke reaches beyond its outline, in device space: half the width, and as much
+// again for a mitred corner.
+double StrokeMargin(const QPen& pen, const QTransform& transform) {
+  if (pen.style() == Qt::NoPen || pen.isCosmetic()) return 0;
+  return pen.widthF() * ScaleOf(transform) * std::max(1.0, pen.miterLimit() / 2);
+}
+
+}  // namespace
+
+DrawOps::DrawOps() { clips_.push_back(nullptr); }
+
+void DrawOps::reserve(std::size_t operations) {
+  // A sixteenth of the bound at most: reserved room counts against it.
+  entries_.reserve(std::min(operations, kMaxDisplayListBytes / 16 / sizeof(Entry)));
+}
+
+std::size_t DrawOps::bytes() const {
+  return entries_.capacity() * sizeof(Entry) + points_.capacity() * sizeof(QPointF) +
+         styles_.capacity() * sizeof(Style) + transforms_.capacity() * sizeof(QTransform) +
+         clips_.capacity() * sizeof(Clip) + paths_.capacity() * sizeof(QPainterPath) +
+         texts_.capacity() * sizeof(TextOp) + images_.capacity() * sizeof(ImageOp) + heapBytes_;
+}
+
+std::uint32_t DrawOps::StyleIndex(const QPen& pen, const QBrush& brush, const QColor& hatchBackground) {
+  // Drawing programs draw many figures in a row with one pen and brush, and alternate
+  // between a few: the last few styles are looked at, not all.
+  const std::size_t count = styles_.size();
+  for (std::size_t back = 1; back <= std::min<std::size_t>(count, 4); ++back) {
+    const Style& style = styles_[count - back];
+    if (style.pen == pen && style.brush == brush && style.hatchBackground == hatchBackground)
+      return std::uint32_t(count - back);
+  }
+  styles_.push_back(Style{pen, brush, hatchBackground});
+  heapBytes_ += kSharedDataBytes + BrushBytes(brush) + std::size_t(pen.dashPattern().size()) * sizeof(qreal);
+  return std::uint32_t(count);
+}
+
+std::uint32_t DrawOps::TransformIndex(const QTransform& transform) {
+  const std::size_t count = transforms_.size();
+  for (std::size_t back = 1; back <= std::min<std::size_t>(count, 2); ++back)
+    if (transforms_[count - back] == transform) return std::uint32_t(count - back);
+  transforms_.push_back(transform);
+  return std::uint32_t(count);
+}
+
+std::uint32_t DrawOps::ClipIndex(const Clip& clip) {
+  if (!clip) return 0;
+  if (clips_.back() == clip) return std::uint32_t(clips_.size() - 1);
+  clips_.push_back(clip);
+  heapBytes_ += kSharedDataBytes + std::size_t(clip->rectCount()) * sizeof(QRect);
+  return std::uint32_t(clips_.size() - 1);
+}
+
+void DrawOps::SetBounds(Entry& entry, QRectF bounds) {
+  static constexpr double kFar = 1e30;  // within a float, and beyond any area painted
+  const auto clamp = [](double v) { return float(std::clamp(std::isfinite(v) ? v : 0.0, -kFar, kFar)); };
+  if (!bounds.isValid() || !std::isfinite(bounds.width()) || !std::isfinite(bounds.height())) {
+    entry.left = entry.top = entry.right = entry.bottom = 0;  // not known: never culled
+    return;
+  }
+  entry.left = clamp(bounds.left());
+  entry.top = clamp(bounds.top());
+  // A point or a straight line has no width or height: a hair more keeps it a known area.
+  entry.right = std::max(clamp(bounds.right()), std::nextafter(entry.left, std::numeric_limits<float>::max()));
+  entry.bottom = std::max(clamp(bounds.bottom()), std::nextafter(entry.top, std::numeric_limits<float>::max()));
+}
+
+void DrawOps::push_back(DrawOp op) {
+  Entry entry{};
+  entry.clip = ClipIndex(op.clip);
+  if (auto* figure = std::get_if<PathOp>(&op.item)) {
+    entry.composition = std::uint8_t(figure->composition);
+    entry.fillRule = std::uint8_t(figure->path.fillRule());
+    entry.style = StyleIndex(figure->pen, figure->brush, figure->hatchBackground);
+    entry.transform = TransformIndex(figure->transform);
+    const QPainterPath& path = figure->path;
+    QRectF outline;
+    if (IsStraightRun(path)) {
+      const int count = path.elementCount();
+      const QPointF first = path.elementAt(0), last = path.elementAt(count - 1);
+      const bool closed = count > 2 && first == last;
+      if (closed || figure->brush.style() == Qt::NoBrush) {
+        entry.kind = closed ? Kind::Polygon : Kind::Polyline;
+        entry.item = std::uint32_t(points_.size());
+        entry.count = std::uint32_t(count);
+        double left = first.x(), right = first.x(), top = first.y(), bottom = first.y();
+        for (int i = 0; i < count; ++i) {
+          const QPainterPath::Element& e = path.elementAt(i);
+          points_.emplace_back(e.x, e.y);
+          left = std::min(left, e.x), right = std::max(right, e.x);
+          top = std::min(top, e.y), bottom = std::max(bottom, e.y);
+        }
+        outline = QRectF(QPointF(left, top), QPointF(right, bottom));
+      }
+    }
+    if (entry.count == 0) {
+      entry.kind = Kind::Path;
+      entry.item = std::uint32_t(paths_.size());
+      outline = path.controlPointRect();
+      heapBytes_ += kSharedDataBytes + std::size_t(path.elementCount()) * sizeof(QPainterPath::Element);
+      paths_.push_back(std::move(figure->path));
+    }
+    const double margin = StrokeMargin(figure->pen, figure->transform);
+    SetBounds(entry, figure->transform.mapRect(outline).adjusted(-margin, -margin, margin, margin));
+  } else if (auto* text = std::get_if<TextOp>(&op.item)) {
+    entry.kind = Kind::Text;
+    entry.item = std::uint32_t(texts_.size());
+    heapBytes_ += TextBytes(*text);
+    texts_.push_back(std::move(*text));
+  } else if (auto* image = std::get_if<ImageOp>(&op.item)) {
+    entry.kind = Kind::Image;
+    entry.composition = std::uint8_t(image->composition);
+    entry.item = std::uint32_t(images_.size());
+    SetBounds(entry, image->transform.mapRect(image->source));
+    heapBytes_ += kSharedDataBytes + std::size_t(image->image.sizeInBytes());
+    images_.push_back(std::move(*image));
+  }
+  entries_.push_back(entry);
+}
+
+DrawOp DrawOps::at(std::size_t index) const {
+  const Entry& entry = entries_.at(index);
+  DrawOp op;
+  op.clip = clips_[entry.clip];
+  switch (entry.kind) {
+    case Kind::Polyline:
+    case Kind::Polygon:
+    case Kind::Path: {
+      PathOp figure;
+      const Style& s = styles_[entry.style];
+      figure.pen = s.pen;
+      figure.brush = s.brush;
+      figure.hatchBackground = s.hatchBackground;
+      figure.transform = transforms_[entry.transform];
+      figure.composition = QPainter::CompositionMode(entry.composition);
+      if (entry.kind == Kind::Path) {
+        figure.path = paths_[entry.item];
+      } else {
+        const QPointF* p = points(entry);
+        figure.path.reserve(int(entry.count));
+        figure.path.moveTo(p[0]);
+        for (std::uint32_t i = 1; i < entry.count; ++i) figure.path.lineTo(p[i]);
+        figure.path.setFillRule(Qt::FillRule(entry.fillRule));
+      }
+      op.item = std::move(figure);
+      break;
+    }
+    case Kind::Text: op.item = texts_[entry.item]; break;
+    case Kind::Image: op.item = images_[entry.item]; break;
+  }
+  return op;
+}
+
+}  // namespace korvel::metafile
