@@ -27,6 +27,10 @@ void MetafilePicture::paint(QPainter& painter, const QRectF& target) const {
   metafile::PaintMetafile(*metafile_, painter, target);
 }
 
+void MetafilePicture::paintCancellable(QPainter& painter, const QRectF& target, const std::atomic<bool>& stop) const {
+  metafile::PaintMetafile(*metafile_, painter, target, &stop);
+}
+
 std::unique_ptr<Picture> ReadMetafilePicture(QByteArrayView bytes) {
   const QPointF dpi = ScreenDotsPerInch();
   auto metafile = metafile::ParseMetafile(bytes, dpi.x(), dpi.y());

@@ -12,6 +12,7 @@ class MetafilePicture final : public Picture {
   explicit MetafilePicture(std::shared_ptr<const metafile::Metafile> metafile);
   QSize size() const override { return size_; }
   void paint(QPainter& painter, const QRectF& target) const override;
+  void paintCancellable(QPainter& painter, const QRectF& target, const std::atomic<bool>& stop) const override;
 
  private:
   std::shared_ptr<const metafile::Metafile> metafile_;

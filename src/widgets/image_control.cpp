@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPromise>
+#include <QScreen>
 #include <QThreadPool>
 
 namespace korvel::widgets {
@@ -23,11 +24,16 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
   FillParent();
 }
 
-// A rendering still under way holds its own reference to the picture; it is waited for, so
-// that the program does not end under a worker that paints.
-TImage::~TImage() { backgroundRendering_.waitForFinished(); }
+// A rendering still under way holds its own reference to the picture; it is told to stop and
+// waited for, so that the program does not end under a worker that paints, nor wait for a
+// long rendering nobody will see.
+TImage::~TImage() {
+  if (backgroundCancel_) *backgroundCancel_ = true;
+  backgroundRendering_.waitForFinished();
+}
 
 void TImage::SetPicture(std::shared_ptr<const korvel::picture::Picture> picture) {
+  if (backgroundCancel_) *backgroundCancel_ = true;  // its result would be dropped anyway
   picture_ = std::move(picture);
   ++pictureGeneration_;  // a rendering of the old picture under way is dropped when it arrives
   rendering_.Clear();
@@ -71,32 +77,42 @@ void TImage::paintEvent(QPaintEvent*) {
     picture_->paint(painter, QRectF(QPointF(0, 0), QSizeF(picture_->size())));
     return;
   }
-  const auto outcome = rendering_.Draw(painter, *picture_, size(), devicePixelRatioF(), Ground());
+  const auto outcome = rendering_.Draw(painter, *picture_, size(), devicePixelRatioF(), Ground(), VisibleArea());
   if (outcome == PictureRenderCache::Outcome::ScaledOld) settleTimer_.start();
 }
 
+QRect TImage::VisibleArea() const {
+  const QScreen* shownOn = screen();
+  if (!shownOn) return rect();
+  const QRect onScreen(mapFromGlobal(shownOn->geometry().topLeft()), shownOn->geometry().size());
+  const QRect visible = rect() & onScreen;
+  return visible.isEmpty() ? rect() : visible;
+}
+
 void TImage::StartBackgroundRendering() {
-  if (!picture_ || rendering_.Holds(size(), devicePixelRatioF(), Ground())) return;
+  const QRect area = VisibleArea();
+  if (!picture_ || rendering_.Holds(size(), devicePixelRatioF(), Ground(), area)) return;
   if (backgroundRendering_.isRunning()) {
     backgroundRenderingWanted_ = true;  // one worker at a time; the latest size follows
     return;
   }
   backgroundGeneration_ = pictureGeneration_;
+  backgroundCancel_ = std::make_shared<std::atomic<bool>>(false);
   auto promise = std::make_shared<QPromise<PictureRendering>>();
   backgroundRendering_.setFuture(promise->future());
-  QThreadPool::globalInstance()->start(
-      [promise, picture = picture_, size = size(), ratio = devicePixelRatioF(), ground = Ground()] {
-        promise->start();
-        promise->addResult(PictureRenderCache::Render(*picture, size, ratio, ground));
-        promise->finish();
-      });
+  QThreadPool::globalInstance()->start([promise, cancel = backgroundCancel_, picture = picture_, size = size(),
+                                        ratio = devicePixelRatioF(), ground = Ground(), area] {
+    promise->start();
+    promise->addResult(PictureRenderCache::Render(*picture, size, ratio, ground, area, cancel.get()));
+    promise->finish();
+  });
 }
 
 void TImage::AdoptBackgroundRendering() {
   const QFuture<PictureRendering> future = backgroundRendering_.future();
   if (backgroundGeneration_ == pictureGeneration_ && future.resultCount() > 0) {
     PictureRendering result = future.result();
-    if (!result.image.isNull()) {
+    if (!result.image.isNull() && !result.cancelled) {
       rendering_.Adopt(std::move(result));
       update();
     }

@@ -8,6 +8,7 @@
 #include <QFutureWatcher>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <memory>
 
 class QEvent;
@@ -25,6 +26,8 @@ class TImage : public QWidget {
   // The picture may be shared: several controls can show one decoded picture.
   void SetPicture(std::shared_ptr<const korvel::picture::Picture> picture);
   int PictureWidth() const;
+  // The size in device pixels of the rendering held (what the picture costs on screen).
+  QSize RenderedPixels() const { return rendering_.Pixels(); }
   int PictureHeight() const;
 
   TAlign Align() const { return align_; }
@@ -52,6 +55,9 @@ class TImage : public QWidget {
   QColor Ground() const;
   void StartBackgroundRendering();
   void AdoptBackgroundRendering();
+  // The part of the control on its screen: all that is ever rendered, so that a control far
+  // taller or wider than the screen costs no more than the screen.
+  QRect VisibleArea() const;
 
   // Also held by a worker thread that may still be rendering it after it is replaced.
   std::shared_ptr<const korvel::picture::Picture> picture_;
@@ -63,6 +69,8 @@ class TImage : public QWidget {
   quint64 pictureGeneration_ = 0;        // counts SetPicture calls
   quint64 backgroundGeneration_ = 0;     // the picture the worker renders
   bool backgroundRenderingWanted_ = false;  // asked for while the worker was busy
+  // Set to stop the worker's rendering part way (the control goes, or the picture changes).
+  std::shared_ptr<std::atomic<bool>> backgroundCancel_;
   TAlign align_ = TAlign::alClient;
   int margin_ = 0;
 };

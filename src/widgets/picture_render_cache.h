@@ -5,17 +5,23 @@
 #include "picture/picture.h"
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QSize>
+#include <atomic>
 
 class QPainter;
 
 namespace korvel::widgets {
 
-// A rendering and how long it took to make.
+// A rendering of the part area of a picture stretched over (0, 0, size), and how long it
+// took to make.
 struct PictureRendering {
   QImage image;
   QColor ground;
+  QSize size;  // the picture's stretched size, device-independent pixels
+  QRect area;  // the part of (0, 0, size) rendered
   qint64 renderMs = 0;
+  bool cancelled = false;  // stopped part way: not to be shown
 };
 
 class PictureRenderCache {
@@ -26,12 +32,15 @@ class PictureRenderCache {
 
   enum class Outcome { Copied, Rendered, ScaledOld };
 
-  // Renders picture stretched over (0, 0, size) on an opaque ground of the colour the control
-  // sits on, so that the picture's raster operations meet the same pixels as when it is drawn
-  // straight onto the control. Touches nothing but its arguments: callable on any thread for
-  // a picture whose painting only reads it.
+  // Renders the part area (device-independent pixels) of picture stretched over (0, 0, size)
+  // on an opaque ground of the colour the control sits on, so that the picture's raster
+  // operations meet the same pixels as when it is drawn straight onto the control. Only area
+  // is allocated and painted: a control far larger than the screen costs what the screen
+  // shows. An empty area means all of it. Touches nothing but its arguments: callable on any
+  // thread for a picture whose painting only reads it. A metafile stops painting soon after
+  // cancel becomes true; the rendering is then marked cancelled.
   static PictureRendering Render(const korvel::picture::Picture& picture, QSize size, qreal pixelRatio,
-                                 QColor ground);
+                                 QColor ground, QRect area = QRect(), const std::atomic<bool>* cancel = nullptr);
 
   // Forgets the rendering: the next draw renders the picture anew.
   void Clear();
@@ -39,15 +48,18 @@ class PictureRenderCache {
   // Takes a rendering made elsewhere (on a worker thread) as the current one.
   void Adopt(PictureRendering rendering);
 
-  // Whether the rendering held is of this size, pixel ratio and ground.
-  bool Holds(QSize size, qreal pixelRatio, QColor ground) const;
+  // Whether the rendering held is of this size, pixel ratio and ground, and covers area.
+  bool Holds(QSize size, qreal pixelRatio, QColor ground, QRect area = QRect()) const;
 
-  // Draws picture stretched over (0, 0, size): a copy of the rendering when it fits, else the
-  // old rendering scaled for a slow picture, else a new rendering.
+  // Draws the part area of picture stretched over (0, 0, size): a copy of the rendering when
+  // it fits, else the old rendering scaled for a slow picture (or one that needs slow work at
+  // the new size), else a new rendering.
   Outcome Draw(QPainter& painter, const korvel::picture::Picture& picture, QSize size, qreal pixelRatio,
-               QColor ground);
+               QColor ground, QRect area = QRect());
 
   bool SlowToRender() const { return rendering_.renderMs >= kSlowRenderMs; }
+  bool Empty() const { return rendering_.image.isNull(); }
+  QSize Pixels() const { return rendering_.image.size(); }
 
  private:
   PictureRendering rendering_;

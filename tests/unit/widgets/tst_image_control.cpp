@@ -5,6 +5,7 @@
 #include "widgets/picture_render_cache.h"
 
 #include <QPainter>
+#include <QScreen>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
@@ -43,6 +44,24 @@ class CountingPicture final : public Picture {
 };
 
 constexpr int kSlow = int(PictureRenderCache::kSlowRenderMs) + 10;
+
+// Slow at its first paint; on a worker it paints until told to stop (30 s at most, far
+// longer than any test waits), and remembers whether it was told.
+class EndlessPicture final : public Picture {
+ public:
+  EndlessPicture(std::atomic<bool>* started, std::atomic<bool>* toldToStop) : started_(started), told_(toldToStop) {}
+  QSize size() const override { return {400, 300}; }
+  void paint(QPainter&, const QRectF&) const override { QThread::msleep(kSlow); }
+  void paintCancellable(QPainter&, const QRectF&, const std::atomic<bool>& stop) const override {
+    *started_ = true;
+    for (int i = 0; i < 3000 && !stop; ++i) QThread::msleep(10);
+    *told_ = stop.load();
+  }
+
+ private:
+  std::atomic<bool>* started_;
+  std::atomic<bool>* told_;
+};
 
 }  // namespace
 
@@ -118,6 +137,38 @@ class ImageControlTest : public QObject {
     QTRY_COMPARE(window.Shown().pixel(149, 75), kGreen);  // the left half of the new width
     QCOMPARE(window.Shown().pixel(151, 75) == kGreen, false);
     QCOMPARE(renders.load(), first + 1);
+  }
+
+  // Closing the window while a worker renders tells the rendering to stop: the control's
+  // end does not wait for a rendering nobody will see.
+  void pendingRenderingIsCancelledWhenTheControlGoes() {
+    std::atomic<bool> started = false, toldToStop = false;
+    auto window = std::make_unique<Window>(QSize(200, 150));
+    window->image->SetPicture(std::make_unique<EndlessPicture>(&started, &toldToStop));
+    QVERIFY(QTest::qWaitForWindowExposed(&window->top));
+    window->Shown();
+    window->top.resize(300, 150);
+    window->Shown();
+    QTRY_VERIFY(started.load());
+    window.reset();
+    QVERIFY(toldToStop.load());
+  }
+
+  // Only the part of the control on the screen is rendered: a control many times taller than
+  // the screen costs no more memory than the screen.
+  void onlyThePartOnTheScreenIsRendered() {
+    std::atomic<int> renders = 0;
+    QWidget top;
+    auto* image = new TImage(&top);
+    const QRect screen = top.screen()->geometry();
+    top.setGeometry(screen.left(), screen.top(), 290, screen.height() * 20);
+    top.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&top));
+    image->SetPicture(std::make_unique<CountingPicture>(&renders));
+    QCOMPARE(image->height(), screen.height() * 20);
+    image->repaint();
+    QVERIFY(renders.load() >= 1);
+    QCOMPARE(image->RenderedPixels(), QSize(290, screen.height()));
   }
 
   // A rendering of a picture that has since been replaced never reaches the screen.
