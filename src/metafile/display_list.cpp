@@ -40,6 +40,9 @@ double StrokeMargin(const QPen& pen, const QTransform& transform) {
   return pen.widthF() * ScaleOf(transform) * std::max(1.0, pen.miterLimit() / 2);
 }
 
+// Whether v is a whole number that 16 bits hold exactly.
+bool FitsShort(double v) { return v >= -32768 && v <= 32767 && v == std::trunc(v); }
+
 }  // namespace
 
 DrawOps::DrawOps() { clips_.push_back(nullptr); }
@@ -51,6 +54,7 @@ void DrawOps::reserve(std::size_t operations) {
 
 std::size_t DrawOps::bytes() const {
   return entries_.capacity() * sizeof(Entry) + points_.capacity() * sizeof(QPointF) +
+         shortPoints_.capacity() * sizeof(std::int16_t) +
          styles_.capacity() * sizeof(Style) + transforms_.capacity() * sizeof(QTransform) +
          clips_.capacity() * sizeof(Clip) + paths_.capacity() * sizeof(QPainterPath) +
          texts_.capacity() * sizeof(TextOp) + images_.capacity() * sizeof(ImageOp) + heapBytes_;
@@ -116,14 +120,21 @@ void DrawOps::push_back(DrawOp op) {
       const bool closed = count > 2 && first == last;
       if (closed || figure->brush.style() == Qt::NoBrush) {
         entry.kind = closed ? Kind::Polygon : Kind::Polyline;
-        entry.item = std::uint32_t(points_.size());
         entry.count = std::uint32_t(count);
         double left = first.x(), right = first.x(), top = first.y(), bottom = first.y();
+        bool fitsShort = true;
         for (int i = 0; i < count; ++i) {
           const QPainterPath::Element& e = path.elementAt(i);
-          points_.emplace_back(e.x, e.y);
+          fitsShort = fitsShort && FitsShort(e.x) && FitsShort(e.y);
           left = std::min(left, e.x), right = std::max(right, e.x);
           top = std::min(top, e.y), bottom = std::max(bottom, e.y);
+        }
+        entry.shortPoints = fitsShort;
+        entry.item = std::uint32_t(fitsShort ? shortPoints_.size() / 2 : points_.size());
+        for (int i = 0; i < count; ++i) {
+          const QPainterPath::Element& e = path.elementAt(i);
+          if (fitsShort) shortPoints_.insert(shortPoints_.end(), {std::int16_t(e.x), std::int16_t(e.y)});
+          else points_.emplace_back(e.x, e.y);
         }
         outline = QRectF(QPointF(left, top), QPointF(right, bottom));
       }
@@ -153,6 +164,14 @@ void DrawOps::push_back(DrawOp op) {
   entries_.push_back(entry);
 }
 
+const QPointF* DrawOps::points(const Entry& entry, std::vector<QPointF>& scratch) const {
+  if (!entry.shortPoints) return points_.data() + entry.item;
+  scratch.resize(entry.count);
+  const std::int16_t* p = shortPoints_.data() + std::size_t(entry.item) * 2;
+  for (std::uint32_t i = 0; i < entry.count; ++i) scratch[i] = QPointF(p[2 * i], p[2 * i + 1]);
+  return scratch.data();
+}
+
 DrawOp DrawOps::at(std::size_t index) const {
   const Entry& entry = entries_.at(index);
   DrawOp op;
@@ -171,7 +190,8 @@ DrawOp DrawOps::at(std::size_t index) const {
       if (entry.kind == Kind::Path) {
         figure.path = paths_[entry.item];
       } else {
-        const QPointF* p = points(entry);
+        std::vector<QPointF> scratch;
+        const QPointF* p = points(entry, scratch);
         figure.path.reserve(int(entry.count));
         figure.path.moveTo(p[0]);
         for (std::uint32_t i = 1; i < entry.count; ++i) figure.path.lineTo(p[i]);

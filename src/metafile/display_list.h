@@ -89,6 +89,7 @@ class DrawOps {
     Kind kind;
     std::uint8_t composition;  // QPainter::CompositionMode
     std::uint8_t fillRule;     // Qt::FillRule of a polygon
+    bool shortPoints;          // points stored as 16-bit integers (all of a WMF's are)
     std::uint32_t style = 0;   // styles(): Polyline, Polygon, Path
     std::uint32_t transform = 0;
     std::uint32_t clip = 0;   // clips(): 0 is no clipping
@@ -136,7 +137,8 @@ class DrawOps {
   std::size_t bytes() const;
 
   const std::vector<Entry>& entries() const { return entries_; }
-  const QPointF* points(const Entry& entry) const { return points_.data() + entry.item; }
+  // The points of a Polyline or Polygon: stored ones, or scratch filled with them.
+  const QPointF* points(const Entry& entry, std::vector<QPointF>& scratch) const;
   const Style& style(const Entry& entry) const { return styles_[entry.style]; }
   const QTransform& transform(const Entry& entry) const { return transforms_[entry.transform]; }
   const QRegion* clip(const Entry& entry) const { return clips_[entry.clip].get(); }
@@ -152,6 +154,7 @@ class DrawOps {
 
   std::vector<Entry> entries_;
   std::vector<QPointF> points_;
+  std::vector<std::int16_t> shortPoints_;  // x, y, x, y: a quarter of the memory
   std::vector<Style> styles_;
   std::vector<QTransform> transforms_;
   std::vector<Clip> clips_;

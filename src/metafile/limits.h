@@ -6,10 +6,11 @@
 namespace korvel::metafile {
 
 // Memory the display list of one metafile may hold (its operations, coordinates, pens,
-// paths, texts and bitmaps). A stored line costs about 70 bytes, so a drawing of two million
-// records fits several times over, and the viewer with a picture at this bound, its file and
-// a full-screen rendering or two stays under 1 GiB. Checked before memory is asked for, so a
-// hostile file meets the bound rather than an allocation that fails inside Qt.
+// paths, texts and bitmaps). A stored line costs about 50 bytes and a drawing program's
+// average record under 200, so a drawing of two million records fits with room to spare, and
+// the viewer with a picture at this bound, its file and a full-screen rendering or two stays
+// under 1 GiB. Checked as the list grows, so a hostile file meets the bound rather than an
+// allocation that fails inside Qt.
 inline constexpr std::size_t kMaxDisplayListBytes = std::size_t(640) << 20;
 
 // Points in one figure (a polyline, polygon or path). A WMF record cannot carry more than

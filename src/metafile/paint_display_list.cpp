@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace korvel::metafile {
 
@@ -48,19 +49,20 @@ void DrawCurves(QPainter& p, const QPainterPath& path) {
 }
 
 void DrawFigure(QPainter& p, const DrawOps& ops, const DrawOps::Entry& entry) {
+  thread_local std::vector<QPointF> scratch;
   switch (entry.kind) {
     case DrawOps::Kind::Polygon:
       // The last point repeats the first: the run is stroked closed, with a join there.
-      p.drawPolygon(ops.points(entry), int(entry.count) - 1, Qt::FillRule(entry.fillRule));
+      p.drawPolygon(ops.points(entry, scratch), int(entry.count) - 1, Qt::FillRule(entry.fillRule));
       break;
-    case DrawOps::Kind::Polyline: p.drawPolyline(ops.points(entry), int(entry.count)); break;
+    case DrawOps::Kind::Polyline: p.drawPolyline(ops.points(entry, scratch), int(entry.count)); break;
     default: DrawCurves(p, ops.path(entry)); break;
   }
 }
 
-// Consecutive open polylines drawn alike (pen, transform, clip, plain opaque drawing) are
-// stroked as one path: one call into the rasteriser instead of one per line. Where they
-// overlap an opaque pen paints the same pixels either way.
+// Consecutive thin open polylines drawn alike (pen, transform, clip, plain opaque drawing)
+// are stroked as one path: one call into the rasteriser instead of one per line. A thin pen
+// draws each line of a path on its own, so the pixels are the same either way.
 class PolylineBatch {
  public:
   static constexpr int kMaxPoints = 8192;  // keeps the path small and its stroke quick
@@ -71,7 +73,7 @@ class PolylineBatch {
   }
   void Add(const DrawOps& ops, const DrawOps::Entry& entry) {
     style_ = entry.style, transform_ = entry.transform, clip_ = entry.clip;
-    const QPointF* p = ops.points(entry);
+    const QPointF* p = ops.points(entry, scratch_);
     path_.moveTo(p[0]);
     for (std::uint32_t i = 1; i < entry.count; ++i) path_.lineTo(p[i]);
     points_ += int(entry.count);
@@ -88,6 +90,7 @@ class PolylineBatch {
 
  private:
   QPainterPath path_;
+  std::vector<QPointF> scratch_;
   std::uint32_t style_ = 0, transform_ = 0, clip_ = 0;
   int points_ = 0;
   int pending_ = 0;
@@ -201,8 +204,9 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
         }
         painter.setPen(figure.pen);
         painter.setBrush(figure.brush);
+        // Thin lines only: a wide stroke of many figures at once costs more than it saves.
         const bool batchable = entry.kind == DrawOps::Kind::Polyline &&
-                               entry.composition == QPainter::CompositionMode_SourceOver &&
+                               entry.composition == QPainter::CompositionMode_SourceOver && figure.pen.isCosmetic() &&
                                figure.pen.style() == Qt::SolidLine && figure.pen.color().alpha() == 255;
         if (batchable) batch.Add(ops, entry);
         else DrawFigure(painter, ops, entry);

@@ -88,7 +88,8 @@ QRectF DrawnBounds(const DisplayList& list) {
     switch (entry.kind) {
       case DrawOps::Kind::Polyline:
       case DrawOps::Kind::Polygon: {
-        const QPointF* p = ops.points(entry);
+        std::vector<QPointF> scratch;
+        const QPointF* p = ops.points(entry, scratch);
         QPolygonF run(qsizetype(entry.count));
         std::copy(p, p + entry.count, run.begin());
         r = ops.transform(entry).mapRect(run.boundingRect());
