@@ -43,29 +43,32 @@ bool JpegPicture::readyToPaintAt(QSize devicePixels) const {
   return rules::JpegScaleDenominator(fullSize_, devicePixels) >= decoded_.denominator;
 }
 
-const ScaledJpeg& JpegPicture::DecodedFor(QSize devicePixels) const {
+ScaledJpeg JpegPicture::DecodedFor(QSize devicePixels) const {
   const int wanted = rules::JpegScaleDenominator(fullSize_, devicePixels);
-  if (wanted >= decoded_.denominator) return decoded_;  // a smaller window keeps the larger copy
+  {
+    std::lock_guard lock(mutex_);
+    if (wanted >= decoded_.denominator) return decoded_;  // a smaller window keeps the larger copy
+  }
+  // Decoded without the lock (the compressed bytes never change), so that the interface
+  // thread asking whether the picture is ready never waits for a worker's decoding.
   QBuffer buffer;
   buffer.setData(compressed_);
   buffer.open(QIODevice::ReadOnly);
+  ScaledJpeg larger;
   try {
-    decoded_ = DecodeScaledJpeg(buffer, devicePixels);
+    larger = DecodeScaledJpeg(buffer, devicePixels);
   } catch (const std::exception&) {
     // The bytes decoded once; if they cannot again (memory), the smaller copy stays.
   }
+  std::lock_guard lock(mutex_);
+  if (!larger.image.isNull() && larger.denominator < decoded_.denominator) decoded_ = std::move(larger);
   return decoded_;
 }
 
 void JpegPicture::paint(QPainter& painter, const QRectF& target) const {
-  QImage image;
-  int rows = 0;
-  {
-    std::lock_guard lock(mutex_);
-    const ScaledJpeg& decoded = DecodedFor(DevicePixelsOf(painter, target));
-    image = decoded.image;  // shared, not copied
-    rows = decoded.rowsDecoded;
-  }
+  const ScaledJpeg decoded = DecodedFor(DevicePixelsOf(painter, target));
+  const QImage& image = decoded.image;  // shared with the picture, not copied
+  const int rows = decoded.rowsDecoded;
   if (image.isNull() || image.height() <= 0) return;
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform);

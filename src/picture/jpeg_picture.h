@@ -27,11 +27,12 @@ class JpegPicture final : public Picture {
   int rowsDecoded() const;
 
  private:
-  const ScaledJpeg& DecodedFor(QSize devicePixels) const;  // with mutex_ held
+  // The image held, after decoding again at a larger scale if devicePixels need it.
+  ScaledJpeg DecodedFor(QSize devicePixels) const;
 
   QSize fullSize_;
   QByteArray compressed_;
-  mutable std::mutex mutex_;  // paint may run on a worker thread and the interface thread
+  mutable std::mutex mutex_;  // guards decoded_: paint runs on a worker and the interface thread
   mutable ScaledJpeg decoded_;
 };
 
