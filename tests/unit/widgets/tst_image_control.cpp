@@ -168,7 +168,11 @@ class ImageControlTest : public QObject {
     QCOMPARE(image->height(), screen.height() * 20);
     image->repaint();
     QVERIFY(renders.load() >= 1);
-    QCOMPARE(image->RenderedPixels(), QSize(290, screen.height()));
+    // The window's frame may keep a few rows of the control off the screen's top.
+    const QSize rendered = image->RenderedPixels();
+    QCOMPARE(rendered.width(), 290);
+    QVERIFY2(rendered.height() <= screen.height() && rendered.height() > screen.height() - 50,
+             qPrintable(QString::number(rendered.height())));
   }
 
   // A rendering of a picture that has since been replaced never reaches the screen.
