@@ -52,9 +52,11 @@ QByteArray EmfWideText(const QString& face, const QString& text) {
 // Family names as Qt reports them, without the foundry it adds when two foundries share a name.
 QString PlainFamily(const QString& family) { return family.section(QStringLiteral(" ["), 0, 0); }
 
+// The operations are rebuilt when iterated; a text kept in the list's pool outlives the loop.
 const TextOp* FirstText(const Metafile& metafile) {
-  for (const DrawOp& op : DisplayListOf(metafile).ops)
-    if (const auto* text = std::get_if<TextOp>(&op.item)) return text;
+  const DrawOps& ops = DisplayListOf(metafile).ops;
+  for (const DrawOps::Entry& entry : ops.entries())
+    if (entry.kind == DrawOps::Kind::Text) return &ops.text(entry);
   return nullptr;
 }
 
