@@ -4,7 +4,9 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <vector>
 
 namespace korvel::metafile {
@@ -81,19 +83,46 @@ int Expand(uint32_t pixel, const Channel& c) {
   return max ? int((uint64_t(v) * 255 + max / 2) / max) : 0;
 }
 
-// RLE-compressed rows into an 8-bit index buffer (bottom-up as stored).
-bool DecodeRle(QByteArrayView data, int width, int height, bool four, std::vector<uint8_t>& out) {
-  out.assign(size_t(width) * size_t(height), 0);
+// Compressed bitmaps (JPEG, PNG) fill at most this many pixels per byte of data: deflate's
+// best ratio is about 1000 to 1, and a JPEG block of 64 pixels takes at least a few bits.
+constexpr qint64 kCompressedPixelsPerByte = 1024;
+
+// The size a bitmap of width x height is decoded at: no more pixels than the device shows
+// where it is drawn, than its data can fill (but at least kMinDibPixels), nor than the
+// picture has left. Empty when nothing is left.
+QSize DecodedSize(qint64 width, qint64 height, qint64 fillable, const DibOptions& options, qint64 left) {
+  qint64 w = width, h = height;
+  const QSizeF perPixel = options.devicePerPixel;
+  if (perPixel.width() > 0 && perPixel.width() < 1) w = std::max<qint64>(1, qint64(std::ceil(width * perPixel.width())));
+  if (perPixel.height() > 0 && perPixel.height() < 1) h = std::max<qint64>(1, qint64(std::ceil(height * perPixel.height())));
+  const qint64 allowed = std::min(left, std::max(kMinDibPixels, fillable));
+  if (allowed < 1) return {};
+  if (w * h > allowed) {
+    const double f = std::sqrt(double(allowed) / (double(w) * double(h)));
+    w = std::clamp<qint64>(qint64(double(w) * f), 1, allowed);
+    h = std::clamp<qint64>(allowed / w, 1, h);
+  }
+  return QSize(int(w), int(h));
+}
+
+// Takes the decoded size's pixels from the picture's budget; false when none are left.
+bool Spend(DibBudget& budget, const QSize& size) {
+  if (size.isEmpty()) return false;
+  budget.pixelsLeft -= qint64(size.width()) * size.height();
+  return true;
+}
+
+// Plays RLE-compressed rows, bottom-up as stored, calling paint(x, y, index) for each pixel
+// the data writes inside the bitmap. At most 255 pixels per two bytes of data.
+template <class Paint>
+void PlayRle(QByteArrayView data, qint64 width, qint64 height, bool four, Paint paint) {
   ByteReader r(data);
-  int x = 0, y = 0;
+  qint64 x = 0, y = 0;
   while (r.remaining() >= 2 && y < height) {
     const uint8_t count = r.u8();
     const uint8_t value = r.u8();
     if (count > 0) {
-      for (int i = 0; i < count && x < width; ++i, ++x) {
-        const uint8_t v = four ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value;
-        out[size_t(y) * width + x] = v;
-      }
+      for (int i = 0; i < count && x < width; ++i, ++x) paint(x, y, four ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value);
     } else if (value == 0) {
       x = 0;
       ++y;
@@ -106,40 +135,65 @@ bool DecodeRle(QByteArrayView data, int width, int height, bool four, std::vecto
       const int n = value;
       const int bytes = four ? (n + 1) / 2 : n;
       ByteReader run = r.take(bytes);
-      if (!run.ok()) return true;
-      for (int i = 0; i < n; ++i) {
-        uint8_t v;
-        if (four) {
-          const uint8_t b = run.slice(i / 2, 1).isEmpty() ? 0 : uint8_t(run.slice(i / 2, 1)[0]);
-          v = (i & 1) ? (b & 0x0F) : (b >> 4);
-        } else {
-          v = uint8_t(run.slice(i, 1)[0]);
-        }
-        if (x < width && y < height) out[size_t(y) * width + x] = v;
-        ++x;
+      if (!run.ok()) return;
+      const auto* raw = reinterpret_cast<const uint8_t*>(run.bytes().data());
+      for (int i = 0; i < n; ++i, ++x) {
+        const uint8_t v = four ? ((i & 1) ? (raw[i / 2] & 0x0F) : (raw[i / 2] >> 4)) : raw[i];
+        if (x < width) paint(x, y, v);
       }
       if (bytes & 1) r.skip(1);
     }
   }
-  return true;
 }
 
-QImage ViaQt(QByteArrayView bits, const char* format) {
+Dib ViaQt(QByteArrayView bits, const char* format, const DibOptions& options, DibBudget& budget) {
   QByteArray copy(bits.data(), bits.size());
   QBuffer buffer(&copy);
   QImageReader reader(&buffer, format);
   const QSize size = reader.size();
-  if (!size.isValid() || qint64(size.width()) * size.height() > kMaxDibPixels) return {};
-  return reader.read();
+  if (!size.isValid() || size.width() > kMaxDibSide || size.height() > kMaxDibSide ||
+      qint64(size.width()) * size.height() > kMaxDibPixels)
+    return {};
+  const qint64 fillable = bits.size() * kCompressedPixelsPerByte;
+  const QSize decoded = DecodedSize(size.width(), size.height(), fillable, options, budget.pixelsLeft);
+  if (decoded.isEmpty()) return {};
+  if (decoded != size) {
+    if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
+      reader.setScaledSize(decoded);
+    } else if (DecodedSize(size.width(), size.height(), fillable, DibOptions{}, budget.pixelsLeft) != size) {
+      // A reader that cannot scale while it reads holds the whole size first: only when the
+      // data and the picture's bound allow that size.
+      return {};
+    }
+  }
+  QImage image = reader.read();
+  if (image.isNull()) return {};
+  if (image.size() != decoded) image = image.scaled(decoded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (!Spend(budget, image.size())) return {};
+  return Dib{image, size};
 }
 }  // namespace
 
-QImage DecodeDib(QByteArrayView info, QByteArrayView bits, DibOptions options) {
+QRectF Dib::toImage(const QRectF& bitmapRect) const {
+  if (image.isNull() || size.isEmpty() || !reduced()) return bitmapRect;
+  const double sx = double(image.width()) / size.width(), sy = double(image.height()) / size.height();
+  return QRectF(bitmapRect.x() * sx, bitmapRect.y() * sy, bitmapRect.width() * sx, bitmapRect.height() * sy);
+}
+
+QSizeF DevicePerPixel(const QRectF& source, const QRectF& deviceTarget) {
+  const double w = std::abs(source.width()), h = std::abs(source.height());
+  if (!(w > 0) || !(h > 0) || !std::isfinite(deviceTarget.width()) || !std::isfinite(deviceTarget.height())) return {};
+  return QSizeF(std::abs(deviceTarget.width()) / w, std::abs(deviceTarget.height()) / h);
+}
+
+Dib DecodeDib(QByteArrayView info, QByteArrayView bits, DibOptions options) {
+  DibBudget own;
+  DibBudget& budget = options.budget ? *options.budget : own;
   ByteReader r(info);
   DibHeader h;
   if (!ReadHeader(r, h)) return {};
-  if (h.compression == BI_JPEG) return ViaQt(bits, "jpeg");
-  if (h.compression == BI_PNG) return ViaQt(bits, "png");
+  if (h.compression == BI_JPEG) return ViaQt(bits, "jpeg", options, budget);
+  if (h.compression == BI_PNG) return ViaQt(bits, "png", options, budget);
 
   const bool topDown = h.height < 0;
   const qint64 width = h.width;
@@ -147,6 +201,7 @@ QImage DecodeDib(QByteArrayView info, QByteArrayView bits, DibOptions options) {
   if (width <= 0 || height <= 0 || width > kMaxDibSide || height > kMaxDibSide || width * height > kMaxDibPixels) return {};
   const int bpp = h.bitCount;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return {};
+  const QSize size{int(width), int(height)};
 
   // Colour table.
   std::vector<QRgb> palette;
@@ -180,19 +235,20 @@ QImage DecodeDib(QByteArrayView info, QByteArrayView bits, DibOptions options) {
     palette.resize(full, qRgb(0, 0, 0));
   }
 
-  const bool alpha = options.keepAlpha && bpp == 32;
-  QImage image(int(width), int(height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  if (image.isNull()) return {};
-
   if (h.compression == BI_RLE8 || h.compression == BI_RLE4) {
     if ((h.compression == BI_RLE8 && bpp != 8) || (h.compression == BI_RLE4 && bpp != 4)) return {};
-    std::vector<uint8_t> indices;
-    DecodeRle(bits, int(width), int(height), h.compression == BI_RLE4, indices);
-    for (int y = 0; y < height; ++y) {
-      auto* line = reinterpret_cast<QRgb*>(image.scanLine(topDown ? y : int(height - 1 - y)));
-      for (int x = 0; x < width; ++x) line[x] = palette[indices[size_t(y) * width + x] % palette.size()];
-    }
-    return image;
+    const QSize decoded = DecodedSize(width, height, bits.size() * kRlePixelsPerByte, options, budget.pixelsLeft);
+    if (!Spend(budget, decoded)) return {};
+    // Pixels the data skips (by a jump or an early end of line) stay transparent.
+    QImage image(decoded, QImage::Format_ARGB32);
+    if (image.isNull()) return {};
+    image.fill(Qt::transparent);
+    const qint64 dw = decoded.width(), dh = decoded.height();
+    PlayRle(bits, width, height, h.compression == BI_RLE4, [&](qint64 x, qint64 y, uint8_t index) {
+      const qint64 row = (topDown ? y : height - 1 - y) * dh / height;
+      reinterpret_cast<QRgb*>(image.scanLine(int(row)))[x * dw / width] = palette[index % palette.size()];
+    });
+    return Dib{image, size};
   }
   if (h.compression != BI_RGB && h.compression != BI_BITFIELDS && h.compression != BI_ALPHABITFIELDS) return {};
 
@@ -204,52 +260,66 @@ QImage DecodeDib(QByteArrayView info, QByteArrayView bits, DibOptions options) {
         red = ChannelOf(0x7C00), green = ChannelOf(0x03E0), blue = ChannelOf(0x001F);
       } else {
         red = ChannelOf(0xFF0000), green = ChannelOf(0xFF00), blue = ChannelOf(0xFF);
-        if (alpha) alphaChannel = ChannelOf(0xFF000000u);
+        if (options.keepAlpha) alphaChannel = ChannelOf(0xFF000000u);
       }
     } else {
       red = ChannelOf(h.masks[0]), green = ChannelOf(h.masks[1]), blue = ChannelOf(h.masks[2]);
-      if (alpha) alphaChannel = ChannelOf(h.masks[3] ? h.masks[3] : 0xFF000000u & ~(h.masks[0] | h.masks[1] | h.masks[2]));
+      if (options.keepAlpha)
+        alphaChannel = ChannelOf(h.masks[3] ? h.masks[3] : 0xFF000000u & ~(h.masks[0] | h.masks[1] | h.masks[2]));
     }
   }
   // Rows that the file does not hold stay white rather than failing the whole picture.
   const qint64 rowsPresent = std::min<qint64>(height, stride > 0 ? bits.size() / stride : 0);
   if (rowsPresent == 0) return {};
+  const QSize decoded = DecodedSize(width, height, rowsPresent * width, options, budget.pixelsLeft);
+  if (!Spend(budget, decoded)) return {};
+  const bool alpha = options.keepAlpha && bpp == 32;
+  QImage image(decoded, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (image.isNull()) return {};
   image.fill(Qt::white);
   const auto* data = reinterpret_cast<const uint8_t*>(bits.data());
   bool anyAlpha = false;
-  for (qint64 row = 0; row < rowsPresent; ++row) {
-    const uint8_t* src = data + row * stride;
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(int(topDown ? row : height - 1 - row)));
-    for (qint64 x = 0; x < width; ++x) {
-      switch (bpp) {
-        case 1: line[x] = palette[(src[x >> 3] >> (7 - (x & 7))) & 1]; break;
-        case 4: line[x] = palette[(x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4)]; break;
-        case 8: line[x] = palette[src[x]]; break;
-        case 24: line[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]); break;
-        case 16: {
-          const uint32_t p = src[2 * x] | (src[2 * x + 1] << 8);
-          line[x] = qRgb(Expand(p, red), Expand(p, green), Expand(p, blue));
-          break;
-        }
-        case 32: {
-          const uint32_t p = src[4 * x] | (src[4 * x + 1] << 8) | (src[4 * x + 2] << 16) | (uint32_t(src[4 * x + 3]) << 24);
-          const int a = alphaChannel.mask ? Expand(p, alphaChannel) : 255;
-          if (a != 0) anyAlpha = true;
-          line[x] = qRgba(Expand(p, red), Expand(p, green), Expand(p, blue), a);
-          break;
-        }
+  const auto pixelAt = [&](const uint8_t* src, qint64 x) -> QRgb {
+    switch (bpp) {
+      case 1: return palette[(src[x >> 3] >> (7 - (x & 7))) & 1];
+      case 4: return palette[(x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4)];
+      case 8: return palette[src[x]];
+      case 24: return qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+      case 16: {
+        const uint32_t p = src[2 * x] | (src[2 * x + 1] << 8);
+        return qRgb(Expand(p, red), Expand(p, green), Expand(p, blue));
       }
+      default: {
+        const uint32_t p = src[4 * x] | (src[4 * x + 1] << 8) | (src[4 * x + 2] << 16) | (uint32_t(src[4 * x + 3]) << 24);
+        const int a = alphaChannel.mask ? Expand(p, alphaChannel) : 255;
+        if (a != 0) anyAlpha = true;
+        return qRgba(Expand(p, red), Expand(p, green), Expand(p, blue), a);
+      }
+    }
+  };
+  // Each decoded pixel takes the stored pixel nearest its centre.
+  const qint64 dw = decoded.width(), dh = decoded.height();
+  for (qint64 out = 0; out < dh; ++out) {
+    const qint64 imageRow = (2 * out + 1) * height / (2 * dh);  // top-down
+    const qint64 row = topDown ? imageRow : height - 1 - imageRow;  // as stored
+    if (row >= rowsPresent) continue;
+    const uint8_t* src = data + row * stride;
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(int(out)));
+    if (dw == width) {
+      for (qint64 x = 0; x < width; ++x) line[x] = pixelAt(src, x);
+    } else {
+      for (qint64 x = 0; x < dw; ++x) line[x] = pixelAt(src, (2 * x + 1) * width / (2 * dw));
     }
   }
   if (alpha) {
     // ALPHABLEND data is premultiplied; an all-zero alpha channel means "no alpha".
-    if (!anyAlpha) return image.convertToFormat(QImage::Format_RGB32);
+    if (!anyAlpha) return Dib{image.convertToFormat(QImage::Format_RGB32), size};
     image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
   }
-  return image;
+  return Dib{image, size};
 }
 
-QImage DecodePackedDib(QByteArrayView packed, DibOptions options) {
+Dib DecodePackedDib(QByteArrayView packed, DibOptions options) {
   ByteReader r(packed);
   DibHeader h;
   if (!ReadHeader(r, h)) return {};

@@ -2,6 +2,7 @@
 // Plays EMF records one by one onto a DeviceContext.
 #include "metafile/byte_reader.h"
 #include "metafile/device_context.h"
+#include "metafile/dib.h"
 #include "metafile/object_table.h"
 
 #include <optional>
@@ -26,6 +27,7 @@ class EmfInterpreter {
 
   DeviceContext& dc_;
   ObjectTable objects_;
+  DibBudget bitmaps_;  // what the picture's bitmaps may still decode to
 };
 
 const char* EmfRecordName(uint32_t type);
@@ -33,7 +35,7 @@ const char* EmfRecordName(uint32_t type);
 // RGNDATA: rectangles in device units, united; nullopt when the data is damaged.
 std::optional<QRegion> ReadRegionData(ByteReader& r, uint32_t size);
 // The bitmap a record points at with (offBmi, cbBmi, offBits, cbBits).
-QImage ReadRecordDib(const ByteReader& record, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits,
-                     bool keepAlpha, bool paletteIndices, bool bitsAsGrey = false);
+Dib ReadRecordDib(const ByteReader& record, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits,
+                  const DibOptions& options);
 
 }  // namespace korvel::metafile

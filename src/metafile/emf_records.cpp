@@ -214,7 +214,9 @@ bool EmfInterpreter::playObject(uint32_t type, ByteReader& r, const ByteReader& 
       if (brushStyle == gdi::BS_NULL) pen.style = (pen.style & ~uint32_t(gdi::PS_STYLE_MASK)) | gdi::PS_NULL;
       if (!(pen.style & gdi::PS_GEOMETRIC)) pen.width = 0;  // cosmetic pens are one pixel wide
       if ((brushStyle == gdi::BS_DIBPATTERNPT || brushStyle == gdi::BS_PATTERN) && cbBits > 0) {
-        const QImage image = ReadRecordDib(record, offBmi, cbBmi, offBits, cbBits, false, false);
+        DibOptions options;
+        options.budget = &bitmaps_;
+        const QImage image = ReadRecordDib(record, offBmi, cbBmi, offBits, cbBits, options).image;
         if (!image.isNull()) pen.color = image.pixelColor(0, 0);
       }
       objects_.put(index, pen);
@@ -237,7 +239,11 @@ bool EmfInterpreter::playObject(uint32_t type, ByteReader& r, const ByteReader& 
       const uint32_t offBmi = r.u32(), cbBmi = r.u32(), offBits = r.u32(), cbBits = r.u32();
       Brush brush;
       brush.style = gdi::BS_DIBPATTERN;
-      brush.pattern = ReadRecordDib(record, offBmi, cbBmi, offBits, cbBits, false, usage == 1, type == emr::CREATEMONOBRUSH);
+      DibOptions options;
+      options.paletteIndices = usage == 1;
+      options.bitsAsGrey = type == emr::CREATEMONOBRUSH;
+      options.budget = &bitmaps_;
+      brush.pattern = ReadRecordDib(record, offBmi, cbBmi, offBits, cbBits, options).image;
       brush.monochrome = type == emr::CREATEMONOBRUSH;
       if (brush.pattern.isNull()) {
         brush.style = gdi::BS_SOLID;

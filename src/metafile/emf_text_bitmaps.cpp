@@ -5,6 +5,7 @@
 #include "metafile/emf_types.h"
 #include "metafile/text_encoding.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvel::metafile {
@@ -16,6 +17,16 @@ QRectF ReadRectL(ByteReader& r) {
   const int32_t left = r.i32(), top = r.i32(), right = r.i32(), bottom = r.i32();
   return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
+
+// Region rectangles are whole device units. A rectangle spanning the 32-bit range has a width
+// no int holds; its corners are kept within a range where every width and offset still fits.
+constexpr int32_t kRegionCoordinateLimit = 1 << 28;
+
+QRect ReadRegionRect(ByteReader& r) {
+  const auto bounded = [](int32_t v) { return std::clamp(v, -kRegionCoordinateLimit, kRegionCoordinateLimit); };
+  const int32_t left = bounded(r.i32()), top = bounded(r.i32()), right = bounded(r.i32()), bottom = bounded(r.i32());
+  return QRect(QPoint(std::min(left, right), std::min(top, bottom)), QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
+}
 }  // namespace
 
 std::optional<QRegion> ReadRegionData(ByteReader& r, uint32_t size) {
@@ -26,18 +37,18 @@ std::optional<QRegion> ReadRegionData(ByteReader& r, uint32_t size) {
   data.u32();  // type
   const uint32_t count = data.u32();
   data.u32();  // region size
-  const QRectF bounds = ReadRectL(data);
+  const QRect bounds = ReadRegionRect(data);
   if (!data.ok() || headerSize < 32 || !data.seek(headerSize)) return std::nullopt;
   const uint32_t usable = std::min<uint32_t>(count, uint32_t(data.remaining() / 16));
   QList<QRect> rects;
-  for (uint32_t i = 0; i < usable; ++i) rects.append(ReadRectL(data).normalized().toRect());
-  if (count > 0 && usable == 0) rects.append(bounds.normalized().toRect());
+  for (uint32_t i = 0; i < usable; ++i) rects.append(ReadRegionRect(data));
+  if (count > 0 && usable == 0) rects.append(bounds);
   region.setRects(rects.constData(), int(rects.size()));
   return region;
 }
 
-QImage ReadRecordDib(const ByteReader& record, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits,
-                     bool keepAlpha, bool paletteIndices, bool bitsAsGrey) {
+Dib ReadRecordDib(const ByteReader& record, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits,
+                  const DibOptions& options) {
   if (cbBmi == 0) return {};
   const QByteArrayView info = record.slice(offBmi, cbBmi);
   QByteArrayView bits = record.slice(offBits, cbBits);
@@ -46,7 +57,7 @@ QImage ReadRecordDib(const ByteReader& record, uint32_t offBmi, uint32_t cbBmi, 
     // Bits cut short by the record's end: take what is there.
     if (offBits < uint64_t(record.size())) bits = record.slice(offBits, record.size() - offBits);
   }
-  return DecodeDib(info, bits, DibOptions{keepAlpha, paletteIndices, bitsAsGrey});
+  return DecodeDib(info, bits, options);
 }
 
 void EmfInterpreter::playTextItem(ByteReader& r, const ByteReader& record, bool wide, double, double) {
@@ -176,8 +187,12 @@ bool EmfInterpreter::playRegion(uint32_t type, ByteReader& r) {
       const std::optional<QRegion> region = dc_.refined(*fileRegion);
       // The frame is what the region loses when shrunk by the brush's width and height.
       const QTransform& t = dc_.toDevice();
-      const int w = std::max(1, int(std::lround(std::abs(width * std::hypot(t.m11(), t.m12())))));
-      const int h = std::max(1, int(std::lround(std::abs(height * std::hypot(t.m21(), t.m22())))));
+      // A frame wider than the region's range covers all of it.
+      const auto frameWidth = [](double v) {
+        return std::isnan(v) ? 1 : int(std::clamp(std::round(std::abs(v)), 1.0, double(kRegionCoordinateLimit)));
+      };
+      const int w = frameWidth(width * std::hypot(t.m11(), t.m12()));
+      const int h = frameWidth(height * std::hypot(t.m21(), t.m22()));
       const QRegion inner = region->intersected(region->translated(w, 0)).intersected(region->translated(-w, 0))
                                 .intersected(region->translated(0, h)).intersected(region->translated(0, -h));
       QPainterPath device;
@@ -220,8 +235,14 @@ bool EmfInterpreter::playBitmap(uint32_t type, ByteReader& r, const ByteReader& 
       }
       if (!r.ok()) return true;
       const QRectF target(xDest, yDest, cxDest, cyDest);
-      const bool alpha = type == emr::ALPHABLEND && ((rop >> 24) & 1);  // AC_SRC_ALPHA
-      QImage image = ReadRecordDib(record, offBmi, cbBmi, offBits, cbBits, alpha, usage == 1);
+      const QRectF source(xSrc, ySrc, cxSrc, cySrc);
+      DibOptions options;
+      options.keepAlpha = type == emr::ALPHABLEND && ((rop >> 24) & 1);  // AC_SRC_ALPHA
+      options.paletteIndices = usage == 1;
+      options.devicePerPixel = DevicePerPixel(source, dc_.toDevice().mapRect(target.normalized()));
+      options.budget = &bitmaps_;
+      const Dib dib = ReadRecordDib(record, offBmi, cbBmi, offBits, cbBits, options);
+      QImage image = dib.image;
       if (image.isNull() || cbBmi == 0) {
         dc_.blit(QImage(), QRectF(), target, type == emr::ALPHABLEND ? 0x00AA0029u : rop);
         return true;
@@ -251,8 +272,14 @@ bool EmfInterpreter::playBitmap(uint32_t type, ByteReader& r, const ByteReader& 
         effectiveRop = 0x00CC0020;
       }
       if (type == emr::MASKBLT) {
-        const QImage mask = ReadRecordDib(record, offBmiMask, cbBmiMask, offBitsMask, cbBitsMask, false, false);
-        if (!mask.isNull() && mask.size() == image.size()) {
+        DibOptions maskOptions;
+        maskOptions.budget = &bitmaps_;
+        const Dib maskDib = ReadRecordDib(record, offBmiMask, cbBmiMask, offBitsMask, cbBitsMask, maskOptions);
+        // The mask covers the bitmap pixel for pixel: at the bitmap's decoded scale.
+        const QImage mask = maskDib.size == dib.size && maskDib.image.size() != image.size()
+                                ? maskDib.image.scaled(image.size())
+                                : maskDib.image;
+        if (!mask.isNull() && maskDib.size == dib.size && mask.size() == image.size()) {
           image = image.convertToFormat(QImage::Format_ARGB32);
           for (int y = 0; y < image.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -263,7 +290,7 @@ bool EmfInterpreter::playBitmap(uint32_t type, ByteReader& r, const ByteReader& 
         }
         effectiveRop = rop & 0x00FFFFFF;
       }
-      dc_.blit(image, QRectF(xSrc, ySrc, cxSrc, cySrc), target, effectiveRop);
+      dc_.blit(image, dib.toImage(source), target, effectiveRop);
       return true;
     }
     case emr::STRETCHDIBITS:
@@ -280,16 +307,20 @@ bool EmfInterpreter::playBitmap(uint32_t type, ByteReader& r, const ByteReader& 
         cyDest = r.i32();
       }
       if (!r.ok()) return true;
-      const QImage image = ReadRecordDib(record, offBmi, cbBmi, offBits, cbBits, false, usage == 1);
       const QRectF target(xDest, yDest, cxDest, cyDest);
-      if (image.isNull()) {
+      DibOptions options;
+      options.paletteIndices = usage == 1;
+      options.devicePerPixel = DevicePerPixel(QRectF(0, 0, cxSrc, cySrc), dc_.toDevice().mapRect(target.normalized()));
+      options.budget = &bitmaps_;
+      const Dib dib = ReadRecordDib(record, offBmi, cbBmi, offBits, cbBits, options);
+      if (dib.isNull()) {
         dc_.blit(QImage(), QRectF(), target, rop);
         return true;
       }
       // Source rows count from the bottom of a bottom-up bitmap.
-      QRectF source(xSrc, image.height() - ySrc - cySrc, cxSrc, cySrc);
+      QRectF source(xSrc, dib.size.height() - ySrc - cySrc, cxSrc, cySrc);
       if (type == emr::SETDIBITSTODEVICE) source.moveTop(0);
-      dc_.blit(image, source, target, rop);
+      dc_.blit(dib.image, dib.toImage(source), target, rop);
       return true;
     }
     case emr::PLGBLT: return false;

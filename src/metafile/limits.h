@@ -1,9 +1,13 @@
 #pragma once
 // What a metafile may cost, in one place: each bound with why it has its value. Playback
 // stops at a bound as at a damaged record, keeping what was drawn before it.
+#include <QtGlobal>
+
 #include <cstddef>
 
 namespace korvel::metafile {
+
+// --- The display list -----------------------------------------------------------------------
 
 // Memory the display list of one metafile may hold (its operations, coordinates, pens,
 // paths, texts and bitmaps). A stored line costs about 50 bytes and a drawing program's
@@ -18,5 +22,35 @@ inline constexpr std::size_t kMaxDisplayListBytes = std::size_t(640) << 20;
 // ask for gigabytes at once. Four million points (64 MB as points) is far beyond any drawn
 // figure and well within the display list's bound.
 inline constexpr std::size_t kMaxFigurePoints = std::size_t(1) << 22;
+
+
+// --- Embedded bitmaps -----------------------------------------------------------------------
+
+// A bitmap's header may claim any size; no real bitmap in a metafile is wider or taller than
+// a 300 dpi scan of a metre, and a side past this is taken as damage.
+constexpr int kMaxDibSide = 30000;
+// The most pixels one bitmap's header may claim (160 MB as 32-bit pixels) before it is taken
+// as damage; what is decoded is bounded far lower by the rules below.
+constexpr qint64 kMaxDibPixels = 40'000'000;
+// A run-length record of two bytes paints at most 255 pixels, so n bytes of RLE data fill at
+// most 128 n pixels: a bitmap claiming more than that is mostly pixels no byte describes.
+constexpr qint64 kRlePixelsPerByte = 128;
+// Every bitmap may decode to this many pixels (1 MiB) whatever its data could fill: real
+// bitmaps always carry data for their pixels, so only damaged ones meet this bound, and at
+// 512 x 512 they still show what they are.
+constexpr qint64 kMinDibPixels = 512 * 512;
+// All bitmaps of one picture together decode to at most this many pixels (128 MiB): room for
+// a 24-megapixel photograph, the largest a real slide or page carries, or fifteen full-screen
+// screenshots, while a file of a thousand copies of a big bitmap stops costing memory here.
+// A bitmap met after the bound is spent is not drawn.
+constexpr qint64 kMaxPictureDibPixels = 32'000'000;
+
+// --- Records ---------------------------------------------------------------------------------
+
+// Playback stops, as at damage, after this many records. Drawing stops far earlier at the
+// display list's bound; this bounds files of records that draw nothing (state changes, unknown
+// records), so that the time a file takes no longer grows with its size past about a quarter
+// of a second here. The largest real drawings have two to three million records.
+constexpr qint64 kMaxRecords = 4'000'000;
 
 }  // namespace korvel::metafile

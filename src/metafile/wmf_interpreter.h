@@ -2,6 +2,7 @@
 // Plays WMF records one by one onto a DeviceContext.
 #include "metafile/byte_reader.h"
 #include "metafile/device_context.h"
+#include "metafile/dib.h"
 #include "metafile/object_table.h"
 
 namespace korvel::metafile {
@@ -23,6 +24,7 @@ class WmfInterpreter {
 
   DeviceContext& dc_;
   ObjectTable objects_;
+  DibBudget bitmaps_;  // what the picture's bitmaps may still decode to
 };
 
 const char* WmfRecordName(uint16_t function);

@@ -214,7 +214,10 @@ bool WmfInterpreter::playObject(uint16_t function, ByteReader& r) {
       const uint16_t usage = r.u16();
       brush.style = gdi::BS_DIBPATTERN;
       if (style != gdi::BS_PATTERN) {
-        brush.pattern = DecodePackedDib(r.slice(r.position(), r.remaining()), DibOptions{false, usage == 1});
+        DibOptions options;
+        options.paletteIndices = usage == 1;
+        options.budget = &bitmaps_;
+        brush.pattern = DecodePackedDib(r.slice(r.position(), r.remaining()), options).image;
       }
       if (brush.pattern.isNull()) {
         brush.style = gdi::BS_SOLID;
@@ -369,7 +372,15 @@ bool WmfInterpreter::playBitmap(uint16_t function, ByteReader& r, uint32_t sizeW
   // The variants without a bitmap have exactly (function >> 8) + 3 words.
   const bool withoutBitmap = sizeWords == uint32_t(function >> 8) + 3;
   QRectF source, target;
-  QImage image;
+  Dib dib;
+  // The bitmap that follows the parameters, decoded no finer than the device shows it.
+  const auto decode = [&](bool paletteIndices) {
+    DibOptions options;
+    options.paletteIndices = paletteIndices;
+    options.devicePerPixel = DevicePerPixel(source, dc_.toDevice().mapRect(target.normalized()));
+    options.budget = &bitmaps_;
+    return DecodePackedDib(r.slice(r.position(), r.remaining()), options);
+  };
   switch (function) {
     case META_PATBLT: {
       const int16_t h = r.i16(), w = r.i16();
@@ -385,7 +396,7 @@ bool WmfInterpreter::playBitmap(uint16_t function, ByteReader& r, uint32_t sizeW
       const QPointF dst = ReadPointYX(r);
       target = QRectF(dst, QSizeF(w, h));
       source = QRectF(src, QSizeF(w, h));
-      if (!withoutBitmap && function == META_DIBBITBLT) image = DecodePackedDib(r.slice(r.position(), r.remaining()));
+      if (!withoutBitmap && function == META_DIBBITBLT) dib = decode(false);
       break;
     }
     case META_STRETCHBLT:
@@ -397,7 +408,7 @@ bool WmfInterpreter::playBitmap(uint16_t function, ByteReader& r, uint32_t sizeW
       const QPointF dst = ReadPointYX(r);
       target = QRectF(dst, QSizeF(w, h));
       source = QRectF(src, QSizeF(sw, sh));
-      if (!withoutBitmap && function == META_DIBSTRETCHBLT) image = DecodePackedDib(r.slice(r.position(), r.remaining()));
+      if (!withoutBitmap && function == META_DIBSTRETCHBLT) dib = decode(false);
       break;
     }
     case META_STRETCHDIB: {
@@ -409,10 +420,10 @@ bool WmfInterpreter::playBitmap(uint16_t function, ByteReader& r, uint32_t sizeW
       const QPointF dst = ReadPointYX(r);
       target = QRectF(dst, QSizeF(w, h));
       source = QRectF(src, QSizeF(sw, sh));
-      image = DecodePackedDib(r.slice(r.position(), r.remaining()), DibOptions{false, usage == 1});
+      dib = decode(usage == 1);
       if (!r.ok()) return true;
-      if (!image.isNull()) source.moveTop(image.height() - source.top() - source.height());
-      dc_.blit(image, source, target, stretchRop);
+      if (!dib.isNull()) source.moveTop(dib.size.height() - source.top() - source.height());
+      dc_.blit(dib.image, dib.toImage(source), target, stretchRop);
       return true;
     }
     case META_SETDIBTODEV: {
@@ -424,17 +435,17 @@ bool WmfInterpreter::playBitmap(uint16_t function, ByteReader& r, uint32_t sizeW
       const QPointF dst = ReadPointYX(r);
       target = QRectF(dst, QSizeF(w, h));
       source = QRectF(src, QSizeF(w, h));
-      image = DecodePackedDib(r.slice(r.position(), r.remaining()), DibOptions{false, usage == 1});
+      dib = decode(usage == 1);
       if (!r.ok()) return true;
-      if (!image.isNull()) source.moveTop(image.height() - source.top() - source.height());
-      dc_.blit(image, source, target, 0x00CC0020);
+      if (!dib.isNull()) source.moveTop(dib.size.height() - source.top() - source.height());
+      dc_.blit(dib.image, dib.toImage(source), target, 0x00CC0020);
       return true;
     }
     default: return false;
   }
   if (!r.ok()) return true;
-  if (!image.isNull()) source.moveTop(image.height() - source.top() - source.height());
-  dc_.blit(image, source, target, rop);
+  if (!dib.isNull()) source.moveTop(dib.size.height() - source.top() - source.height());
+  dc_.blit(dib.image, dib.toImage(source), target, rop);
   return true;
 }
 
