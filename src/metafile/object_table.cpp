@@ -5,11 +5,11 @@
 namespace korvel::metafile {
 
 int ObjectTable::addToFreeSlot(GdiObject object) {
-  for (size_t i = 0; i < slots_.size(); ++i) {
-    if (!slots_[i]) {
-      slots_[i] = std::move(object);
-      return int(i);
-    }
+  if (!free_.empty()) {
+    const uint32_t slot = *free_.begin();
+    free_.erase(free_.begin());
+    slots_[slot] = std::move(object);
+    return int(slot);
   }
   if (slots_.size() >= size_t(kMaxSlots)) return -1;
   slots_.push_back(std::move(object));
@@ -19,7 +19,12 @@ int ObjectTable::addToFreeSlot(GdiObject object) {
 bool ObjectTable::put(uint32_t index, GdiObject object) {
   if (index >= 0x80000000u) return false;
   if (index < uint32_t(kMaxSlots)) {
-    if (index >= slots_.size()) slots_.resize(index + 1);
+    if (index >= slots_.size()) {
+      for (size_t i = slots_.size(); i < index; ++i) free_.insert(uint32_t(i));
+      slots_.resize(index + 1);
+    } else {
+      free_.erase(index);
+    }
     slots_[index] = std::move(object);
     return true;
   }
@@ -29,8 +34,12 @@ bool ObjectTable::put(uint32_t index, GdiObject object) {
 }
 
 void ObjectTable::remove(uint32_t index) {
-  if (index < slots_.size()) slots_[index].reset();
-  else sparse_.erase(index);
+  if (index < slots_.size()) {
+    if (slots_[index]) free_.insert(index);
+    slots_[index].reset();
+  } else {
+    sparse_.erase(index);
+  }
 }
 
 const GdiObject* ObjectTable::find(uint32_t index) const {

@@ -4,6 +4,7 @@
 #include "metafile/gdi_objects.h"
 
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,9 @@ class ObjectTable {
 
  private:
   std::vector<std::optional<GdiObject>> slots_;
+  // The empty slots below slots_.size(), so that finding the lowest stays cheap with
+  // tens of thousands of objects.
+  std::set<uint32_t> free_;
   std::unordered_map<uint32_t, GdiObject> sparse_;  // EMF indices beyond the dense range
 };
 
