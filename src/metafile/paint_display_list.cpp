@@ -1,5 +1,7 @@
 #include "metafile/paint_display_list.h"
 
+#include "metafile/glyph_route.h"
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -102,7 +104,7 @@ void DrawText(QPainter& p, const TextOp& op, const QTransform& toTarget) {
   if (!op.background.isEmpty()) p.fillRect(op.background, op.backgroundColor);
   p.setFont(op.font);
   p.setPen(op.color);
-  for (const TextChunk& chunk : op.chunks) p.drawText(chunk.position, chunk.text);
+  for (const TextChunk& chunk : op.chunks) DrawTextSafely(p, chunk.position, chunk.text);
 }
 
 void DrawImage(QPainter& p, const ImageOp& op, const QTransform& toTarget) {
