@@ -2,6 +2,7 @@
 #include "metafile/emf_interpreter.h"
 #include "metafile/emf_types.h"
 #include "metafile/emfplus_player.h"
+#include "metafile/limits.h"
 #include "metafile/playback.h"
 
 #include <cmath>
@@ -136,9 +137,14 @@ std::optional<Playback> PlayEmf(QByteArrayView bytes) {
   std::vector<QByteArrayView> emfPlus;
   ByteReader r(bytes);
   r.seek(header->size);
+  qint64 recordsPlayed = 0;
   while (r.remaining() >= 8) {
     if (out.list.full()) {
       out.stats.StopAtDamage(QStringLiteral("display list beyond %1 MiB").arg(kMaxDisplayListBytes >> 20));
+      break;
+    }
+    if (++recordsPlayed > kMaxRecords) {
+      out.stats.StopAtDamage(QStringLiteral("more than %1 records").arg(kMaxRecords));
       break;
     }
     const qsizetype at = r.position();

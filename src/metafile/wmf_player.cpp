@@ -1,4 +1,5 @@
 // Windows metafiles: the placeable and the standard header, the record loop, the frame.
+#include "metafile/limits.h"
 #include "metafile/playback.h"
 #include "metafile/wmf_interpreter.h"
 
@@ -193,9 +194,14 @@ std::optional<Playback> PlayWmf(QByteArrayView bytes) {
   WmfInterpreter interpreter(dc);
   ByteReader r(records);
   bool sawEof = false;
+  qint64 recordsPlayed = 0;
   while (r.remaining() >= 6) {
     if (out.list.full()) {
       out.stats.StopAtDamage(QStringLiteral("display list beyond %1 MiB").arg(kMaxDisplayListBytes >> 20));
+      break;
+    }
+    if (++recordsPlayed > kMaxRecords) {
+      out.stats.StopAtDamage(QStringLiteral("more than %1 records").arg(kMaxRecords));
       break;
     }
     const qsizetype at = r.position();
