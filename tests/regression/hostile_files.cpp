@@ -147,6 +147,57 @@ QByteArray EmfWorldScale(float scale) {
   return writer.bytes();
 }
 
+QByteArray RleBombDib(int rleBytes) {
+  constexpr uint32_t kRle8 = 1;
+  Bytes dib;
+  dib.u32(40).i32(6000).i32(6666).u16(1).u16(8).u32(kRle8).u32(uint32_t(rleBytes)).i32(0).i32(0).u32(2).u32(0);
+  dib.u32(0x00FF0000).u32(0x000000FF);  // blue, red
+  Bytes rle;
+  while (rle.size() + 6 <= rleBytes) rle.u8(255).u8(1).u8(0).u8(0);  // a run of 255, end of row
+  while (rle.size() + 2 < rleBytes) rle.u8(0).u8(0);
+  rle.u8(0).u8(1);  // end of bitmap
+  return dib.raw(rle.data()).data();
+}
+
+QByteArray WmfRleBombs(int bitmaps, int rleBytes) {
+  WmfWriter writer = Wmf();
+  for (int i = 0; i < bitmaps; ++i) {
+    Bytes params;  // raster operation, usage, source height, width, y, x, destination height, width, y, x
+    params.u32(kSrcCopy).u16(0).i16(6666).i16(6000).i16(0).i16(0).i16(500).i16(1000).i16(0).i16(0).raw(RleBombDib(rleBytes));
+    writer.record(test::wmf::STRETCHDIB, params);
+  }
+  return writer.bytes();
+}
+
+QByteArray EmfRleBombs(int bitmaps, int rleBytes) {
+  EmfWriter writer = Emf();
+  for (int i = 0; i < bitmaps; ++i) {
+    const QByteArray dib = RleBombDib(rleBytes);
+    Bytes params;
+    params.i32(0).i32(0).i32(100).i32(100);                     // bounds
+    params.i32(0).i32(0).i32(0).i32(0).i32(6000).i32(6666);     // destination and source corners, source size
+    params.u32(80).u32(48).u32(128).u32(uint32_t(dib.size() - 48));  // header and bits
+    params.u32(0).u32(kSrcCopy).i32(100).i32(100);              // usage, raster operation, destination size
+    writer.record(test::emf::STRETCHDIBITS, params.raw(dib).padTo(4));
+  }
+  return writer.bytes();
+}
+
+QByteArray WmfPens(int count) {
+  WmfWriter writer = Wmf();
+  for (int i = 0; i < count; ++i) writer.record(test::wmf::CREATEPENINDIRECT, {0, 1, 0, 0, 0});
+  return writer.record(test::wmf::SELECTOBJECT, {count - 1}).record(test::wmf::RECTANGLE, {10, 10, 0, 0}).bytes();
+}
+
+QByteArray EmfRegionSpanningInt() {
+  Bytes region;  // RGNDATAHEADER: size, type, count, bytes, bounds; then the rectangle
+  region.u32(32).u32(1).u32(1).u32(16).i32(INT32_MIN).i32(INT32_MIN).i32(INT32_MAX).i32(INT32_MAX);
+  region.i32(INT32_MIN).i32(INT32_MIN).i32(INT32_MAX).i32(INT32_MAX);
+  Bytes params;
+  params.u32(uint32_t(region.size())).u32(5).raw(region.data());  // RGN_COPY
+  return Emf().record(test::emf::EXTSELECTCLIPRGN, params).record(test::emf::RECTANGLE, {0, 0, 50, 50}).bytes();
+}
+
 QByteArray EmfRecordCountClaiming(uint32_t count) {
   QByteArray bytes = Emf().bytes();
   qToLittleEndian(count, bytes.data() + 52);

@@ -35,4 +35,14 @@ QByteArray EmfSaveDcTimes(int count);
 QByteArray EmfWorldScale(float scale);  // then a dashed line, an arc and text
 QByteArray EmfRecordCountClaiming(uint32_t count);
 
+// Decompression bombs: 8-bit RLE bitmaps claiming 6000 x 6666 pixels from rleBytes of data
+// (runs that paint a row start each, then the end of the bitmap).
+QByteArray RleBombDib(int rleBytes);
+QByteArray WmfRleBombs(int bitmaps, int rleBytes);
+QByteArray EmfRleBombs(int bitmaps, int rleBytes);
+// count pens created and never deleted: each takes the lowest free slot of the object table.
+QByteArray WmfPens(int count);
+// A clipping region whose rectangle spans the whole 32-bit range.
+QByteArray EmfRegionSpanningInt();
+
 }  // namespace korvel::regression

@@ -137,6 +137,10 @@ class Regression : public QObject {
     QTest::newRow("wmf-polygon-claims-negative-points") << WmfPolygonClaiming(-1) << "wmf" << kLoads;
     QTest::newRow("wmf-bitmap-claims-100000x100000") << WmfHugeBitmap() << "wmf" << kLoads;
     QTest::newRow("wmf-restoredc-far-negative") << WmfRestoreDc(-32768) << "wmf" << kLoads;
+    // Bitmaps claiming 40 million pixels from a few hundred bytes of RLE data.
+    QTest::newRow("wmf-rle8-bitmap-bomb") << WmfRleBombs(1, 314) << "wmf" << kLoads;
+    QTest::newRow("wmf-twenty-rle8-bitmap-bombs") << WmfRleBombs(20, 8) << "wmf" << kLoads;
+    QTest::newRow("wmf-65535-pens") << WmfPens(65535) << "wmf" << kLoads;
     const QByteArray wmf = SmallWmf();
     for (qsizetype at : {0, 21}) QTest::addRow("wmf-cut-at-%lld", qlonglong(at)) << Cut(wmf, at) << "wmf" << streamEnds;
     for (qsizetype at : {22, 39}) QTest::addRow("wmf-cut-at-%lld", qlonglong(at)) << Cut(wmf, at) << "wmf" << notMetafile;
@@ -154,6 +158,8 @@ class Regression : public QObject {
     QTest::newRow("emf-world-scale-1e30") << EmfWorldScale(1e30f) << "emf" << kLoads;
     QTest::newRow("emf-world-scale-1e-30") << EmfWorldScale(1e-30f) << "emf" << kLoads;
     QTest::newRow("emf-world-scale-dashes-1e6") << EmfWorldScale(1e6f) << "emf" << kLoads;
+    QTest::newRow("emf-rle8-bitmap-bomb") << EmfRleBombs(1, 584) << "emf" << kLoads;
+    QTest::newRow("emf-region-spanning-int32") << EmfRegionSpanningInt() << "emf" << kLoads;
     const QByteArray emf = SmallEmf();
     QTest::newRow("emf-cut-at-0") << Cut(emf, 0) << "emf" << streamEnds;
     for (qsizetype at : {40, 87}) QTest::addRow("emf-cut-at-%lld", qlonglong(at)) << Cut(emf, at) << "emf" << notMetafile;

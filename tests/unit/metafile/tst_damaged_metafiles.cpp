@@ -1,12 +1,15 @@
 // Damaged and hostile files: no crash, no hang, bounded memory, and what came before
 // the damage is kept.
 #include "metafile/display_list.h"
+#include "metafile/glyph_route.h"
+#include "metafile/limits.h"
 #include "metafile/metafile.h"
 #include "metafile_writer.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
+#include <limits>
 
 using namespace korvel::metafile;
 using namespace korvel::test;
@@ -21,6 +24,79 @@ QByteArray HugeDib() {
   Bytes b;
   b.u32(40).i32(100000).i32(100000).u16(1).u16(32).u32(0).u32(0).i32(0).i32(0).u32(0).u32(0);
   return b.data();
+}
+
+// An 8-bit RLE bitmap claiming 6000 x 6666 pixels whose rleBytes of data paint a run of 255
+// pixels at the start of each row they reach.
+QByteArray RleDib(int rleBytes) {
+  Bytes b;
+  b.u32(40).i32(6000).i32(6666).u16(1).u16(8).u32(1).u32(uint32_t(rleBytes)).i32(0).i32(0).u32(2).u32(0);
+  b.u32(0x00FF0000).u32(0x000000FF);
+  Bytes rle;
+  while (rle.size() + 6 <= rleBytes) rle.u8(255).u8(1).u8(0).u8(0);
+  while (rle.size() + 2 < rleBytes) rle.u8(0).u8(0);
+  rle.u8(0).u8(1);
+  return b.raw(rle.data()).data();
+}
+
+// count of those bitmaps, each stretched over the whole placeable frame.
+QByteArray WmfRleBitmaps(int count, int rleBytes) {
+  WmfWriter writer = Wmf();
+  for (int i = 0; i < count; ++i)
+    writer.record(wmf::STRETCHDIB, Bytes().u32(0x00CC0020).u16(0).i16(6666).i16(6000).i16(0).i16(0).i16(500).i16(1000).i16(0).i16(0).raw(RleDib(rleBytes)));
+  return writer.bytes();
+}
+
+// count of those bitmaps, each drawn over 100 x 100 pixels of the reference device.
+QByteArray EmfRleBitmaps(int count, int rleBytes) {
+  EmfWriter writer = Emf();
+  for (int i = 0; i < count; ++i) {
+    const QByteArray dib = RleDib(rleBytes);
+    writer.record(emf::STRETCHDIBITS, Bytes().i32(0).i32(0).i32(100).i32(100).i32(0).i32(0).i32(0).i32(0).i32(6000).i32(6666)
+                                          .u32(80).u32(48).u32(128).u32(uint32_t(dib.size() - 48)).u32(0).u32(0x00CC0020)
+                                          .i32(100).i32(100).raw(dib));
+  }
+  return writer.bytes();
+}
+
+// The decoded bitmaps of a played picture.
+std::vector<QImage> ImagesOf(const Metafile& metafile) {
+  std::vector<QImage> images;
+  for (const DrawOp& op : DisplayListOf(metafile).ops)
+    if (const auto* image = std::get_if<ImageOp>(&op.item)) images.push_back(image->image);
+  return images;
+}
+
+qint64 PixelsOf(const QImage& image) { return qint64(image.width()) * image.height(); }
+
+// An EMF+ record: type, flags, sizes, data padded to four bytes.
+Bytes PlusRecord(uint16_t type, uint16_t flags, const Bytes& data) {
+  QByteArray d = data.data();
+  while (d.size() % 4) d.append('\0');
+  return std::move(Bytes().u16(type).u16(flags).u32(uint32_t(12 + d.size())).u32(uint32_t(d.size())).raw(d));
+}
+
+// An EMF whose only drawing is EMF+ text "Hi" in a 20-pixel Arial under the world transform.
+QByteArray EmfPlusTextUnder(const QTransform& world) {
+  constexpr uint32_t kVersion = 0xDBC01002;
+  Bytes records;
+  records.u32(0x2B464D45);  // "EMF+"
+  records.raw(PlusRecord(0x4001, 0, Bytes().u32(kVersion).u32(0).u32(96).u32(96)).data());  // header
+  records.raw(PlusRecord(0x4008, 0x0600, Bytes().u32(kVersion).f32(20).u32(2).i32(0).u32(0).u32(5).utf16("Arial")).data());  // font 0
+  records.raw(PlusRecord(0x402A, 0, Bytes().f32(float(world.m11())).f32(float(world.m12())).f32(float(world.m21()))
+                                        .f32(float(world.m22())).f32(float(world.dx())).f32(float(world.dy()))).data());
+  records.raw(PlusRecord(0x401C, 0x8000, Bytes().u32(0xFF000000).u32(0).u32(2).f32(10).f32(10).f32(0).f32(0).utf16("Hi")).data());
+  records.raw(PlusRecord(0x4002, 0, Bytes()).data());
+  return EmfWriter(QRect(0, 0, 100, 100), QRect(0, 0, 2540, 2540))
+      .record(emf::GDICOMMENT, Bytes().u32(uint32_t(records.size())).raw(records.data()))
+      .bytes();
+}
+
+int InkedPixels(const QImage& image) {
+  int inked = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) inked += qGray(image.pixel(x, y)) < 128;
+  return inked;
 }
 }  // namespace
 
@@ -127,6 +203,125 @@ class DamagedMetafiles : public QObject {
     QVERIFY(list.full());
     QCOMPARE(pushed, 80);  // 80 x 8 MiB reaches 640 MiB
     QVERIFY(list.ops.bytes() >= kMaxDisplayListBytes);
+  }
+
+  // A bitmap that claims far more pixels than its data can paint is decoded no larger than the
+  // data fills (or the small floor every bitmap gets), nor than its destination shows on the
+  // device; all the bitmaps of one picture together stay within the picture's bound.
+  void bitmapBombsAreBoundedByTheirData_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("bitmaps");      // drawn
+    QTest::addColumn<qint64>("largest");   // pixels one decoded bitmap may have
+
+    QTest::newRow("wmf-rle8-314-bytes") << WmfRleBitmaps(1, 314) << 1 << kMinDibPixels;
+    QTest::newRow("wmf-twenty-rle8-8-bytes") << WmfRleBitmaps(20, 8) << 20 << kMinDibPixels;
+    // 100 x 100 device pixels show no more than 100 x 100 of the bitmap's pixels.
+    QTest::newRow("emf-rle8-584-bytes-on-100x100") << EmfRleBitmaps(1, 584) << 1 << qint64(100 * 100);
+    QTest::newRow("emf-twenty-rle8-on-100x100") << EmfRleBitmaps(20, 64) << 20 << qint64(100 * 100);
+    // Enough data to paint 33 million pixels each: the first takes what the device shows
+    // (6000 x 4000), the others share what the picture's bound leaves.
+    QTest::newRow("wmf-three-rle8-256kb") << WmfRleBitmaps(3, 256 * 1024) << 3 << qint64(6000 * 4000);
+  }
+
+  void bitmapBombsAreBoundedByTheirData() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, bitmaps);
+    QFETCH(qint64, largest);
+    const auto metafile = ParseMetafile(file, 96, 96);
+    QVERIFY(metafile);
+    const std::vector<QImage> images = ImagesOf(*metafile);
+    QCOMPARE(int(images.size()), bitmaps);
+    qint64 total = 0;
+    for (const QImage& image : images) {
+      QVERIFY2(PixelsOf(image) <= largest, qPrintable(QString("%1 x %2").arg(image.width()).arg(image.height())));
+      total += PixelsOf(image);
+    }
+    QVERIFY(total <= kMaxPictureDibPixels);
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintMetafile(*metafile, painter, QRectF(0, 0, 64, 64));
+    painter.end();
+    // The rows no data reached stay transparent over the white page (they used to take the
+    // first colour of the table, red).
+    QCOMPARE(image.pixelColor(63, 0), QColor(Qt::white));
+  }
+
+  // Text under a transform that folds it onto a line yet stretches it a thousandfold went
+  // through Qt's glyph cache (which looks at the determinant only) and crashed inside
+  // FreeType's glyph loading. It is filled as outlines, or left out when it cannot be seen.
+  void textUnderDegenerateTransforms_data() {
+    QTest::addColumn<QTransform>("world");
+    QTest::addColumn<bool>("visible");
+
+    QTest::newRow("identity") << QTransform() << true;
+    QTest::newRow("folded-onto-a-diagonal") << QTransform(1e3, 1e3, 1e-3, 1e-3, 0, 0) << false;
+    QTest::newRow("folded-onto-a-steep-line") << QTransform(1e-3, 1e3, 0, 0, 0, 0) << false;
+    QTest::newRow("folded-x-and-y-alike") << QTransform(2400, 2400, 0, 0, 0, 0) << false;
+    QTest::newRow("stretched-1e6-squeezed-1e-6") << QTransform(1e6, 0, 0, 1e-6, 0, 0) << false;
+    QTest::newRow("scaled-1e-30") << QTransform(1e-30, 0, 0, 1e-30, 0, 0) << false;
+    QTest::newRow("rotated-and-doubled") << QTransform(0, 2, -2, 0, 90, 0) << true;
+  }
+
+  void textUnderDegenerateTransforms() {
+    QFETCH(QTransform, world);
+    QFETCH(bool, visible);
+    const auto metafile = ParseMetafile(EmfPlusTextUnder(world), 96, 96);
+    QVERIFY(metafile);
+    int inked = 0;
+    for (int side : {37, 800}) {
+      QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      PaintMetafile(*metafile, painter, QRectF(0, 0, side, side));
+      painter.end();
+      inked += InkedPixels(image);
+    }
+    if (visible) QVERIFY(inked > 0);
+  }
+
+  void glyphRoutes_data() {
+    QTest::addColumn<QTransform>("transform");
+    QTest::addColumn<double>("pixelSize");
+    QTest::addColumn<int>("route");
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("screen-size") << QTransform::fromScale(0.2, 0.2) << 100.0 << int(GlyphRoute::Cached);
+    QTest::newRow("rotated-screen-size") << QTransform().rotate(30).scale(0.2, 0.2) << 100.0 << int(GlyphRoute::Cached);
+    QTest::newRow("poster-size") << QTransform::fromScale(5, 5) << 100.0 << int(GlyphRoute::Outlines);
+    QTest::newRow("folded-and-stretched") << QTransform(1e3, 1e3, 1e-3, 1e-3, 0, 0) << 100.0 << int(GlyphRoute::Outlines);
+    QTest::newRow("stretched-one-axis") << QTransform(1e6, 0, 0, 1e-6, 0, 0) << 100.0 << int(GlyphRoute::Outlines);
+    QTest::newRow("perspective") << QTransform(1, 0, 0.01, 0, 1, 0, 0, 0, 1) << 100.0 << int(GlyphRoute::Outlines);
+    QTest::newRow("dust") << QTransform::fromScale(1e-6, 1e-6) << 100.0 << int(GlyphRoute::Skip);
+    QTest::newRow("collapsed") << QTransform(0, 0, 0, 0, 5, 5) << 100.0 << int(GlyphRoute::Skip);
+    QTest::newRow("not-finite") << QTransform(nan, 0, 0, 1, 0, 0) << 100.0 << int(GlyphRoute::Skip);
+    QTest::newRow("infinite-offset") << QTransform(1, 0, 0, 1, qInf(), 0) << 100.0 << int(GlyphRoute::Skip);
+  }
+
+  void glyphRoutes() {
+    QFETCH(QTransform, transform);
+    QFETCH(double, pixelSize);
+    QFETCH(int, route);
+    QCOMPARE(int(RouteForGlyphs(transform, pixelSize)), route);
+  }
+
+  // Records that draw nothing never reach the display list's bound: playback stops after a
+  // fixed number of records instead, so a huge file of them costs a bounded time.
+  void tooManyRecordsStopAtTheLimit() {
+    constexpr uint16_t kRealizePalette = 0x0035;  // three words, draws nothing
+    const QByteArray record = Bytes().u32(3).u16(kRealizePalette).data();
+    QByteArray records;
+    records.reserve(record.size() * (kMaxRecords + 10));
+    for (qint64 i = 0; i < kMaxRecords + 10; ++i) records += record;
+    const auto metafile = ParseMetafile(Wmf().rawBytes(records).bytes(), 96, 96);
+    QVERIFY(metafile);
+    const RecordStatistics& stats = StatisticsOf(*metafile);
+    QVERIFY(stats.damaged);
+    qint64 played = 0;
+    for (const auto& counts : {stats.played, stats.unplayed})
+      for (const auto& [name, count] : counts) played += count;
+    QCOMPARE(played, kMaxRecords);
+    QCOMPARE(int(DisplayListOf(*metafile).ops.size()), 1);
   }
 
   void damaged() {
