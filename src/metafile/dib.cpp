@@ -95,6 +95,15 @@ QSize DecodedSize(qint64 width, qint64 height, qint64 fillable, const DibOptions
   const QSizeF perPixel = options.devicePerPixel;
   if (perPixel.width() > 0 && perPixel.width() < 1) w = std::max<qint64>(1, qint64(std::ceil(width * perPixel.width())));
   if (perPixel.height() > 0 && perPixel.height() < 1) h = std::max<qint64>(1, qint64(std::ceil(height * perPixel.height())));
+  // The picture is often shown larger than its reference device: the device's bound never
+  // takes a bitmap below the floor's pixels, so that icons stay sharp when enlarged.
+  const qint64 floor = std::min(kMinDibPixels, width * height);
+  if (w * h < floor) {
+    const double grow = std::sqrt(double(floor) / (double(w) * double(h)));
+    w = std::min<qint64>(width, qint64(std::ceil(double(w) * grow)));
+    h = std::min<qint64>(height, std::max<qint64>(qint64(std::ceil(double(h) * grow)), (floor + w - 1) / w));
+    w = std::min<qint64>(width, std::max<qint64>(w, (floor + h - 1) / h));
+  }
   const qint64 allowed = std::min(left, std::max(kMinDibPixels, fillable));
   if (allowed < 1) return {};
   if (w * h > allowed) {

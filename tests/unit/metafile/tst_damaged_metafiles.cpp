@@ -215,9 +215,8 @@ class DamagedMetafiles : public QObject {
 
     QTest::newRow("wmf-rle8-314-bytes") << WmfRleBitmaps(1, 314) << 1 << kMinDibPixels;
     QTest::newRow("wmf-twenty-rle8-8-bytes") << WmfRleBitmaps(20, 8) << 20 << kMinDibPixels;
-    // 100 x 100 device pixels show no more than 100 x 100 of the bitmap's pixels.
-    QTest::newRow("emf-rle8-584-bytes-on-100x100") << EmfRleBitmaps(1, 584) << 1 << qint64(100 * 100);
-    QTest::newRow("emf-twenty-rle8-on-100x100") << EmfRleBitmaps(20, 64) << 20 << qint64(100 * 100);
+    QTest::newRow("emf-rle8-584-bytes") << EmfRleBitmaps(1, 584) << 1 << kMinDibPixels;
+    QTest::newRow("emf-twenty-rle8-64-bytes") << EmfRleBitmaps(20, 64) << 20 << kMinDibPixels;
     // Enough data to paint 33 million pixels each: the first takes what the device shows
     // (6000 x 4000), the others share what the picture's bound leaves.
     QTest::newRow("wmf-three-rle8-256kb") << WmfRleBitmaps(3, 256 * 1024) << 3 << qint64(6000 * 4000);
