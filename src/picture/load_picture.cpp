@@ -29,7 +29,7 @@ std::unique_ptr<Picture> ReadPicture(PictureKind kind, QFile& file, QSize cover)
       RequireHeaderBytes(file.size(), kIconDirectoryBytes);
       return std::make_unique<IconPicture>(ReadIconImage(file));
     case PictureKind::Metafile: {
-      const QByteArray bytes = ReadWholePictureFile(file);
+      const QByteArray bytes = ReadWholePictureFile(file, kMaxMetafileBytes, kMetafileNotValid);
       RequireHeaderBytes(bytes.size(), kPlaceableMetafileHeaderBytes);
       return ReadMetafilePicture(bytes);
     }

@@ -7,12 +7,19 @@
 
 namespace korvel::picture {
 
+// The largest metafile read. Drawings exported from CAD programs run to tens of megabytes;
+// 128 MiB is well above them, and keeps the file's own copy to an eighth of the 1 GiB that
+// opening one picture may take at most, so a huge or endless file (a sparse 800 MB file,
+// /dev/zero) is refused before it is read.
+inline constexpr qint64 kMaxMetafileBytes = 128 * 1024 * 1024;
+
 class MetafilePicture final : public Picture {
  public:
   explicit MetafilePicture(std::shared_ptr<const metafile::Metafile> metafile);
   QSize size() const override { return size_; }
   void paint(QPainter& painter, const QRectF& target) const override;
   void paintCancellable(QPainter& painter, const QRectF& target, const std::atomic<bool>& stop) const override;
+  const metafile::Metafile& metafile() const { return *metafile_; }
 
  private:
   std::shared_ptr<const metafile::Metafile> metafile_;

@@ -1,48 +1,85 @@
 #include "picture/qt_image_readers.h"
 
-#include <algorithm>
-
 #include "picture/icon_picture.h"
+#include "picture/jpeg_decoder.h"
 #include "picture/picture.h"
 #include "picture/picture_errors.h"
 
 #include <QImageReader>
+#include <QtEndian>
+#include <algorithm>
 
 namespace korvel::picture {
 namespace {
 
-void ForceFormat(QImageReader& reader, const char* format) {
+// Qt refuses images over 128 MB by default, which would refuse a valid 7000 x 5000 bitmap
+// while a JPEG of three times its pixels opens. Bitmaps are held at up to 4 bytes a pixel, so
+// the limit is the JPEG pixel bound at 4 bytes; the pixel bound itself is checked separately.
+constexpr int kAllocationLimitMiB = int((kMaxJpegPixels * 4 + (1 << 20) - 1) >> 20);
+
+constexpr qint64 kIconHeaderBytes = 6;
+constexpr qint64 kIconEntryBytes = 16;
+// Entries whose image fails to decode are passed over for the next best; a file whose first
+// few choices all fail is not worth decoding to its end.
+constexpr int kMaxIconDecodeAttempts = 8;
+
+void PrepareReader(QImageReader& reader, const char* format) {
   reader.setFormat(format);
   reader.setDecideFormatFromContent(false);
+  reader.setAllocationLimit(kAllocationLimitMiB);
+}
+
+bool WithinPixelBound(QSize size) { return quint64(qMax(0, size.width())) * quint64(qMax(0, size.height())) <= kMaxJpegPixels; }
+
+// The directory's claim for each image: width and height (0 means 256), colour depth from the
+// bit count, or from the palette size when the bit count is left 0.
+QList<IconImageInfo> ReadIconDirectory(QIODevice& device) {
+  const QByteArray header = device.peek(kIconHeaderBytes);
+  if (header.size() < kIconHeaderBytes) return {};
+  // A count the file cannot hold entries for is not believed.
+  const qint64 claimed = qFromLittleEndian<quint16>(header.constData() + 4);
+  const qint64 count = std::min(claimed, (device.size() - kIconHeaderBytes) / kIconEntryBytes);
+  const QByteArray directory = device.peek(kIconHeaderBytes + count * kIconEntryBytes);
+  QList<IconImageInfo> entries;
+  for (qint64 i = 0; i < count && kIconHeaderBytes + (i + 1) * kIconEntryBytes <= directory.size(); ++i) {
+    const auto* entry = reinterpret_cast<const uchar*>(directory.constData() + kIconHeaderBytes + i * kIconEntryBytes);
+    const int width = entry[0] ? entry[0] : 256;
+    const int height = entry[1] ? entry[1] : 256;
+    const int colours = entry[2];
+    const int bitCount = qFromLittleEndian<quint16>(entry + 6);
+    const int depth = bitCount ? bitCount : colours == 2 ? 1 : colours == 16 ? 4 : colours ? 8 : 32;
+    entries.append({QSize(width, height), depth});
+  }
+  return entries;
 }
 
 }  // namespace
 
 QImage ReadBitmapImage(QIODevice& device) {
   QImageReader reader(&device);
-  ForceFormat(reader, "bmp");
+  PrepareReader(reader, "bmp");
+  if (!WithinPixelBound(reader.size())) throw PictureError(kBitmapNotValid);
   QImage image = reader.read();
   if (image.isNull()) throw PictureError(kBitmapNotValid);
   return image;
 }
 
+// The image is chosen by what the directory says of each, and only that one is decoded: a
+// file claiming thousands of images costs one decode, not thousands.
 QImage ReadIconImage(QIODevice& device) {
+  QList<IconImageInfo> entries = ReadIconDirectory(device);
   QImageReader reader(&device);
-  ForceFormat(reader, "ico");
-  QList<QImage> images;
-  QList<IconImageInfo> infos;
-  // Each image needs a 16-byte directory entry after the 6-byte header: a count the file
-  // cannot hold is not believed, or a tiny file would make the reader chase phantom images.
-  const qint64 possibleImages = std::max<qint64>(0, (device.size() - 6) / 16);
-  const int imageCount = int(std::min<qint64>(reader.imageCount(), possibleImages));
-  for (int i = 0; i < imageCount && reader.jumpToImage(i); ++i) {
-    QImage image = reader.read();
-    infos.append({image.size(), image.depth()});
-    images.append(std::move(image));
+  PrepareReader(reader, "ico");
+  for (int attempt = 0; attempt < kMaxIconDecodeAttempts; ++attempt) {
+    const int chosen = ChooseIconImage(entries);
+    if (chosen < 0) break;
+    if (reader.jumpToImage(chosen)) {
+      QImage image = reader.read();
+      if (!image.isNull() && WithinPixelBound(image.size())) return image;
+    }
+    entries[chosen].size = QSize();  // passed over from now on
   }
-  const int chosen = ChooseIconImage(infos);
-  if (chosen < 0) throw PictureError(kIconNotValid);
-  return images[chosen];
+  throw PictureError(kIconNotValid);
 }
 
 }  // namespace korvel::picture

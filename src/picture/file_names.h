@@ -1,0 +1,23 @@
+#pragma once
+// File names as bytes and as text. Linux names are bytes; Qt 6 reads them as UTF-8 and turns
+// every byte that is not UTF-8 into U+FFFD, so a name written by an older system in its own
+// code page (a GBK "课件" from a USB stick) can neither be shown exactly nor opened again.
+// Here each such byte becomes the lone surrogate U+DC80 + (byte - 0x80) instead, as Python's
+// "surrogateescape" does, and the way back gives the same bytes: any name round-trips.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+namespace korvel::picture {
+
+// UTF-8 decoded, every byte of an invalid sequence kept as an escape character.
+QString DecodeFileName(QByteArrayView bytes);
+
+// The bytes DecodeFileName came from; for text without escapes, its UTF-8.
+QByteArray EncodeFileName(const QString& name);
+
+// The program's arguments after its name, each decoded as a file name.
+QStringList DecodedArguments(int argc, const char* const* argv);
+
+}  // namespace korvel::picture
