@@ -1,20 +1,35 @@
 // korvel-render PICTURE OUT.png [--width N] [--records] [--dump] [--time-paint N]
 // korvel-render --corpus-report CORPUS_DIR REF_DIR [OUT.md]
+//
+// PICTURE is read exactly as the window reads it (by its extension, through the same loader),
+// so every format can be checked without a display; a failure prints the loader's message.
 #include "corpus_report.h"
 #include "render.h"
 
 #include "metafile/metafile.h"
+#include "picture/file_names.h"
+#include "picture/load_picture.h"
+#include "picture/metafile_picture.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTextStream>
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: korvel-render PICTURE OUT.png [--width N] [--records] [--dump] [--time-paint N]\n"
+    "       korvel-render --corpus-report CORPUS_DIR REF_DIR [OUT.md]\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // Fonts need a GUI application object; no window is ever shown.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  QStringList args = app.arguments().mid(1);
+  // Read after Qt took its own options out; names that are not UTF-8 keep their bytes.
+  const QStringList args = korvel::picture::DecodedArguments(argc, argv);
   QTextStream out(stdout);
   QTextStream err(stderr);
   if (args.size() >= 3 && args[0] == QLatin1String("--corpus-report")) {
@@ -33,30 +48,36 @@ int main(int argc, char** argv) {
     else positional << args[i];
   }
   if (positional.size() != 2 || width <= 0) {
-    err << "usage: korvel-render PICTURE OUT.png [--width N] [--records] [--dump] [--time-paint N]\n"
-           "       korvel-render --corpus-report CORPUS_DIR REF_DIR [OUT.md]\n";
+    err << kUsage;
     return 2;
   }
-  const auto metafile = korvel::render::LoadMetafileFile(positional[0]);
-  if (!metafile) {
-    err << "Metafile is not valid: " << positional[0] << "\n";
+  std::unique_ptr<korvel::picture::Picture> picture;
+  try {
+    picture = korvel::picture::LoadPictureFile(positional[0]);
+  } catch (const korvel::picture::PictureError& error) {
+    err << QString::fromUtf8(error.what()) << "\n";
     return 1;
   }
-  if (records) out << korvel::render::RecordSummary(*metafile);
-  if (dump) out << korvel::metafile::DumpMetafile(*metafile).join('\n') << "\n";
+  const auto* metafilePicture = dynamic_cast<const korvel::picture::MetafilePicture*>(picture.get());
+  if ((records || dump) && !metafilePicture) err << "--records and --dump apply to metafiles only\n";
+  if (metafilePicture) {
+    const korvel::metafile::Metafile& metafile = metafilePicture->metafile();
+    if (records) out << korvel::render::RecordSummary(metafile);
+    if (dump) out << korvel::metafile::DumpMetafile(metafile).join('\n') << "\n";
+  }
   if (repeat > 0) {
-    // Re-paints of the parsed picture, as a resize does them.
-    QImage canvas = korvel::render::RenderAtWidth(*metafile, width);
+    // Re-paints of the loaded picture, as a resize does them.
+    QImage canvas = korvel::render::RenderPictureAtWidth(*picture, width);
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < repeat; ++i) {
       canvas.fill(Qt::white);
       QPainter painter(&canvas);
-      korvel::metafile::PaintMetafile(*metafile, painter, QRectF(canvas.rect()));
+      picture->paint(painter, QRectF(canvas.rect()));
     }
     out << "paint ms: " << double(timer.nsecsElapsed()) / 1e6 / repeat << "\n";
   }
-  const QImage image = korvel::render::RenderAtWidth(*metafile, width);
+  const QImage image = korvel::render::RenderPictureAtWidth(*picture, width);
   if (!image.save(positional[1])) {
     err << "cannot write " << positional[1] << "\n";
     return 1;

@@ -2,9 +2,11 @@
 
 #include "metafile/display_list.h"
 #include "metafile/metafile.h"
+#include "picture/picture.h"
 
 #include <QFile>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace korvel::render {
@@ -27,10 +29,27 @@ QImage RenderAtSize(const Metafile& metafile, QSize size) {
   return image;
 }
 
+namespace {
+
+// Height from the picture's proportions; at most 20000 pixels, however tall the picture claims.
+QSize SizeAtWidth(QSize pictureSize, int width) {
+  const double height = double(width) * pictureSize.height() / std::max(1, pictureSize.width());
+  return QSize(width, int(std::clamp(std::lround(height), 1L, 20000L)));
+}
+
+}  // namespace
+
 QImage RenderAtWidth(const Metafile& metafile, int width) {
-  const QSize frame = FrameSizePixels(metafile);
-  const int height = std::max(1, int(std::lround(double(width) * frame.height() / std::max(1, frame.width()))));
-  return RenderAtSize(metafile, QSize(width, std::min(height, 20000)));
+  return RenderAtSize(metafile, SizeAtWidth(FrameSizePixels(metafile), width));
+}
+
+QImage RenderPictureAtWidth(const picture::Picture& picture, int width) {
+  QImage image(SizeAtWidth(picture.size(), width), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  picture.paint(painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
+  painter.end();
+  return image;
 }
 
 QString RecordSummary(const Metafile& metafile) {

@@ -1,11 +1,14 @@
 #pragma once
-// Offscreen rendering of one metafile at its aspect ratio.
+// Offscreen rendering of one picture at its aspect ratio.
 #include <QImage>
 #include <QString>
 #include <memory>
 
 namespace korvel::metafile {
 class Metafile;
+}
+namespace korvel::picture {
+class Picture;
 }
 
 namespace korvel::render {
@@ -15,6 +18,9 @@ std::shared_ptr<const metafile::Metafile> LoadMetafileFile(const QString& path);
 QImage RenderAtWidth(const metafile::Metafile& metafile, int width);
 // Stretched over exactly size, on white.
 QImage RenderAtSize(const metafile::Metafile& metafile, QSize size);
+// Any loaded picture: width given, height from its proportions, clamped as the metafile
+// render is; on white. An icon is drawn at its own size at the top left, as the window does.
+QImage RenderPictureAtWidth(const picture::Picture& picture, int width);
 // "TYPE count" lines for played and unplayed record types.
 QString RecordSummary(const metafile::Metafile& metafile);
 

@@ -1,0 +1,192 @@
+// korvel-render reads a picture exactly as the window does: by its extension, through the same
+// loader, every format; a failure prints the loader's message and exits 1; a picture is
+// written as PNG at the requested width with its proportions.
+#include "metafile_writer.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray Encoded(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
+}
+
+QImage Filled(QSize size, QColor colour) {
+  QImage image(size, QImage::Format_ARGB32);
+  image.fill(colour);
+  return image;
+}
+
+// A placeable WMF of 2 x 1 inches filled with one blue rectangle.
+QByteArray BlueWmf() {
+  using namespace korvel::test;
+  return WmfWriter()
+      .placeable(QRect(0, 0, 2000, 1000), 1000)
+      .record(wmf::CREATEBRUSHINDIRECT, Bytes().u16(0).u32(0x00FF0000).u16(0))
+      .record(wmf::SELECTOBJECT, {0})
+      .record(wmf::RECTANGLE, {1000, 2000, 0, 0})
+      .bytes();
+}
+
+struct Run {
+  int exitCode;
+  QString standardOutput;
+  QString standardError;
+};
+
+}  // namespace
+
+class TestKorvelRender : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+
+  QString Write(const QString& name, const QByteArray& bytes) {
+    const QString path = dir_.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(path));
+    return path;
+  }
+
+  Run Render(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(KORVEL_RENDER_BINARY), arguments);
+    if (!process.waitForFinished(60'000)) {
+      process.kill();
+      process.waitForFinished();
+      return {-1, {}, QStringLiteral("did not finish within 60 s")};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+  }
+
+ private slots:
+  void initTestCase() { QVERIFY(dir_.isValid()); }
+
+  // Every format renders, at the width asked for and the picture's proportions.
+  void rendersEveryFormat_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("written");
+    QTest::addColumn<QPoint>("probe");
+    QTest::addColumn<QColor>("colour");
+    const QColor orange(240, 140, 20);
+    QTest::newRow("bmp") << Write("slide.bmp", Encoded(Filled({40, 20}, orange), "bmp")) << QSize(200, 100) << QPoint(100, 50) << orange;
+    QTest::newRow("jpg") << Write("photo.jpg", Encoded(Filled({40, 30}, orange), "jpg")) << QSize(200, 150) << QPoint(100, 75) << orange;
+    QTest::newRow("JPEG in capitals") << Write("PHOTO.JPEG", Encoded(Filled({40, 30}, orange), "jpg")) << QSize(200, 150) << QPoint(100, 75) << orange;
+    // An icon is square at the standard size and drawn at that size at the top left.
+    QTest::newRow("ico") << Write("app.ico", Encoded(Filled({32, 32}, orange), "ico")) << QSize(200, 200) << QPoint(16, 16) << orange;
+    QTest::newRow("wmf") << Write("slide.wmf", BlueWmf()) << QSize(200, 100) << QPoint(100, 50) << QColor(Qt::blue);
+    QTest::newRow("emf named .wmf reads by content") << Write("enhanced.wmf", korvel::test::EmfWriter(QRect(0, 0, 99, 49), QRect(0, 0, 2540, 1270)).bytes())
+                                                     << QSize(200, 100) << QPoint(100, 50) << QColor(Qt::white);
+  }
+  void rendersEveryFormat() {
+    QFETCH(QString, path);
+    QFETCH(QSize, written);
+    QFETCH(QPoint, probe);
+    QFETCH(QColor, colour);
+    const QString png = path + ".png";
+    const Run run = Render({path, png, "--width", QString::number(written.width())});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.standardError));
+    const QImage image(png);
+    QCOMPARE(image.size(), written);
+    const QColor seen = image.pixelColor(probe);
+    QVERIFY2(qAbs(seen.red() - colour.red()) < 24 && qAbs(seen.green() - colour.green()) < 24 &&
+                 qAbs(seen.blue() - colour.blue()) < 24,
+             qPrintable(seen.name() + " expected " + colour.name()));
+  }
+
+  // The loader's own messages on standard error, exit status 1, nothing written.
+  void failsWithTheLoadersMessage_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("message");
+    const QByteArray jpeg = Encoded(Filled({8, 8}, Qt::red), "jpg");
+    const QByteArray wmf = BlueWmf();
+    QTest::newRow("jpeg named .bmp") << Write("jpeg-named.bmp", jpeg) << "Bitmap image is not valid";
+    QTest::newRow("bitmap named .jpg") << Write("bitmap-named.jpg", Encoded(Filled({8, 8}, Qt::red), "bmp")) << "JPEG error #\\d+";
+    QTest::newRow("wmf named .jpeg") << Write("metafile-named.jpeg", wmf) << "JPEG error #\\d+";
+    QTest::newRow("jpeg named .ico") << Write("jpeg-named.ico", jpeg) << "Icon image is not valid";
+    QTest::newRow("jpeg named .emf") << Write("jpeg-named.emf", jpeg) << "Metafile is not valid";
+    QTest::newRow("empty .bmp") << Write("empty.bmp", {}) << "Stream read error";
+    QTest::newRow("gif") << Write("slide.gif", jpeg) << QRegularExpression::escape("Unknown picture file extension (.gif)");
+    const QString missing = dir_.filePath("missing.wmf");
+    QTest::newRow("missing") << missing << QRegularExpression::escape("Cannot open file " + missing);
+    const QString fifo = dir_.filePath("x.jpg");
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    QTest::newRow("FIFO named .jpg") << fifo << QRegularExpression::escape("Cannot open file " + fifo);
+    const QString zero = dir_.filePath("z.wmf");
+    QVERIFY(QFile::link("/dev/zero", zero));
+    QTest::newRow("symlink to /dev/zero named .wmf") << zero << QRegularExpression::escape("Cannot open file " + zero);
+    const QString sparse = Write("sparse.wmf", wmf);
+    QVERIFY(::truncate(QFile::encodeName(sparse).constData(), 800LL * 1000 * 1000) == 0);
+    QTest::newRow("sparse 800 MB .wmf") << sparse << "Metafile is not valid";
+  }
+  void failsWithTheLoadersMessage() {
+    QFETCH(QString, path);
+    QFETCH(QString, message);
+    const QString png = dir_.filePath("failed.png");
+    QFile::remove(png);
+    const Run run = Render({path, png});
+    QCOMPARE(run.exitCode, 1);
+    // A name before or after the message is allowed; the message itself is exact.
+    const QRegularExpression expected("(^|: )" + message + "(\\.?$|: )", QRegularExpression::MultilineOption);
+    QVERIFY2(expected.match(run.standardError).hasMatch(), qPrintable(run.standardError));
+    QVERIFY(!QFile::exists(png));
+  }
+
+  // A name whose bytes are not UTF-8 (GBK "课件") is read by its bytes.
+  void opensANameThatIsNotUtf8() {
+    const QByteArray name = QFile::encodeName(dir_.path()) + "/\xbf\xce\xbc\xfe.bmp";
+    const QByteArray bmp = Encoded(Filled({4, 2}, Qt::red), "bmp");
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    // Qt lists no such name, so QTemporaryDir could not remove it.
+    const auto removeFile = qScopeGuard([&] { ::unlink(name.constData()); });
+    QCOMPARE(::write(fd, bmp.constData(), size_t(bmp.size())), ssize_t(bmp.size()));
+    ::close(fd);
+    // QProcess passes arguments as UTF-8; the shell passes the bytes as they are.
+    const QString png = dir_.filePath("gbk.png");
+    QProcess process;
+    process.start("/bin/sh", {"-c", "exec \"$0\" \"$(printf '%s/\\277\\316\\274\\376.bmp' \"$2\")\" \"$1\" --width 40",
+                              QStringLiteral(KORVEL_RENDER_BINARY), png, dir_.path()});
+    QVERIFY(process.waitForFinished(60'000));
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    QCOMPARE(QImage(png).size(), QSize(40, 20));
+  }
+
+  // The metafile options still work on a metafile read through the loader.
+  void metafileOptionsStillWork() {
+    const QString wmf = Write("options.wmf", BlueWmf());
+    const Run records = Render({wmf, dir_.filePath("options.png"), "--records"});
+    QCOMPARE(records.exitCode, 0);
+    QVERIFY2(records.standardOutput.contains("META_RECTANGLE"), qPrintable(records.standardOutput));
+    const Run dump = Render({wmf, dir_.filePath("options.png"), "--dump"});
+    QCOMPARE(dump.exitCode, 0);
+    QVERIFY(!dump.standardOutput.trimmed().isEmpty());
+    const Run timed = Render({wmf, dir_.filePath("options.png"), "--time-paint", "2"});
+    QCOMPARE(timed.exitCode, 0);
+    QVERIFY2(timed.standardOutput.contains("paint ms: "), qPrintable(timed.standardOutput));
+    const Run raster = Render({Write("options.bmp", Encoded(Filled({4, 2}, Qt::red), "bmp")), dir_.filePath("o.png"), "--time-paint", "1"});
+    QCOMPARE(raster.exitCode, 0);
+    QVERIFY(raster.standardOutput.contains("paint ms: "));
+  }
+};
+
+QTEST_MAIN(TestKorvelRender)
+#include "tst_korvel_render.moc"
