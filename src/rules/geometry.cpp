@@ -1,5 +1,6 @@
 #include "rules/geometry.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -23,6 +24,11 @@ float ComputeAspectRatio(int width, int height) {
 
 int HeightForWidth(int width, float aspectRatio) {
   return RoundHalfEven(static_cast<long double>(width) * static_cast<long double>(aspectRatio));
+}
+
+int BoundedClientHeight(int height, int screenHeight) {
+  const long long screensTall = static_cast<long long>(std::max(screenHeight, 1)) * kMaxScreensTall;
+  return static_cast<int>(std::min<long long>({height, screensTall, kMaxWindowSide}));
 }
 
 int StartupClientWidth(int screenWidth) { return screenWidth > 800 ? 290 : 240; }

@@ -12,6 +12,15 @@ float ComputeAspectRatio(int width, int height);
 // The client height that follows a client width: width x ratio, formed in extended precision, rounded.
 int HeightForWidth(int width, float aspectRatio);
 
+// The tallest client height the window asks the window manager for: the aspect rule's height
+// (which saturates at INT_MAX for a ratio of 2e9) is cut to kMaxScreensTall screens and to
+// the largest size an X window can take, so that a hair-thin picture gives a tall window, not
+// one whose title bar lands thousands of pixels above the screen and whose backing store takes
+// gigabytes. Anything below the bound is the rule's height unchanged.
+constexpr int kMaxScreensTall = 4;
+constexpr int kMaxWindowSide = 32767;  // X11 positions and sizes are 16-bit
+int BoundedClientHeight(int height, int screenHeight);
+
 // Client width at start-up: 290 on screens wider than 800 pixels, else 240.
 int StartupClientWidth(int screenWidth);
 

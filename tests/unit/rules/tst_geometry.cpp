@@ -67,6 +67,33 @@ class TestGeometry : public QObject {
     QCOMPARE(HeightForWidth(width, aspectRatio), expected);
   }
 
+  // Hair-thin pictures: a ratio of 32767 (a 1 x 32767 WMF) or 2e9 (an EMF frame of
+  // 1 x 2147483647) asks for no more than a few screens, never the int the product saturates to.
+  void clientHeightIsBounded_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<float>("aspectRatio");
+    QTest::addColumn<int>("screenHeight");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("0.75 unchanged") << 290 << 0.75f << 768 << 218;
+    QTest::newRow("portrait page taller than the screen unchanged") << 290 << 3.0f << 768 << 870;
+    QTest::newRow("exactly four screens unchanged") << 256 << 12.0f << 768 << 3072;
+    QTest::newRow("just over four screens") << 257 << 12.0f << 768 << 3072;
+    QTest::newRow("1 x 32767 WMF") << 290 << 32767.0f << 768 << 3072;
+    QTest::newRow("1 x 32767 WMF on a 1080 screen") << 290 << 32767.0f << 1080 << 4320;
+    QTest::newRow("EMF frame 1 x 2147483647") << 290 << ComputeAspectRatio(1, INT_MAX) << 768 << 3072;
+    QTest::newRow("ratio 2e9 at full width") << 1920 << 2e9f << 1080 << 4320;
+    QTest::newRow("tall screen capped by the X limit") << 290 << 2e9f << 10000 << kMaxWindowSide;
+    QTest::newRow("ratio 1/2e9 gives 0") << 290 << ComputeAspectRatio(INT_MAX, 1) << 768 << 0;
+    QTest::newRow("no screen height counts as 1") << 290 << 2e9f << 0 << 4;
+  }
+  void clientHeightIsBounded() {
+    QFETCH(int, width);
+    QFETCH(float, aspectRatio);
+    QFETCH(int, screenHeight);
+    QFETCH(int, expected);
+    QCOMPARE(BoundedClientHeight(HeightForWidth(width, aspectRatio), screenHeight), expected);
+  }
+
   void startupPlacement() {
     QCOMPARE(StartupClientWidth(800), 240);
     QCOMPARE(StartupClientWidth(801), 290);
@@ -91,6 +118,11 @@ class TestGeometry : public QObject {
     QTest::newRow("1920x1080 0.5625 height-limited") << 1920 << 1080 << 0.5625f << 58 << 5 << 1804 << 1010 << false;
     QTest::newRow("ratio equal to r is height-limited")
         << 1024 << 768 << 0.701171875f << 10 << 5 << 1003 << 698 << false;
+    // Extreme proportions stay inside the screen, with no overflow: one side rounds to 0.
+    QTest::newRow("ratio 2e9 height-limited, width 0") << 1024 << 768 << 2e9f << 512 << 5 << 0 << 698 << false;
+    QTest::newRow("ratio 32767 height-limited") << 1024 << 768 << 32767.0f << 512 << 5 << 0 << 698 << false;
+    QTest::newRow("ratio 1/2e9 width-limited, height 0") << 1024 << 768 << 5e-10f << 5 << 351 << 1004 << 0 << true;
+    QTest::newRow("ratio 0 width-limited") << 1920 << 1080 << 0.0f << 5 << 507 << 1900 << 0 << true;
   }
   void fitToScreen() {
     QFETCH(int, screenWidth);
