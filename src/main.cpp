@@ -2,6 +2,7 @@
 // connects to the display meanwhile, then the main window shows it.
 #include "windows/main_window.h"
 #include "windows/viewer_state.h"
+#include "picture/file_names.h"
 #include "picture/load_ahead.h"
 #include "platform/qt_translation.h"
 #include "rules/command_line.h"
@@ -46,10 +47,9 @@ void PreferX11UnderWayland() {
 }
 
 // Starts reading the command line's picture before the application object exists, so that
-// its decoding overlaps Qt's start-up. The arguments are read as QCoreApplication reads them.
+// its decoding overlaps Qt's start-up. A name that is not UTF-8 keeps its bytes.
 korvel::picture::PictureLoadAhead StartReadingCommandLinePicture(int argc, char* argv[]) {
-  QStringList args;
-  for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+  const QStringList args = korvel::picture::DecodedArguments(argc, argv);
   const auto path = korvel::rules::CommandLinePicturePath(args, QString());
   if (!path) return {};
   QThread::currentThread();  // this thread becomes Qt's main thread before the worker's first Qt object
@@ -77,6 +77,7 @@ int main(int argc, char* argv[]) {
   ViewerState state;
   auto* Form1 = new TForm1(state);
   Form1->SetPictureReadAhead(std::move(commandLinePicture));
+  Form1->SetCommandLine(korvel::picture::DecodedArguments(argc, argv));  // Qt's options taken out
   Form1->setAttribute(Qt::WA_DeleteOnClose, false);
   Form1->show();
   const int result = app.exec();

@@ -3,6 +3,7 @@
 #include "windows/help_window.h"
 #include "picture/deferred_picture.h"
 #include "picture/picture.h"
+#include "picture/picture_file.h"
 #include "rules/command_line.h"
 #include "rules/geometry.h"
 #include "rules/names.h"
@@ -227,7 +228,8 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormShow() {
-  const auto path = rules::CommandLinePicturePath(QCoreApplication::arguments().mid(1), state_.CurrentPicturePath);
+  const auto path = rules::CommandLinePicturePath(commandLine_.value_or(QCoreApplication::arguments().mid(1)),
+                                                  state_.CurrentPicturePath);
   if (!path) return;
   state_.CurrentPicturePath = *path;
   try {
@@ -256,6 +258,7 @@ void TForm1::SetClientWidth(int width) {
 }
 
 void TForm1::SetClientHeight(int height) {
+  height = rules::BoundedClientHeight(height, ScreenGeometry().height());  // hair-thin pictures
   if (height == this->height()) return;
   // A maximised window keeps its size; asking for a height would take it out of that state.
   if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
@@ -353,7 +356,7 @@ void TForm1::N5Click() { StepPicture(-1); }
 void TForm1::StepPicture(int direction) {
   const QString oldPath = state_.CurrentPicturePath;
   const rules::StepOutcome step = rules::StepPicture(
-      oldPath, direction, [](const QString& name) { return QFileInfo(name).isFile(); });
+      oldPath, direction, [](const QString& name) { return korvel::picture::IsExistingFile(name); });
   if (!step.hasNumberField) return;
   state_.CurrentPicturePath = step.candidate;
   try {

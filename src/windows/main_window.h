@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class QAction;
 class QFrame;
@@ -94,6 +95,9 @@ class TForm1 : public QWidget {
   void LoadPicture(const QString& fileName);
   // The command line's picture, already being read; the first load of that file takes it.
   void SetPictureReadAhead(korvel::picture::PictureLoadAhead readAhead) { readAhead_ = std::move(readAhead); }
+  // The arguments after the program's name, names that are not UTF-8 kept byte for byte
+  // (QCoreApplication::arguments() turns their bytes into U+FFFD); by default Qt's.
+  void SetCommandLine(QStringList arguments) { commandLine_ = std::move(arguments); }
 
   // The client area is Panel1.
   int ClientWidth() const;
@@ -126,4 +130,5 @@ class TForm1 : public QWidget {
   bool firstShowDone_ = false;
   bool iconsSet_ = false;
   korvel::picture::PictureLoadAhead readAhead_;
+  std::optional<QStringList> commandLine_;
 };
