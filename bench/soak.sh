@@ -156,7 +156,7 @@ awk -F, 'NR > 1 {
     for (p = 1; p <= 5; ++p) {
       name = phases[p]; base = 0; top = 0
       for (i = 1; i <= n[name]; ++i) {
-        if (i == 1) base = rss[name, i]                 # after the phase's first 100 actions
+        if (i == 1) base = rss[name, i]                 # after the first 100 actions of the phase
         if (i > 1 && rss[name, i] > top) top = rss[name, i]
       }
       if (n[name] > 1)
