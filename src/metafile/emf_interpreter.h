@@ -32,6 +32,9 @@ class EmfInterpreter {
 
 const char* EmfRecordName(uint32_t type);
 
+// RECTL: four 32-bit edges, left, top, right, bottom.
+QRectF ReadRectL(ByteReader& r);
+
 // RGNDATA: rectangles in device units, united; nullopt when the data is damaged.
 std::optional<QRegion> ReadRegionData(ByteReader& r, uint32_t size);
 // The bitmap a record points at with (offBmi, cbBmi, offBits, cbBits).

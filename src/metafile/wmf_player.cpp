@@ -2,6 +2,7 @@
 #include "metafile/limits.h"
 #include "metafile/playback.h"
 #include "metafile/wmf_interpreter.h"
+#include "metafile/wmf_types.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -59,8 +60,8 @@ std::optional<QRectF> FirstWindow(QByteArrayView records) {
     const uint32_t words = r.u32();
     const uint16_t function = r.u16();
     if (words < 3 || qint64(words) * 2 > r.remaining() + 6 || function == 0) break;
-    if (function == 0x020B) org = [&] { const int16_t y = r.i16(), x = r.i16(); return QPointF(x, y); }();
-    if (function == 0x020C) {
+    if (function == META_SETWINDOWORG) org = [&] { const int16_t y = r.i16(), x = r.i16(); return QPointF(x, y); }();
+    if (function == META_SETWINDOWEXT) {
       const int16_t y = r.i16(), x = r.i16();
       ext = QPointF(x, y);
       break;
@@ -117,11 +118,11 @@ QByteArray EmbeddedEmf(QByteArrayView records) {
     const uint32_t words = r.u32();
     const uint16_t function = r.u16();
     if (words < 3 || qint64(words) * 2 > r.remaining() + 6 || function == 0) break;
-    if (function == 0x0626) {
+    if (function == META_ESCAPE) {
       ByteReader p = r.take(qsizetype(words) * 2 - 6);
       const uint16_t escape = p.u16();
       p.u16();  // byte count
-      if (escape == 0x000F && p.u32() == kCommentIdentifier && p.u32() == 1) {
+      if (escape == kMfComment && p.u32() == kCommentIdentifier && p.u32() == 1) {
         p.u32();  // version
         p.u16();  // checksum
         p.u32();  // flags

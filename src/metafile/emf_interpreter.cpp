@@ -49,11 +49,6 @@ QPointF ReadPointL(ByteReader& r) {
   return QPointF(x, y);
 }
 
-QRectF ReadRectL(ByteReader& r) {
-  const int32_t left = r.i32(), top = r.i32(), right = r.i32(), bottom = r.i32();
-  return QRectF(QPointF(left, top), QPointF(right, bottom));
-}
-
 QTransform ReadXForm(ByteReader& r) {
   const float m11 = r.f32(), m12 = r.f32(), m21 = r.f32(), m22 = r.f32(), dx = r.f32(), dy = r.f32();
   const QTransform t(m11, m12, m21, m22, dx, dy);
@@ -92,6 +87,11 @@ QString FaceName(ByteReader& r) {
   return face;
 }
 }  // namespace
+
+QRectF ReadRectL(ByteReader& r) {
+  const int32_t left = r.i32(), top = r.i32(), right = r.i32(), bottom = r.i32();
+  return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
 
 const char* EmfRecordName(uint32_t type) {
   for (const NamedRecord& n : kNames)
