@@ -17,20 +17,34 @@ foreach(size IN ITEMS 48 64 128 256)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
-# Debian ships manual pages compressed, without a name or time stamp in the gzip header so
-# that the package is reproducible. Compressed when configuring; a change re-configures.
-set(_manpage ${_packaging}/korvel.1)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_manpage})
+# Debian ships manual pages and changelogs compressed, without a name or time stamp in the
+# gzip header so that the package is reproducible. Compressed when configuring; a change
+# re-configures.
 find_program(KORVEL_GZIP gzip)
-if(KORVEL_GZIP)
-  execute_process(COMMAND ${KORVEL_GZIP} -9 -n -c ${_manpage}
-    OUTPUT_FILE ${PROJECT_BINARY_DIR}/korvel.1.gz
-    RESULT_VARIABLE _gzip_result)
-endif()
-if(KORVEL_GZIP AND _gzip_result EQUAL 0)
-  install(FILES ${PROJECT_BINARY_DIR}/korvel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-else()
-  install(FILES ${_manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+function(korvel_install_gzipped source name destination)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  set(result 1)
+  if(KORVEL_GZIP)
+    execute_process(COMMAND ${KORVEL_GZIP} -9 -n -c ${source}
+      OUTPUT_FILE ${PROJECT_BINARY_DIR}/${name}.gz RESULT_VARIABLE result)
+  endif()
+  if(result EQUAL 0)
+    install(FILES ${PROJECT_BINARY_DIR}/${name}.gz DESTINATION ${destination})
+  else()
+    install(FILES ${source} DESTINATION ${destination} RENAME ${name})
+  endif()
+endfunction()
+korvel_install_gzipped(${_packaging}/korvel.1 korvel.1 ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The licence in Debian's machine-readable form, and the package's changelog, whose latest
+# entry must name the package's version.
+install(FILES ${_packaging}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+korvel_install_gzipped(${_packaging}/changelog changelog.Debian ${CMAKE_INSTALL_DOCDIR})
+set(KORVEL_DEB_RELEASE 1)
+file(STRINGS ${_packaging}/changelog _latest LIMIT_COUNT 1)
+if(NOT _latest MATCHES "^korvel \\(${PROJECT_VERSION}-${KORVEL_DEB_RELEASE}\\) ")
+  message(WARNING "packaging/changelog starts with '${_latest}', "
+    "not an entry for ${PROJECT_VERSION}-${KORVEL_DEB_RELEASE}")
 endif()
 
 # The image/wmf and image/emf types (and their x- aliases) come with shared-mime-info, so
@@ -40,7 +54,7 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korvel)
 set(CPACK_PACKAGE_VENDOR "Korvel developers")
-set(CPACK_PACKAGE_CONTACT "Korvel developers <korvel@localhost>")
+set(CPACK_PACKAGE_CONTACT "Korvel developers <korvel@korvel.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small always-on-top picture viewer for teaching")
 set(CPACK_PACKAGE_DESCRIPTION
   "Korvel shows one picture (BMP, ICO, WMF, EMF or JPEG) in a small window that\n\
@@ -54,15 +68,21 @@ show's action button with the command line: korvel pic PICTURE.")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${KORVEL_DEB_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Qt and libjpeg are found by dpkg-shlibdeps from the binary; the X11 platform plugin and
 # the icon reader come with libqt6gui6, which the binary links. The Chinese interface needs
-# a CJK font, which no library dependency brings in.
+# a CJK font, which no library dependency brings in. The metafile player maps the fonts
+# drawings name (Arial, Times New Roman, Courier New, Calibri, Cambria, Symbol, the Song and
+# Kai faces) onto metric-compatible ones, and Qt's dialogs speak Chinese with Qt's
+# translations: without them Korvel still works, with other fonts and English buttons.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2 | fonts-liberation, fonts-urw-base35, \
+fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-arphic-uming, fonts-arphic-ukai, \
+qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -8,8 +8,8 @@
 #
 # Environment: KORVEL_BENCH_BUILD (default build-bench), KORVEL_BENCH_DIR (pictures and raw
 # results, default /tmp/korvel-bench), KORVEL_PERF_DIR (the shared perf harness),
-# KORVEL_CORPUS (the metafile corpus). Installs what it needs (scripts/packages.txt and
-# bench/packages.txt: Xvfb, openbox, feh, nsxiv, eog with libwmf's loader, Google Benchmark...).
+# KORVEL_CORPUS (the metafile corpus). Installs what it needs (scripts/packages/run.txt,
+# test.txt and bench.txt: Xvfb, openbox, feh, nsxiv, eog with libwmf's loader, Google Benchmark...).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,7 +34,7 @@ tools=$work/tools
 mkdir -p "$results" "$tools"
 log() { printf '== %s\n' "$*" >&2; }
 
-"$root/scripts/setup.sh" "$root/scripts/packages.txt" "$root/bench/packages.txt"
+"$root/scripts/setup.sh" run test bench
 log "building Release in $build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target korvel korvel-bench-decode korvel-load-rss

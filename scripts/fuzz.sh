@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (preset "fuzz", build-fuzz/) and runs each for a while on its
-# seeds, then prints what each run did.
+# seeds, then prints what each run did. Installs clang first (scripts/packages/fuzz.txt).
 #
 #   scripts/fuzz.sh [options] [seconds per target, default 60] [target ...]
 #   scripts/fuzz.sh --seeds [target ...]     run every seed once (a quick check, no fuzzing)
@@ -49,6 +49,7 @@ targets=("$@")
 ((${#targets[@]})) || targets=(fuzz_metafile fuzz_jpeg fuzz_bmp_ico)
 
 cd "$root"
+"$root/scripts/setup.sh" run fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 

@@ -1,7 +1,30 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs Korvel; arguments go to korvel (e.g. pic examples/A01.wmf).
+# Installs what building and running Korvel needs (scripts/packages/run.txt), builds the
+# program alone (Release, in build-run/ or $KORVEL_RUN_BUILD_DIR) and starts it; arguments go
+# to korvel, e.g.  scripts/run.sh pic examples/A01.wmf
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh"
-exec "${KORVEL_BUILD_DIR:-$root/build}/src/korvel" "$@"
+build="${KORVEL_RUN_BUILD_DIR:-$root/build-run}"
+
+# The program needs an X display (Qt's offscreen and other display-less platforms aside);
+# say so before spending minutes on a build that could not be shown.
+if [ "$#" -ne 1 ] || { [ "$1" != --help ] && [ "$1" != --version ]; }; then
+  platform="${QT_QPA_PLATFORM:-xcb}"
+  if [[ ";$platform" =~ ^(\;xcb(:[^\;]*)?)+$ ]] && [ -z "${DISPLAY:-}" ]; then
+    echo "korvel: cannot open the display (DISPLAY is not set)" >&2
+    exit 1
+  fi
+fi
+
+"$root/scripts/setup.sh" run
+if [ ! -x "$build/src/korvel" ]; then
+  echo "run: building korvel (Release) in $build, once: about 3 minutes of CPU time," \
+       "4 to 10 minutes on a busy 2-core machine" >&2
+fi
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DKORVEL_BUILD_TESTS=OFF -DKORVEL_BUILD_BENCH=OFF >/dev/null
+fi
+# Ninja prints nothing when korvel is up to date.
+cmake --build "$build" --target korvel | { grep --line-buffered -v '^ninja: no work to do' || true; }
+exec "$build/src/korvel" "$@"

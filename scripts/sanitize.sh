@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the "asan" preset (AddressSanitizer and UndefinedBehaviorSanitizer, build-asan/) and
 # runs the unit tests under it: any memory fault, leak or undefined behaviour fails the run.
+# Installs what it needs first (scripts/packages/run.txt and test.txt).
 #   scripts/sanitize.sh [extra ctest arguments, e.g. -R tst_regression]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-asan"
 cd "$root"
+"$root/scripts/setup.sh" run test
 started=$(date +%s)
 cmake --preset asan >/dev/null
 # Only what the unit tests need: each test is named after its executable.

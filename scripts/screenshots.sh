@@ -12,7 +12,7 @@ if [ -z "${KORVEL_SHOTS_DISPLAY:-}" ]; then
   if [ $# -ge 1 ]; then
     binary="$(realpath "$1")"
   else
-    "$root/scripts/setup.sh"
+    "$root/scripts/setup.sh" run test
     build="${KORVEL_BUILD_DIR:-$root/build}"
     cmake -S "$root" -B "$build" -G Ninja >/dev/null
     cmake --build "$build" --target korvel

@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# Installs what building and testing Korvel needs on Debian 12; a no-op when all is there.
-#   scripts/setup.sh [LIST...]   package lists, one name a line (default scripts/packages.txt)
+# Installs the Debian 12 packages of the given lists that are missing; a no-op when all are there.
+#   scripts/setup.sh [LIST...]
+# A LIST is a name in scripts/packages/ (run, test, bench, fuzz) or a file, one package a line;
+# the default is run (building and running Korvel). apt-get runs with sudo when not root.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-(($#)) || set -- "$here/packages.txt"
-mapfile -t wanted < <(cat "$@" | grep -v '^\s*#' | grep -v '^\s*$')
+(($#)) || set -- run
+lists=()
+for list in "$@"; do
+  if [ -f "$here/packages/$list.txt" ]; then lists+=("$here/packages/$list.txt")
+  elif [ -f "$list" ]; then lists+=("$list")
+  else echo "setup: no package list '$list' (scripts/packages/: $(cd "$here/packages" && ls | sed 's/\.txt$//' | tr '\n' ' '))" >&2; exit 2
+  fi
+done
+mapfile -t wanted < <(sed 's/#.*//; s/^[[:space:]]*//; s/[[:space:]]*$//' "${lists[@]}" | grep . | sort -u)
 missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

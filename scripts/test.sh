@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test suite: unit and widget tests offscreen, end-to-end
-# tests against the real binary in Xvfb with openbox (the stay-in-front matrix under each
-# window manager of scripts/packages/window-managers.txt), then the unit suites under the
-# sanitizers (KORVEL_SKIP_SANITIZE=1 leaves that out).
+# Installs what the tests need (scripts/packages/run.txt, test.txt and window-managers.txt),
+# builds everything in build/ (RelWithDebInfo, or $KORVEL_BUILD_DIR) and runs every test
+# suite: unit and widget tests offscreen, end-to-end tests against the real binary in Xvfb with
+# openbox (the stay-in-front matrix under each window manager of window-managers.txt), the
+# install checks, then the unit suites under the sanitizers in build-asan/
+# (KORVEL_SKIP_SANITIZE=1 leaves that out). Arguments go to ctest.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORVEL_BUILD_DIR:-$root/build}"
-# The window managers of the stay-in-front matrix come from their own list.
-"$root/scripts/setup.sh" "$root/scripts/packages.txt" "$root/scripts/packages/window-managers.txt"
+"$root/scripts/setup.sh" run test window-managers
 KORVEL_BUILD_DIR="$build" "$root/scripts/build.sh"
 cd "$build"
 "$root/scripts/with-x.sh" ctest --output-on-failure -j2 "$@"

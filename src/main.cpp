@@ -4,6 +4,7 @@
 #include "windows/viewer_state.h"
 #include "picture/file_names.h"
 #include "picture/load_ahead.h"
+#include "platform/display_check.h"
 #include "platform/qt_translation.h"
 #include "rules/command_line.h"
 #include "rules/geometry.h"
@@ -65,6 +66,10 @@ korvel::picture::PictureLoadAhead StartReadingCommandLinePicture(int argc, char*
 int main(int argc, char* argv[]) {
   if (AnswersInformationRequest(argc, argv)) return 0;
   PreferX11UnderWayland();
+  if (const auto problem = korvel::platform::DisplayProblem(argc, argv)) {
+    std::fprintf(stderr, "korvel: %s\n", problem->c_str());
+    return 1;
+  }
   auto commandLinePicture = StartReadingCommandLinePicture(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("korvel"));

@@ -11,7 +11,8 @@
 using namespace korvel::metafile;
 
 namespace {
-const QString kCorpus = QStringLiteral(KORVEL_SHARED_DIR "/corpus");
+// KORVEL_CORPUS points elsewhere (or nowhere, to see the skip).
+const QString kCorpus = qEnvironmentVariable("KORVEL_CORPUS", QStringLiteral(KORVEL_SHARED_DIR "/corpus"));
 const QString kReferences = QStringLiteral(KORVEL_SHARED_DIR "/corpus-ref");
 
 struct IndexEntry {
