@@ -30,6 +30,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version-1" ] || fail "Version is '$(field Version)', not '$version-1'"
 [ "$(field Section)" = graphics ] || fail "Section is '$(field Section)'"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[[ "$(field Maintainer)" != *@localhost* ]] || fail "Maintainer is on localhost: $(field Maintainer)"
+recommends="$(field Recommends)"
+for font in fonts-liberation2 fonts-urw-base35 fonts-crosextra-carlito fonts-crosextra-caladea fonts-arphic-uming fonts-arphic-ukai; do
+  [[ "$recommends" == *"$font"* ]] || fail "Recommends lacks $font: $recommends"
+done
 depends="$(field Depends)"
 for needed in libqt6widgets6 libqt6gui6 libjpeg62-turbo libc6 'fonts-wqy-microhei | fonts-noto-cjk'; do
   [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
@@ -49,6 +54,24 @@ if command -v file >/dev/null; then
 fi
 # The unpacked program runs on the system's libraries.
 [ "$("$out/root/usr/bin/korvel" --version)" = "korvel $version" ] || fail "packaged korvel --version"
+
+# The licence, machine-readable, and a changelog whose latest entry is this version.
+copyright="$out/root/usr/share/doc/korvel/copyright"
+grep -q '^License: Expat' "$copyright" 2>/dev/null || fail "copyright names no Expat (MIT) licence"
+changelog="$out/root/usr/share/doc/korvel/changelog.Debian.gz"
+zcat "$changelog" 2>/dev/null | head -1 | grep -q "^korvel ($version-1) " ||
+  fail "changelog.Debian.gz does not start with korvel ($version-1)"
+
+# Debian's own checks: no error, no warning; what is left for information is shown.
+if command -v lintian >/dev/null; then
+  report="$(lintian --display-info --no-tag-display-limit "$deb" 2>&1 | grep -v '^N: ' || true)"
+  if grep -Eq '^[EW]: ' <<<"$report"; then
+    fail "lintian: $(grep -E '^[EW]: ' <<<"$report")"
+  fi
+  grep '^I: ' <<<"$report" | sed 's/^/lintian /' || true
+else
+  echo "note: lintian not installed, package not checked by it"
+fi
 
 if [ "$failures" -gt 0 ]; then
   dpkg-deb -I "$deb" >&2
