@@ -25,6 +25,6 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DKORVEL_BUILD_TESTS=OFF -DKORVEL_BUILD_BENCH=OFF >/dev/null
 fi
-# Ninja prints nothing when korvel is up to date.
-cmake --build "$build" --target korvel | { grep --line-buffered -v '^ninja: no work to do' || true; }
+# Quiet when korvel is up to date.
+ninja -C "$build" korvel | { grep --line-buffered -v '^ninja: \(Entering directory\|no work to do\)' || true; }
 exec "$build/src/korvel" "$@"

@@ -13,10 +13,15 @@ for list in "$@"; do
   else echo "setup: no package list '$list' (scripts/packages/: $(cd "$here/packages" && ls | sed 's/\.txt$//' | tr '\n' ' '))" >&2; exit 2
   fi
 done
-mapfile -t wanted < <(sed 's/#.*//; s/^[[:space:]]*//; s/[[:space:]]*$//' "${lists[@]}" | grep . | sort -u)
+# One dpkg-query for all: a run that finds everything installed costs a few milliseconds.
+mapfile -t wanted < <(awk '{ sub(/#.*/, "") } NF { for (i = 1; i <= NF; i++) if (!seen[$i]++) print $i }' "${lists[@]}")
+declare -A installed=()
+while read -r state name; do
+  [ "$state" = installed ] && installed[$name]=1
+done < <(dpkg-query -W -f='${db:Status-Status} ${Package}\n' "${wanted[@]}" 2>/dev/null || true)
 missing=()
 for p in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
