@@ -1,6 +1,6 @@
 #pragma once
 // The installed CJK font stands in for the Windows fonts the windows were designed with
-// ("宋体", "MS Sans Serif"); the font package is in scripts/packages.txt.
+// ("宋体", "MS Sans Serif"); the font package is in scripts/packages/run.txt.
 #include <QFont>
 
 namespace korvel::platform {
