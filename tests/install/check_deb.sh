@@ -64,7 +64,7 @@ zcat "$changelog" 2>/dev/null | head -1 | grep -q "^korvel ($version-1) " ||
 
 # Debian's own checks: no error, no warning; what is left for information is shown.
 if command -v lintian >/dev/null; then
-  report="$(lintian --display-info --no-tag-display-limit "$deb" 2>&1 | grep -v '^N: ' || true)"
+  report="$(lintian --display-info --tag-display-limit 0 "$deb" 2>&1 | grep -v '^N: ' || true)"
   if grep -Eq '^[EW]: ' <<<"$report"; then
     fail "lintian: $(grep -E '^[EW]: ' <<<"$report")"
   fi
