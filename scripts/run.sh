@@ -18,8 +18,8 @@ fi
 
 "$root/scripts/setup.sh" run
 if [ ! -x "$build/src/korvel" ]; then
-  echo "run: building korvel (Release) in $build, once: about 3 minutes of CPU time," \
-       "4 to 10 minutes on a busy 2-core machine" >&2
+  echo "run: building korvel (Release) in $build, once: about 5 minutes of CPU time" \
+       "(under 3 minutes on an idle 2-core machine, longer on a busy one)" >&2
 fi
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
