@@ -159,7 +159,8 @@ void PaintMetafileFullHd(benchmark::State& state, QString path) {
 benchmark::internal::Benchmark* Register(const std::string& name, void (*function)(benchmark::State&, QString),
                                          const QString& path) {
   if (!QFileInfo::exists(path)) return nullptr;
-  return benchmark::RegisterBenchmark((name + "/" + Label(path)).c_str(), function, path)->Unit(benchmark::kMillisecond);
+  return benchmark::RegisterBenchmark((name + "/" + Label(path)).c_str(), function, path)
+      ->Unit(benchmark::kMillisecond);
 }
 
 // The n largest .wmf/.emf files of the corpus, largest first.
@@ -193,7 +194,8 @@ void RegisterAll() {
     Register("RasterPaintFullHd", PaintRasterFullHd, pics + "/" + name);
     Register("RepaintFromRenderingFullHd", RepaintFromRenderingFullHd, pics + "/" + name);
   }
-  for (const char* name : {"bmp-1024x768.bmp", "bmp-4000x3000.bmp"}) Register("BmpLoad/korvel", LoadThroughKorvel, pics + "/" + name);
+  for (const char* name : {"bmp-1024x768.bmp", "bmp-4000x3000.bmp"})
+    Register("BmpLoad/korvel", LoadThroughKorvel, pics + "/" + name);
 
   QStringList metafiles;
   for (const QFileInfo& info : QDir(examples).entryInfoList({"*.wmf", "*.emf"}, QDir::Files, QDir::Name))

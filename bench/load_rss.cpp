@@ -62,8 +62,12 @@ int main(int argc, char** argv) {
   const qint64 loadMs = clock.elapsed();
   const long peak = PeakResidentKib();
   const double pixelKib = double(width) * height * 3 / 1024;
-  std::printf("file=%s loader=%s width=%ld height=%ld pixel_kib=%.0f peak_rise_kib=%ld ratio=%.3f peak_kib=%ld load_ms=%lld\n",
-              path, floor ? "libjpeg-floor" : cover.isValid() ? "korvel-shown" : "korvel", width, height, pixelKib,
-              peak - before, (peak - before) / pixelKib, peak, static_cast<long long>(loadMs));
+  std::printf(
+      "file=%s loader=%s width=%ld height=%ld pixel_kib=%.0f peak_rise_kib=%ld ratio=%.3f peak_kib=%ld load_ms=%lld\n",
+      path,
+      floor             ? "libjpeg-floor"
+      : cover.isValid() ? "korvel-shown"
+                        : "korvel",
+      width, height, pixelKib, peak - before, (peak - before) / pixelKib, peak, static_cast<long long>(loadMs));
   return 0;
 }

@@ -309,8 +309,8 @@ void DrawTonearm(QPainter& p, QSize size) {
 }
 
 void DrawKnob(QPainter& p, QPointF at, double radius, double pointerDegrees) {
-  DrawSoftShadow(p, QSize(int(p.device()->width()), int(p.device()->height())), QPointF(4, 8),
-                 6, 170, [&](QPainter& s) { s.drawEllipse(at, radius, radius); });
+  DrawSoftShadow(p, QSize(int(p.device()->width()), int(p.device()->height())), QPointF(4, 8), 6, 170,
+                 [&](QPainter& s) { s.drawEllipse(at, radius, radius); });
   QRadialGradient body(at - QPointF(radius * 0.35, radius * 0.45), radius * 1.6);
   body.setColorAt(0, Grey(245));
   body.setColorAt(1, Grey(85));
@@ -425,8 +425,8 @@ QImage DrawHelpBackground() {
       p.drawEllipse(c, 2.5, 2.5);
       // Small diamonds at the tile corners join the rosettes into a lattice.
       const QPointF corner(x, y);
-      const QPointF diamond[] = {corner + QPointF(0, -3), corner + QPointF(3, 0),
-                                 corner + QPointF(0, 3), corner + QPointF(-3, 0)};
+      const QPointF diamond[] = {corner + QPointF(0, -3), corner + QPointF(3, 0), corner + QPointF(0, 3),
+                                 corner + QPointF(-3, 0)};
       p.setBrush(petal);
       p.drawPolygon(diamond, 4);
     }
@@ -534,11 +534,8 @@ QImage DrawPalette() {
   p.drawPath(board);
   p.setPen(Qt::NoPen);
   const std::pair<QPointF, QColor> paints[] = {
-      {{4, 7.5}, QColor(220, 20, 20)},
-      {{6.8, 4.6}, QColor(250, 210, 0)},
-      {{10.6, 4.6}, QColor(20, 160, 40)},
-      {{13, 8}, QColor(30, 70, 220)},
-      {{4.6, 11}, QColor(160, 40, 170)},
+      {{4, 7.5}, QColor(220, 20, 20)}, {{6.8, 4.6}, QColor(250, 210, 0)}, {{10.6, 4.6}, QColor(20, 160, 40)},
+      {{13, 8}, QColor(30, 70, 220)},  {{4.6, 11}, QColor(160, 40, 170)},
   };
   for (const auto& [at, colour] : paints) {
     p.setBrush(colour);
@@ -594,8 +591,7 @@ std::vector<IconShape> IconShapes() {
       {IconShape::RoundRect, {{56, 70}, {144, 108}}, 2, QColor(176, 214, 242), QColor(226, 240, 250)},
       {IconShape::Ellipse, {{154, 104}, {15, 15}}, 0, QColor(250, 196, 50)},
       {IconShape::Polygon, {{56, 178}, {98, 120}, {126, 152}, {148, 134}, {200, 178}}, 0, QColor(76, 156, 88)},
-      {IconShape::Ellipse, {{154, 104}, {36, 26}}, -14, QColor(Qt::transparent), QColor(),
-       QColor(222, 32, 32), 8},
+      {IconShape::Ellipse, {{154, 104}, {36, 26}}, -14, QColor(Qt::transparent), QColor(), QColor(222, 32, 32), 8},
       {IconShape::RoundRect, {{96, 196}, {64, 12}}, 6, QColor(200, 210, 222)},
   };
 }
@@ -619,10 +615,14 @@ QString SvgPathData(const QPainterPath& path) {
   for (int i = 0; i < path.elementCount(); ++i) {
     const QPainterPath::Element e = path.elementAt(i);
     const QString at = QString("%1 %2").arg(e.x, 0, 'f', 2).arg(e.y, 0, 'f', 2);
-    if (e.isMoveTo()) parts << "M" + at;
-    else if (e.isLineTo()) parts << "L" + at;
-    else if (e.isCurveTo()) parts << "C" + at;
-    else parts << at;  // the two further points of a cubic
+    if (e.isMoveTo())
+      parts << "M" + at;
+    else if (e.isLineTo())
+      parts << "L" + at;
+    else if (e.isCurveTo())
+      parts << "C" + at;
+    else
+      parts << at;  // the two further points of a cubic
   }
   return parts.join(' ') + " Z";
 }
@@ -674,13 +674,20 @@ QString IconSvg() {
       paint += QString(" stroke=\"%1\" stroke-width=\"%2\"").arg(s.stroke.name()).arg(s.strokeWidth);
     if (s.kind == IconShape::RoundRect) {
       out << QString("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" %6/>\n")
-                 .arg(s.points[0].x()).arg(s.points[0].y()).arg(s.points[1].x())
-                 .arg(s.points[1].y()).arg(s.extra).arg(paint);
+                 .arg(s.points[0].x())
+                 .arg(s.points[0].y())
+                 .arg(s.points[1].x())
+                 .arg(s.points[1].y())
+                 .arg(s.extra)
+                 .arg(paint);
     } else if (s.kind == IconShape::Ellipse) {
       if (s.extra == 0) {
         out << QString("  <ellipse cx=\"%1\" cy=\"%2\" rx=\"%3\" ry=\"%4\" %5/>\n")
-                   .arg(s.points[0].x()).arg(s.points[0].y()).arg(s.points[1].x())
-                   .arg(s.points[1].y()).arg(paint);
+                   .arg(s.points[0].x())
+                   .arg(s.points[0].y())
+                   .arg(s.points[1].x())
+                   .arg(s.points[1].y())
+                   .arg(paint);
       } else {
         // A turned ellipse is written as its outline path: some renderers mishandle
         // a rotation about a point.

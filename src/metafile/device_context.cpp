@@ -39,12 +39,16 @@ void DeviceContext::setWorld(const QTransform& world) {
 QTransform DeviceContext::worldToDevice() const { return PageTransform(state_.mapping, devicePerMm_) * refine_; }
 
 void DeviceContext::select(const GdiObject& object) {
-  if (const auto* pen = std::get_if<Pen>(&object)) state_.pen = *pen;
-  else if (const auto* brush = std::get_if<Brush>(&object)) state_.brush = *brush;
-  else if (const auto* font = std::get_if<Font>(&object)) state_.font = *font;
+  if (const auto* pen = std::get_if<Pen>(&object))
+    state_.pen = *pen;
+  else if (const auto* brush = std::get_if<Brush>(&object))
+    state_.brush = *brush;
+  else if (const auto* font = std::get_if<Font>(&object))
+    state_.font = *font;
   else if (const auto* region = std::get_if<Region>(&object)) {
     QRegion device;
-    for (const QPolygonF& polygon : toDevice_.map(region->path).toFillPolygons()) device = device.united(RegionOf(polygon));
+    for (const QPolygonF& polygon : toDevice_.map(region->path).toFillPolygons())
+      device = device.united(RegionOf(polygon));
     combineClip(device, gdi::RGN_COPY);
   }
 }

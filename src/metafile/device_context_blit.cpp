@@ -13,25 +13,25 @@ struct RopRule {
 };
 
 constexpr RopRule kRops[] = {
-    {0xCC, BlitKind::Source, QPainter::CompositionMode_SourceOver},              // SRCCOPY
-    {0xEE, BlitKind::Source, QPainter::RasterOp_SourceOrDestination},            // SRCPAINT
-    {0x88, BlitKind::Source, QPainter::RasterOp_SourceAndDestination},           // SRCAND
-    {0x66, BlitKind::Source, QPainter::RasterOp_SourceXorDestination},           // SRCINVERT
-    {0x44, BlitKind::Source, QPainter::RasterOp_SourceAndNotDestination},        // SRCERASE
-    {0x33, BlitKind::Source, QPainter::RasterOp_NotSource},                      // NOTSRCCOPY
-    {0x11, BlitKind::Source, QPainter::RasterOp_NotSourceAndNotDestination},     // NOTSRCERASE
-    {0xBB, BlitKind::Source, QPainter::RasterOp_NotSourceOrDestination},         // MERGEPAINT
-    {0xC0, BlitKind::Source, QPainter::CompositionMode_SourceOver},              // MERGECOPY
-    {0xB8, BlitKind::Source, QPainter::CompositionMode_SourceOver},              // PSDPxax (masked copy)
-    {0xE2, BlitKind::Source, QPainter::CompositionMode_SourceOver},              // DSPDxax (masked copy)
-    {0xF0, BlitKind::Pattern, QPainter::CompositionMode_SourceOver},             // PATCOPY
-    {0xFB, BlitKind::Pattern, QPainter::CompositionMode_SourceOver},             // PATPAINT
-    {0x5A, BlitKind::Pattern, QPainter::RasterOp_SourceXorDestination},          // PATINVERT
-    {0x0F, BlitKind::Pattern, QPainter::RasterOp_NotSource},                     // NOTPATCOPY
-    {0x00, BlitKind::Black, QPainter::CompositionMode_SourceOver},               // BLACKNESS
-    {0xFF, BlitKind::White, QPainter::CompositionMode_SourceOver},               // WHITENESS
-    {0x55, BlitKind::InvertDestination, QPainter::RasterOp_NotDestination},      // DSTINVERT
-    {0xAA, BlitKind::Nothing, QPainter::CompositionMode_SourceOver},             // D
+    {0xCC, BlitKind::Source, QPainter::CompositionMode_SourceOver},           // SRCCOPY
+    {0xEE, BlitKind::Source, QPainter::RasterOp_SourceOrDestination},         // SRCPAINT
+    {0x88, BlitKind::Source, QPainter::RasterOp_SourceAndDestination},        // SRCAND
+    {0x66, BlitKind::Source, QPainter::RasterOp_SourceXorDestination},        // SRCINVERT
+    {0x44, BlitKind::Source, QPainter::RasterOp_SourceAndNotDestination},     // SRCERASE
+    {0x33, BlitKind::Source, QPainter::RasterOp_NotSource},                   // NOTSRCCOPY
+    {0x11, BlitKind::Source, QPainter::RasterOp_NotSourceAndNotDestination},  // NOTSRCERASE
+    {0xBB, BlitKind::Source, QPainter::RasterOp_NotSourceOrDestination},      // MERGEPAINT
+    {0xC0, BlitKind::Source, QPainter::CompositionMode_SourceOver},           // MERGECOPY
+    {0xB8, BlitKind::Source, QPainter::CompositionMode_SourceOver},           // PSDPxax (masked copy)
+    {0xE2, BlitKind::Source, QPainter::CompositionMode_SourceOver},           // DSPDxax (masked copy)
+    {0xF0, BlitKind::Pattern, QPainter::CompositionMode_SourceOver},          // PATCOPY
+    {0xFB, BlitKind::Pattern, QPainter::CompositionMode_SourceOver},          // PATPAINT
+    {0x5A, BlitKind::Pattern, QPainter::RasterOp_SourceXorDestination},       // PATINVERT
+    {0x0F, BlitKind::Pattern, QPainter::RasterOp_NotSource},                  // NOTPATCOPY
+    {0x00, BlitKind::Black, QPainter::CompositionMode_SourceOver},            // BLACKNESS
+    {0xFF, BlitKind::White, QPainter::CompositionMode_SourceOver},            // WHITENESS
+    {0x55, BlitKind::InvertDestination, QPainter::RasterOp_NotDestination},   // DSTINVERT
+    {0xAA, BlitKind::Nothing, QPainter::CompositionMode_SourceOver},          // D
 };
 
 RopRule RuleFor(uint32_t rop) {

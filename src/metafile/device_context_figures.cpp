@@ -58,7 +58,10 @@ QPen DeviceContext::qtPen() const {
   }
   switch (p.style & gdi::PS_JOIN_MASK) {
     case gdi::PS_JOIN_BEVEL: pen.setJoinStyle(Qt::BevelJoin); break;
-    case gdi::PS_JOIN_MITER: pen.setJoinStyle(Qt::MiterJoin); pen.setMiterLimit(state_.miterLimit); break;
+    case gdi::PS_JOIN_MITER:
+      pen.setJoinStyle(Qt::MiterJoin);
+      pen.setMiterLimit(state_.miterLimit);
+      break;
     default: pen.setJoinStyle(Qt::RoundJoin); break;
   }
   // Dash lengths: in pixels for thin pens, in pen widths for wide ones, as GDI draws them.
@@ -67,7 +70,9 @@ QPen DeviceContext::qtPen() const {
     case gdi::PS_DASH: pen.setDashPattern(thin ? QList<qreal>{18, 6} : QList<qreal>{3, 1}); break;
     case gdi::PS_DOT: pen.setDashPattern(thin ? QList<qreal>{3, 3} : QList<qreal>{1, 1}); break;
     case gdi::PS_DASHDOT: pen.setDashPattern(thin ? QList<qreal>{9, 6, 3, 6} : QList<qreal>{3, 1, 1, 1}); break;
-    case gdi::PS_DASHDOTDOT: pen.setDashPattern(thin ? QList<qreal>{9, 3, 3, 3, 3, 3} : QList<qreal>{3, 1, 1, 1, 1, 1}); break;
+    case gdi::PS_DASHDOTDOT:
+      pen.setDashPattern(thin ? QList<qreal>{9, 3, 3, 3, 3, 3} : QList<qreal>{3, 1, 1, 1, 1, 1});
+      break;
     case gdi::PS_ALTERNATE: pen.setDashPattern({1, 1}); break;
     case gdi::PS_USERSTYLE: {
       QList<qreal> pattern;
@@ -79,7 +84,8 @@ QPen DeviceContext::qtPen() const {
     }
     default: break;
   }
-  if (style != gdi::PS_SOLID && style != gdi::PS_INSIDEFRAME && (p.style & gdi::PS_ENDCAP_MASK) == 0) pen.setCapStyle(Qt::FlatCap);
+  if (style != gdi::PS_SOLID && style != gdi::PS_INSIDEFRAME && (p.style & gdi::PS_ENDCAP_MASK) == 0)
+    pen.setCapStyle(Qt::FlatCap);
   return pen;
 }
 
@@ -90,7 +96,7 @@ QBrush DeviceContext::qtBrush(const Brush& b, QColor* hatchBackground) const {
   switch (b.style) {
     case gdi::BS_SOLID: return QBrush(color);
     case gdi::BS_HATCHED: {
-      static constexpr Qt::BrushStyle kHatch[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+      static constexpr Qt::BrushStyle kHatch[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
                                                   Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
       if (hatchBackground && state_.bkMode == gdi::OPAQUE) *hatchBackground = state_.bkColor;
       return QBrush(color, b.hatch < 6 ? kHatch[b.hatch] : Qt::SolidPattern);
@@ -121,10 +127,14 @@ void DeviceContext::emitFigure(QPainterPath logicalPath, bool fill, bool stroke)
   if (stroke) op.pen = qtPen();
   if (fill) op.brush = qtBrush(state_.brush, &op.hatchBackground);
   if (op.pen.style() == Qt::NoPen && op.brush.style() == Qt::NoBrush) return;
-  if (op.pen == lastPen_) op.pen = lastPen_;
-  else lastPen_ = op.pen;
-  if (op.brush == lastBrush_) op.brush = lastBrush_;
-  else lastBrush_ = op.brush;
+  if (op.pen == lastPen_)
+    op.pen = lastPen_;
+  else
+    lastPen_ = op.pen;
+  if (op.brush == lastBrush_)
+    op.brush = lastBrush_;
+  else
+    lastBrush_ = op.brush;
   op.path = std::move(logicalPath);
   op.composition = CompositionOfRop2(state_.rop2);
   push(DrawOp{std::move(op), {}});
@@ -150,8 +160,10 @@ void DeviceContext::lineTo(QPointF p) {
 
 void DeviceContext::polyline(std::span<const QPointF> points) {
   if (points.size() < 2) return;
-  if (inPath_) addToPath(OpenPolyline(points));
-  else emitFigure(OpenPolyline(points), false, true);
+  if (inPath_)
+    addToPath(OpenPolyline(points));
+  else
+    emitFigure(OpenPolyline(points), false, true);
 }
 
 void DeviceContext::polylineTo(std::span<const QPointF> points) {
@@ -170,8 +182,10 @@ void DeviceContext::polylineTo(std::span<const QPointF> points) {
 
 void DeviceContext::polygon(std::span<const QPointF> points) {
   if (points.size() < 2) return;
-  if (inPath_) addToPath(ClosedPolygon(points));
-  else emitFigure(ClosedPolygon(points), true, true);
+  if (inPath_)
+    addToPath(ClosedPolygon(points));
+  else
+    emitFigure(ClosedPolygon(points), true, true);
 }
 
 void DeviceContext::polyPolygon(const std::vector<QPolygonF>& polygons) {
@@ -180,23 +194,29 @@ void DeviceContext::polyPolygon(const std::vector<QPolygonF>& polygons) {
     if (polygon.size() < 2) continue;
     path.addPath(ClosedPolygon(polygon));
   }
-  if (inPath_) addToPath(path);
-  else emitFigure(path, true, true);
+  if (inPath_)
+    addToPath(path);
+  else
+    emitFigure(path, true, true);
 }
 
 void DeviceContext::polyPolyline(const std::vector<QPolygonF>& polylines) {
   QPainterPath path;
   for (const QPolygonF& line : polylines) path.addPath(OpenPolyline(line));
-  if (inPath_) addToPath(path);
-  else emitFigure(path, false, true);
+  if (inPath_)
+    addToPath(path);
+  else
+    emitFigure(path, false, true);
 }
 
 void DeviceContext::polyBezier(std::span<const QPointF> points) {
   if (points.size() < 4) return;
   QPainterPath path;
   AddBeziers(path, points, true);
-  if (inPath_) addToPath(path);
-  else emitFigure(path, false, true);
+  if (inPath_)
+    addToPath(path);
+  else
+    emitFigure(path, false, true);
 }
 
 void DeviceContext::polyBezierTo(std::span<const QPointF> points) {
@@ -221,42 +241,54 @@ void DeviceContext::polyDraw(std::span<const QPointF> points, std::span<const ui
   path.moveTo(state_.currentPos);
   for (size_t i = 0; i < points.size() && i < types.size(); ++i) {
     const uint8_t type = types[i] & ~1u;
-    if (type == 6) path.moveTo(points[i]);
+    if (type == 6)
+      path.moveTo(points[i]);
     else if (type == 4 && i + 2 < points.size()) {
       path.cubicTo(points[i], points[i + 1], points[i + 2]);
       i += 2;
-    } else path.lineTo(points[i]);
+    } else
+      path.lineTo(points[i]);
     if (types[std::min(i, types.size() - 1)] & 1) path.closeSubpath();
     state_.currentPos = points[std::min(i, points.size() - 1)];
   }
-  if (inPath_) addToPath(path);
-  else emitFigure(path, false, true);
+  if (inPath_)
+    addToPath(path);
+  else
+    emitFigure(path, false, true);
 }
 
 void DeviceContext::rectangle(const QRectF& box) {
   QPainterPath path;
   path.addRect(box.normalized());
-  if (inPath_) addToPath(path);
-  else emitFigure(path, true, true);
+  if (inPath_)
+    addToPath(path);
+  else
+    emitFigure(path, true, true);
 }
 
 void DeviceContext::roundRect(const QRectF& box, double cornerWidth, double cornerHeight) {
   const QPainterPath path = RoundRectPath(box.normalized(), cornerWidth, cornerHeight);
-  if (inPath_) addToPath(path);
-  else emitFigure(path, true, true);
+  if (inPath_)
+    addToPath(path);
+  else
+    emitFigure(path, true, true);
 }
 
 void DeviceContext::ellipse(const QRectF& box) {
   QPainterPath path;
   path.addEllipse(box.normalized());
-  if (inPath_) addToPath(path);
-  else emitFigure(path, true, true);
+  if (inPath_)
+    addToPath(path);
+  else
+    emitFigure(path, true, true);
 }
 
 void DeviceContext::arc(const QRectF& box, QPointF start, QPointF end, ArcKind kind) {
   const QPainterPath path = ArcPath(box.normalized(), start, end, kind, state_.clockwiseArcs);
-  if (inPath_) addToPath(path);
-  else emitFigure(path, kind != ArcKind::Arc, true);
+  if (inPath_)
+    addToPath(path);
+  else
+    emitFigure(path, kind != ArcKind::Arc, true);
 }
 
 void DeviceContext::arcTo(const QRectF& box, QPointF start, QPointF end) {

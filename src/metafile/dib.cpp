@@ -12,7 +12,15 @@
 namespace korvel::metafile {
 
 namespace {
-enum Compression : uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_JPEG = 4, BI_PNG = 5, BI_ALPHABITFIELDS = 6 };
+enum Compression : uint32_t {
+  BI_RGB = 0,
+  BI_RLE8 = 1,
+  BI_RLE4 = 2,
+  BI_BITFIELDS = 3,
+  BI_JPEG = 4,
+  BI_PNG = 5,
+  BI_ALPHABITFIELDS = 6
+};
 
 struct DibHeader {
   uint32_t headerSize = 0;
@@ -93,8 +101,10 @@ constexpr qint64 kCompressedPixelsPerByte = 1024;
 QSize DecodedSize(qint64 width, qint64 height, qint64 fillable, const DibOptions& options, qint64 left) {
   qint64 w = width, h = height;
   const QSizeF perPixel = options.devicePerPixel;
-  if (perPixel.width() > 0 && perPixel.width() < 1) w = std::max<qint64>(1, qint64(std::ceil(width * perPixel.width())));
-  if (perPixel.height() > 0 && perPixel.height() < 1) h = std::max<qint64>(1, qint64(std::ceil(height * perPixel.height())));
+  if (perPixel.width() > 0 && perPixel.width() < 1)
+    w = std::max<qint64>(1, qint64(std::ceil(width * perPixel.width())));
+  if (perPixel.height() > 0 && perPixel.height() < 1)
+    h = std::max<qint64>(1, qint64(std::ceil(height * perPixel.height())));
   // The picture is often shown larger than its reference device: the device's bound never
   // takes a bitmap below the floor's pixels, so that icons stay sharp when enlarged.
   const qint64 floor = std::min(kMinDibPixels, width * height);
@@ -131,7 +141,8 @@ void PlayRle(QByteArrayView data, qint64 width, qint64 height, bool four, Paint 
     const uint8_t count = r.u8();
     const uint8_t value = r.u8();
     if (count > 0) {
-      for (int i = 0; i < count && x < width; ++i, ++x) paint(x, y, four ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value);
+      for (int i = 0; i < count && x < width; ++i, ++x)
+        paint(x, y, four ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value);
     } else if (value == 0) {
       x = 0;
       ++y;
@@ -207,7 +218,8 @@ Dib DecodeDib(QByteArrayView info, QByteArrayView bits, DibOptions options) {
   const bool topDown = h.height < 0;
   const qint64 width = h.width;
   const qint64 height = topDown ? -qint64(h.height) : h.height;
-  if (width <= 0 || height <= 0 || width > kMaxDibSide || height > kMaxDibSide || width * height > kMaxDibPixels) return {};
+  if (width <= 0 || height <= 0 || width > kMaxDibSide || height > kMaxDibSide || width * height > kMaxDibPixels)
+    return {};
   const int bpp = h.bitCount;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return {};
   const QSize size{int(width), int(height)};
@@ -299,7 +311,8 @@ Dib DecodeDib(QByteArrayView info, QByteArrayView bits, DibOptions options) {
         return qRgb(Expand(p, red), Expand(p, green), Expand(p, blue));
       }
       default: {
-        const uint32_t p = src[4 * x] | (src[4 * x + 1] << 8) | (src[4 * x + 2] << 16) | (uint32_t(src[4 * x + 3]) << 24);
+        const uint32_t p =
+            src[4 * x] | (src[4 * x + 1] << 8) | (src[4 * x + 2] << 16) | (uint32_t(src[4 * x + 3]) << 24);
         const int a = alphaChannel.mask ? Expand(p, alphaChannel) : 255;
         if (a != 0) anyAlpha = true;
         return qRgba(Expand(p, red), Expand(p, green), Expand(p, blue), a);
@@ -309,7 +322,7 @@ Dib DecodeDib(QByteArrayView info, QByteArrayView bits, DibOptions options) {
   // Each decoded pixel takes the stored pixel nearest its centre.
   const qint64 dw = decoded.width(), dh = decoded.height();
   for (qint64 out = 0; out < dh; ++out) {
-    const qint64 imageRow = (2 * out + 1) * height / (2 * dh);  // top-down
+    const qint64 imageRow = (2 * out + 1) * height / (2 * dh);      // top-down
     const qint64 row = topDown ? imageRow : height - 1 - imageRow;  // as stored
     if (row >= rowsPresent) continue;
     const uint8_t* src = data + row * stride;

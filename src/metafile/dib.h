@@ -19,9 +19,9 @@ struct DibBudget {
 };
 
 struct DibOptions {
-  bool keepAlpha = false;      // 32-bit pixels carry alpha (ALPHABLEND with AC_SRC_ALPHA)
-  bool paletteIndices = false; // DIB_PAL_COLORS: the colour table holds palette indices
-  bool bitsAsGrey = false;     // ignore the colour table: index 0 black, the highest white
+  bool keepAlpha = false;       // 32-bit pixels carry alpha (ALPHABLEND with AC_SRC_ALPHA)
+  bool paletteIndices = false;  // DIB_PAL_COLORS: the colour table holds palette indices
+  bool bitsAsGrey = false;      // ignore the colour table: index 0 black, the highest white
   // Device units that one bitmap pixel covers along x and y where it is drawn; a bitmap needs no
   // more pixels than that shows. Empty when unknown (patterns, masks): no such bound.
   QSizeF devicePerPixel;

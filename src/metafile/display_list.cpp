@@ -54,10 +54,10 @@ void DrawOps::reserve(std::size_t operations) {
 
 std::size_t DrawOps::bytes() const {
   return entries_.capacity() * sizeof(Entry) + points_.capacity() * sizeof(QPointF) +
-         shortPoints_.capacity() * sizeof(std::int16_t) +
-         styles_.capacity() * sizeof(Style) + transforms_.capacity() * sizeof(QTransform) +
-         clips_.capacity() * sizeof(Clip) + paths_.capacity() * sizeof(QPainterPath) +
-         texts_.capacity() * sizeof(TextOp) + images_.capacity() * sizeof(ImageOp) + heapBytes_;
+         shortPoints_.capacity() * sizeof(std::int16_t) + styles_.capacity() * sizeof(Style) +
+         transforms_.capacity() * sizeof(QTransform) + clips_.capacity() * sizeof(Clip) +
+         paths_.capacity() * sizeof(QPainterPath) + texts_.capacity() * sizeof(TextOp) +
+         images_.capacity() * sizeof(ImageOp) + heapBytes_;
 }
 
 std::uint32_t DrawOps::StyleIndex(const QPen& pen, const QBrush& brush, const QColor& hatchBackground) {
@@ -133,8 +133,10 @@ void DrawOps::push_back(DrawOp op) {
         entry.item = std::uint32_t(fitsShort ? shortPoints_.size() / 2 : points_.size());
         for (int i = 0; i < count; ++i) {
           const QPainterPath::Element& e = path.elementAt(i);
-          if (fitsShort) shortPoints_.insert(shortPoints_.end(), {std::int16_t(e.x), std::int16_t(e.y)});
-          else points_.emplace_back(e.x, e.y);
+          if (fitsShort)
+            shortPoints_.insert(shortPoints_.end(), {std::int16_t(e.x), std::int16_t(e.y)});
+          else
+            points_.emplace_back(e.x, e.y);
         }
         outline = QRectF(QPointF(left, top), QPointF(right, bottom));
       }

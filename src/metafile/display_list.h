@@ -98,7 +98,8 @@ class DrawOps {
     // Where the operation draws, in device space, pen included (empty for text: not known).
     float left = 0, top = 0, right = 0, bottom = 0;
     bool drawsWithin(const QRectF& area) const {
-      return left >= right || (right >= area.left() && left <= area.right() && bottom >= area.top() && top <= area.bottom());
+      return left >= right ||
+             (right >= area.left() && left <= area.right() && bottom >= area.top() && top <= area.bottom());
     }
   };
 
@@ -173,9 +174,7 @@ struct DisplayList {
   // Room for as many operations as records of fileBytes can draw (the smallest drawing
   // record has 10 bytes), so that the list rarely grows by copying. Room never written costs
   // address space, not memory.
-  void ReserveFor(qsizetype fileBytes) {
-    ops.reserve(std::size_t(std::max<qsizetype>(fileBytes, 0)) / 10 + 1);
-  }
+  void ReserveFor(qsizetype fileBytes) { ops.reserve(std::size_t(std::max<qsizetype>(fileBytes, 0)) / 10 + 1); }
 };
 
 // What playback met, by record type: how often, and which types it did not draw.

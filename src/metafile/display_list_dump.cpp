@@ -18,7 +18,8 @@ QString Color(const QColor& c) { return c.name(); }
 
 QString PenText(const QPen& pen, const QTransform& t) {
   if (pen.style() == Qt::NoPen) return QStringLiteral("none");
-  const QString width = pen.isCosmetic() ? QStringLiteral("cosmetic") : Num(pen.widthF() * std::sqrt(std::abs(t.determinant())));
+  const QString width =
+      pen.isCosmetic() ? QStringLiteral("cosmetic") : Num(pen.widthF() * std::sqrt(std::abs(t.determinant())));
   QString style;
   if (pen.style() != Qt::SolidLine) style = QStringLiteral("/dashed");
   return Color(pen.color()) + "/" + width + style;
@@ -40,9 +41,11 @@ QStringList DumpDisplayList(const DisplayList& list, const QTransform& out) {
   for (const DrawOp& op : list.ops) {  // each rebuilt whole from the packed list
     QString line;
     if (const auto* p = std::get_if<PathOp>(&op.item)) {
-      line = QStringLiteral("path %1 pen=%2 brush=%3").arg(Rect((p->transform * out).map(p->path).boundingRect()),
-                                                          PenText(p->pen, p->transform * out), BrushText(p->brush));
-      if (p->composition != QPainter::CompositionMode_SourceOver) line += QStringLiteral(" mode=%1").arg(int(p->composition));
+      line = QStringLiteral("path %1 pen=%2 brush=%3")
+                 .arg(Rect((p->transform * out).map(p->path).boundingRect()), PenText(p->pen, p->transform * out),
+                      BrushText(p->brush));
+      if (p->composition != QPainter::CompositionMode_SourceOver)
+        line += QStringLiteral(" mode=%1").arg(int(p->composition));
     } else if (const auto* t = std::get_if<TextOp>(&op.item)) {
       QString text;
       for (const TextChunk& c : t->chunks) text += c.text;
@@ -54,8 +57,12 @@ QStringList DumpDisplayList(const DisplayList& list, const QTransform& out) {
       line = QStringLiteral("text \"%1\" at=(%2,%3) em=%4 angle=%5 color=%6 font=%7")
                  .arg(text, Num(origin.x()), Num(origin.y()), Num(size), Num(angle), Color(t->color), t->font.family());
     } else if (const auto* i = std::get_if<ImageOp>(&op.item)) {
-      line = QStringLiteral("image %1x%2 to=%3").arg(i->image.width()).arg(i->image.height()).arg(Rect((i->transform * out).mapRect(i->source)));
-      if (i->composition != QPainter::CompositionMode_SourceOver) line += QStringLiteral(" mode=%1").arg(int(i->composition));
+      line = QStringLiteral("image %1x%2 to=%3")
+                 .arg(i->image.width())
+                 .arg(i->image.height())
+                 .arg(Rect((i->transform * out).mapRect(i->source)));
+      if (i->composition != QPainter::CompositionMode_SourceOver)
+        line += QStringLiteral(" mode=%1").arg(int(i->composition));
     }
     if (op.clip) line += QStringLiteral(" clip=%1").arg(Rect(out.mapRect(QRectF(op.clip->boundingRect()))));
     lines << line;

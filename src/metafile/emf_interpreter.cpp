@@ -12,6 +12,7 @@ struct NamedRecord {
   uint32_t type;
   const char* name;
 };
+// clang-format off
 constexpr NamedRecord kNames[] = {
     {1, "EMR_HEADER"}, {2, "EMR_POLYBEZIER"}, {3, "EMR_POLYGON"}, {4, "EMR_POLYLINE"}, {5, "EMR_POLYBEZIERTO"},
     {6, "EMR_POLYLINETO"}, {7, "EMR_POLYPOLYLINE"}, {8, "EMR_POLYPOLYGON"}, {9, "EMR_SETWINDOWEXTEX"},
@@ -42,6 +43,7 @@ constexpr NamedRecord kNames[] = {
     {112, "EMR_SETICMPROFILEA"}, {113, "EMR_SETICMPROFILEW"}, {114, "EMR_ALPHABLEND"}, {115, "EMR_SETLAYOUT"},
     {116, "EMR_TRANSPARENTBLT"}, {118, "EMR_GRADIENTFILL"}, {119, "EMR_SETLINKEDUFIS"},
     {120, "EMR_SETTEXTJUSTIFICATION"}, {121, "EMR_COLORMATCHTOTARGETW"}, {122, "EMR_CREATECOLORSPACEW"}};
+// clang-format on
 
 QPointF ReadPointL(ByteReader& r) {
   const int32_t x = r.i32();
@@ -115,10 +117,22 @@ bool EmfInterpreter::playState(uint32_t type, ByteReader& r) {
   DcState& s = dc_.state();
   Mapping m = s.mapping;
   switch (type) {
-    case emr::SETWINDOWEXTEX: m.windowExt = ReadPointL(r); if (r.ok()) dc_.setMapping(m); return true;
-    case emr::SETWINDOWORGEX: m.windowOrg = ReadPointL(r); if (r.ok()) dc_.setMapping(m); return true;
-    case emr::SETVIEWPORTEXTEX: m.viewportExt = ReadPointL(r); if (r.ok()) dc_.setMapping(m); return true;
-    case emr::SETVIEWPORTORGEX: m.viewportOrg = ReadPointL(r); if (r.ok()) dc_.setMapping(m); return true;
+    case emr::SETWINDOWEXTEX:
+      m.windowExt = ReadPointL(r);
+      if (r.ok()) dc_.setMapping(m);
+      return true;
+    case emr::SETWINDOWORGEX:
+      m.windowOrg = ReadPointL(r);
+      if (r.ok()) dc_.setMapping(m);
+      return true;
+    case emr::SETVIEWPORTEXTEX:
+      m.viewportExt = ReadPointL(r);
+      if (r.ok()) dc_.setMapping(m);
+      return true;
+    case emr::SETVIEWPORTORGEX:
+      m.viewportOrg = ReadPointL(r);
+      if (r.ok()) dc_.setMapping(m);
+      return true;
     case emr::SCALEVIEWPORTEXTEX:
     case emr::SCALEWINDOWEXTEX: {
       const int32_t xNum = r.i32(), xDenom = r.i32(), yNum = r.i32(), yDenom = r.i32();
@@ -128,7 +142,10 @@ bool EmfInterpreter::playState(uint32_t type, ByteReader& r) {
       dc_.setMapping(m);
       return true;
     }
-    case emr::SETMAPMODE: m.mode = int(r.u32()); dc_.setMapping(m); return true;
+    case emr::SETMAPMODE:
+      m.mode = int(r.u32());
+      dc_.setMapping(m);
+      return true;
     case emr::SETBKMODE: s.bkMode = int(r.u32()); return true;
     case emr::SETPOLYFILLMODE: s.polyFillMode = int(r.u32()); return true;
     case emr::SETROP2: s.rop2 = int(r.u32()); return true;
@@ -141,7 +158,11 @@ bool EmfInterpreter::playState(uint32_t type, ByteReader& r) {
       if (v > 0 && v < 1000) s.miterLimit = v;
       return true;
     }
-    case emr::MOVETOEX: { const QPointF p = ReadPointL(r); if (r.ok()) dc_.moveTo(p); return true; }
+    case emr::MOVETOEX: {
+      const QPointF p = ReadPointL(r);
+      if (r.ok()) dc_.moveTo(p);
+      return true;
+    }
     case emr::SAVEDC: dc_.save(); return true;
     case emr::RESTOREDC: dc_.restore(r.i32()); return true;
     case emr::SETWORLDTRANSFORM: {
@@ -162,19 +183,47 @@ bool EmfInterpreter::playState(uint32_t type, ByteReader& r) {
       }
       return true;
     }
-    case emr::EXCLUDECLIPRECT: { const QRectF rc = ReadRectL(r); if (r.ok()) dc_.excludeClipRect(rc); return true; }
-    case emr::INTERSECTCLIPRECT: { const QRectF rc = ReadRectL(r); if (r.ok()) dc_.intersectClipRect(rc); return true; }
-    case emr::OFFSETCLIPRGN: { const QPointF p = ReadPointL(r); if (r.ok()) dc_.offsetClip(p); return true; }
+    case emr::EXCLUDECLIPRECT: {
+      const QRectF rc = ReadRectL(r);
+      if (r.ok()) dc_.excludeClipRect(rc);
+      return true;
+    }
+    case emr::INTERSECTCLIPRECT: {
+      const QRectF rc = ReadRectL(r);
+      if (r.ok()) dc_.intersectClipRect(rc);
+      return true;
+    }
+    case emr::OFFSETCLIPRGN: {
+      const QPointF p = ReadPointL(r);
+      if (r.ok()) dc_.offsetClip(p);
+      return true;
+    }
     case emr::SETMETARGN: return true;
     // State that does not change what we draw; EMF+ comments are left to the EMF records beside them.
-    case emr::SETBRUSHORGEX: case emr::SETMAPPERFLAGS: case emr::SETSTRETCHBLTMODE: case emr::SETCOLORADJUSTMENT:
-    case emr::SELECTPALETTE: case emr::SETPALETTEENTRIES: case emr::RESIZEPALETTE: case emr::REALIZEPALETTE:
-    case emr::GDICOMMENT: case emr::SETICMMODE: case emr::SETCOLORSPACE: case emr::DELETECOLORSPACE:
-    case emr::PIXELFORMAT: case emr::SETICMPROFILEA: case emr::SETICMPROFILEW: case emr::SETLAYOUT:
-    case emr::SETLINKEDUFIS: case emr::SETTEXTJUSTIFICATION: case emr::COLORMATCHTOTARGETW:
-    case emr::FORCEUFIMAPPING: case emr::COLORCORRECTPALETTE: case emr::EXTESCAPE: case emr::DRAWESCAPE:
-    case emr::NAMEDESCAPE:
-      return true;
+    case emr::SETBRUSHORGEX:
+    case emr::SETMAPPERFLAGS:
+    case emr::SETSTRETCHBLTMODE:
+    case emr::SETCOLORADJUSTMENT:
+    case emr::SELECTPALETTE:
+    case emr::SETPALETTEENTRIES:
+    case emr::RESIZEPALETTE:
+    case emr::REALIZEPALETTE:
+    case emr::GDICOMMENT:
+    case emr::SETICMMODE:
+    case emr::SETCOLORSPACE:
+    case emr::DELETECOLORSPACE:
+    case emr::PIXELFORMAT:
+    case emr::SETICMPROFILEA:
+    case emr::SETICMPROFILEW:
+    case emr::SETLAYOUT:
+    case emr::SETLINKEDUFIS:
+    case emr::SETTEXTJUSTIFICATION:
+    case emr::COLORMATCHTOTARGETW:
+    case emr::FORCEUFIMAPPING:
+    case emr::COLORCORRECTPALETTE:
+    case emr::EXTESCAPE:
+    case emr::DRAWESCAPE:
+    case emr::NAMEDESCAPE: return true;
     default: return false;
   }
 }
@@ -228,7 +277,8 @@ bool EmfInterpreter::playObject(uint32_t type, ByteReader& r, const ByteReader& 
       brush.style = r.u32();
       brush.color = ColorFromRef(r.u32());
       brush.hatch = r.u32();
-      if (brush.style != gdi::BS_SOLID && brush.style != gdi::BS_NULL && brush.style != gdi::BS_HATCHED) brush.style = gdi::BS_SOLID;
+      if (brush.style != gdi::BS_SOLID && brush.style != gdi::BS_NULL && brush.style != gdi::BS_HATCHED)
+        brush.style = gdi::BS_SOLID;
       objects_.put(index, brush);
       return true;
     }
@@ -278,8 +328,16 @@ bool EmfInterpreter::playObject(uint32_t type, ByteReader& r, const ByteReader& 
 
 bool EmfInterpreter::playFigure(uint32_t type, ByteReader& r) {
   switch (type) {
-    case emr::POLYBEZIER: case emr::POLYGON: case emr::POLYLINE: case emr::POLYBEZIERTO: case emr::POLYLINETO:
-    case emr::POLYBEZIER16: case emr::POLYGON16: case emr::POLYLINE16: case emr::POLYBEZIERTO16: case emr::POLYLINETO16: {
+    case emr::POLYBEZIER:
+    case emr::POLYGON:
+    case emr::POLYLINE:
+    case emr::POLYBEZIERTO:
+    case emr::POLYLINETO:
+    case emr::POLYBEZIER16:
+    case emr::POLYGON16:
+    case emr::POLYLINE16:
+    case emr::POLYBEZIERTO16:
+    case emr::POLYLINETO16: {
       r.skip(16);  // bounds
       const uint32_t count = r.u32();
       const bool small = type >= emr::POLYBEZIER16;
@@ -294,7 +352,10 @@ bool EmfInterpreter::playFigure(uint32_t type, ByteReader& r) {
       }
       return true;
     }
-    case emr::POLYPOLYLINE: case emr::POLYPOLYGON: case emr::POLYPOLYLINE16: case emr::POLYPOLYGON16: {
+    case emr::POLYPOLYLINE:
+    case emr::POLYPOLYGON:
+    case emr::POLYPOLYLINE16:
+    case emr::POLYPOLYGON16: {
       r.skip(16);
       const uint32_t polys = r.u32();
       const uint32_t total = r.u32();
@@ -309,8 +370,10 @@ bool EmfInterpreter::playFigure(uint32_t type, ByteReader& r) {
       if (sum > total) return true;
       std::vector<QPolygonF> all;
       for (uint32_t count : counts) all.push_back(ReadPoints(r, count, small));
-      if (type == emr::POLYPOLYLINE || type == emr::POLYPOLYLINE16) dc_.polyPolyline(all);
-      else dc_.polyPolygon(all);
+      if (type == emr::POLYPOLYLINE || type == emr::POLYPOLYLINE16)
+        dc_.polyPolyline(all);
+      else
+        dc_.polyPolygon(all);
       return true;
     }
     case emr::POLYDRAW:
@@ -320,31 +383,50 @@ bool EmfInterpreter::playFigure(uint32_t type, ByteReader& r) {
       const QPolygonF points = ReadPoints(r, count, type == emr::POLYDRAW16);
       if (points.isEmpty() || !r.canRead(count)) return true;
       const QByteArrayView types = r.slice(r.position(), count);
-      dc_.polyDraw(Span(points), std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(types.data()), size_t(types.size())));
+      dc_.polyDraw(Span(points),
+                   std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(types.data()), size_t(types.size())));
       return true;
     }
-    case emr::LINETO: { const QPointF p = ReadPointL(r); if (r.ok()) dc_.lineTo(p); return true; }
-    case emr::RECTANGLE: { const QRectF b = ReadRectL(r); if (r.ok()) dc_.rectangle(b); return true; }
-    case emr::ELLIPSE: { const QRectF b = ReadRectL(r); if (r.ok()) dc_.ellipse(b); return true; }
+    case emr::LINETO: {
+      const QPointF p = ReadPointL(r);
+      if (r.ok()) dc_.lineTo(p);
+      return true;
+    }
+    case emr::RECTANGLE: {
+      const QRectF b = ReadRectL(r);
+      if (r.ok()) dc_.rectangle(b);
+      return true;
+    }
+    case emr::ELLIPSE: {
+      const QRectF b = ReadRectL(r);
+      if (r.ok()) dc_.ellipse(b);
+      return true;
+    }
     case emr::ROUNDRECT: {
       const QRectF b = ReadRectL(r);
       const QPointF corner = ReadPointL(r);
       if (r.ok()) dc_.roundRect(b, corner.x(), corner.y());
       return true;
     }
-    case emr::ARC: case emr::CHORD: case emr::PIE: case emr::ARCTO: {
+    case emr::ARC:
+    case emr::CHORD:
+    case emr::PIE:
+    case emr::ARCTO: {
       const QRectF b = ReadRectL(r);
       const QPointF start = ReadPointL(r), end = ReadPointL(r);
       if (!r.ok()) return true;
-      if (type == emr::ARCTO) dc_.arcTo(b, start, end);
-      else dc_.arc(b, start, end, type == emr::ARC ? ArcKind::Arc : type == emr::PIE ? ArcKind::Pie : ArcKind::Chord);
+      if (type == emr::ARCTO)
+        dc_.arcTo(b, start, end);
+      else
+        dc_.arc(b, start, end, type == emr::ARC ? ArcKind::Arc : type == emr::PIE ? ArcKind::Pie : ArcKind::Chord);
       return true;
     }
     case emr::ANGLEARC: {
       const QPointF centre = ReadPointL(r);
       const uint32_t radius = r.u32();
       const float start = r.f32(), sweep = r.f32();
-      if (r.ok() && std::isfinite(start) && std::isfinite(sweep) && radius < 0x7FFFFFFF) dc_.angleArc(centre, radius, start, sweep);
+      if (r.ok() && std::isfinite(start) && std::isfinite(sweep) && radius < 0x7FFFFFFF)
+        dc_.angleArc(centre, radius, start, sweep);
       return true;
     }
     case emr::SETPIXELV: {
@@ -357,7 +439,10 @@ bool EmfInterpreter::playFigure(uint32_t type, ByteReader& r) {
       r.skip(16);
       const uint32_t vertices = r.u32(), items = r.u32(), mode = r.u32();
       if (!r.canRead(qsizetype(vertices) * 16)) return true;
-      struct Vertex { QPointF p; QColor c; };
+      struct Vertex {
+        QPointF p;
+        QColor c;
+      };
       std::vector<Vertex> v;
       for (uint32_t i = 0; i < vertices; ++i) {
         const QPointF p = ReadPointL(r);
@@ -376,14 +461,16 @@ bool EmfInterpreter::playFigure(uint32_t type, ByteReader& r) {
         if (per == 3) {
           area.addPolygon(QPolygonF{v[idx[0]].p, v[idx[1]].p, v[idx[2]].p});
           const QColor a = v[idx[0]].c, b = v[idx[1]].c, c = v[idx[2]].c;
-          brush.color = QColor((a.red() + b.red() + c.red()) / 3, (a.green() + b.green() + c.green()) / 3, (a.blue() + b.blue() + c.blue()) / 3);
+          brush.color = QColor((a.red() + b.red() + c.red()) / 3, (a.green() + b.green() + c.green()) / 3,
+                               (a.blue() + b.blue() + c.blue()) / 3);
         } else {
           area.addRect(QRectF(v[idx[0]].p, v[idx[1]].p).normalized());
           const QColor a = v[idx[0]].c, b = v[idx[1]].c;
           brush.color = QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
         }
-        dc_.fillGradient(area, per == 3 ? brush.color : v[idx[0]].c, per == 3 ? brush.color : v[idx[1]].c,
-                         v[idx[0]].p, mode == 1 ? QPointF(v[idx[0]].p.x(), v[idx[1]].p.y()) : QPointF(v[idx[1]].p.x(), v[idx[0]].p.y()));
+        dc_.fillGradient(
+            area, per == 3 ? brush.color : v[idx[0]].c, per == 3 ? brush.color : v[idx[1]].c, v[idx[0]].p,
+            mode == 1 ? QPointF(v[idx[0]].p.x(), v[idx[1]].p.y()) : QPointF(v[idx[1]].p.x(), v[idx[0]].p.y()));
       }
       return true;
     }
@@ -401,7 +488,8 @@ bool EmfInterpreter::playPath(uint32_t type, ByteReader& r) {
     case emr::STROKEPATH: dc_.strokePath(); return true;
     case emr::STROKEANDFILLPATH: dc_.strokeAndFillPath(); return true;
     case emr::SELECTCLIPPATH: dc_.selectClipPath(int(r.u32())); return true;
-    case emr::FLATTENPATH: case emr::WIDENPATH: return true;  // curves stay curves; widening is left to the pen
+    case emr::FLATTENPATH:
+    case emr::WIDENPATH: return true;  // curves stay curves; widening is left to the pen
     default: return false;
   }
 }

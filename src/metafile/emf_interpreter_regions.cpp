@@ -15,7 +15,8 @@ constexpr int32_t kRegionCoordinateLimit = 1 << 28;
 QRect ReadRegionRect(ByteReader& r) {
   const auto bounded = [](int32_t v) { return std::clamp(v, -kRegionCoordinateLimit, kRegionCoordinateLimit); };
   const int32_t left = bounded(r.i32()), top = bounded(r.i32()), right = bounded(r.i32()), bottom = bounded(r.i32());
-  return QRect(QPoint(std::min(left, right), std::min(top, bottom)), QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
+  return QRect(QPoint(std::min(left, right), std::min(top, bottom)),
+               QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
 }
 }  // namespace
 
@@ -85,8 +86,10 @@ bool EmfInterpreter::playRegion(uint32_t type, ByteReader& r) {
       };
       const int w = frameWidth(width * std::hypot(t.m11(), t.m12()));
       const int h = frameWidth(height * std::hypot(t.m21(), t.m22()));
-      const QRegion inner = region->intersected(region->translated(w, 0)).intersected(region->translated(-w, 0))
-                                .intersected(region->translated(0, h)).intersected(region->translated(0, -h));
+      const QRegion inner = region->intersected(region->translated(w, 0))
+                                .intersected(region->translated(-w, 0))
+                                .intersected(region->translated(0, h))
+                                .intersected(region->translated(0, -h));
       QPainterPath device;
       device.addRegion(region->subtracted(inner));
       bool invertible = false;
@@ -94,7 +97,8 @@ bool EmfInterpreter::playRegion(uint32_t type, ByteReader& r) {
       if (invertible && !device.isEmpty()) dc_.fillRegion(toLogical.map(device), *brush);
       return true;
     }
-    case emr::INVERTRGN: case emr::EXTFLOODFILL: return false;
+    case emr::INVERTRGN:
+    case emr::EXTFLOODFILL: return false;
     default: return false;
   }
 }

@@ -71,7 +71,8 @@ bool EmfInterpreter::playText(uint32_t type, ByteReader& r, const ByteReader& re
       dc_.state().advancedGraphics = r.u32() == 2;
       const float ex = r.f32(), ey = r.f32();
       const uint32_t strings = r.u32();
-      for (uint32_t i = 0; i < strings && r.canRead(40); ++i) playTextItem(r, record, type == emr::POLYTEXTOUTW, ex, ey);
+      for (uint32_t i = 0; i < strings && r.canRead(40); ++i)
+        playTextItem(r, record, type == emr::POLYTEXTOUTW, ex, ey);
       return true;
     }
     case emr::SMALLTEXTOUT: {

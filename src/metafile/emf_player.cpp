@@ -10,9 +10,9 @@
 namespace korvel::metafile {
 
 namespace {
-constexpr uint32_t kSignature = 0x464D4520;  // " EMF"
+constexpr uint32_t kSignature = 0x464D4520;          // " EMF"
 constexpr uint32_t kEmfPlusIdentifier = 0x2B464D45;  // "EMF+"
-constexpr double kFineDeviceUnits = 8000;  // device units across the frame, at least
+constexpr double kFineDeviceUnits = 8000;            // device units across the frame, at least
 
 struct EmfHeader {
   QRectF bounds;  // device pixels, inclusive
@@ -41,7 +41,8 @@ std::optional<EmfHeader> ReadHeader(QByteArrayView bytes) {
   const uint32_t descriptionOffset = r.u32();
   r.u32();  // palette entries
   const int32_t devW = r.i32(), devH = r.i32(), mmW = r.i32(), mmH = r.i32();
-  if (!r.ok() || type != emr::HEADER || signature != kSignature || size < 88 || size > uint64_t(bytes.size())) return std::nullopt;
+  if (!r.ok() || type != emr::HEADER || signature != kSignature || size < 88 || size > uint64_t(bytes.size()))
+    return std::nullopt;
   h.bounds = QRectF(QPointF(bl, bt), QPointF(br + 1.0, bb + 1.0));
   h.frame = QRectF(QPointF(fl, ft), QPointF(fr, fb));
   h.devicePixels = QSizeF(devW, devH);
@@ -79,8 +80,8 @@ QPointF PerMm(QSizeF pixels, QSizeF millimetres) {
 }
 
 double FrameMiss(const EmfHeader& h, QPointF perMm) {
-  const QRectF frame(h.frame.left() * perMm.x() / 100, h.frame.top() * perMm.y() / 100, h.frame.width() * perMm.x() / 100,
-                     h.frame.height() * perMm.y() / 100);
+  const QRectF frame(h.frame.left() * perMm.x() / 100, h.frame.top() * perMm.y() / 100,
+                     h.frame.width() * perMm.x() / 100, h.frame.height() * perMm.y() / 100);
   const QRectF b = h.bounds.normalized();
   const QRectF f = frame.normalized();
   return std::abs(f.left() - b.left()) + std::abs(f.top() - b.top()) + std::abs(f.right() - b.right()) +
@@ -175,7 +176,8 @@ std::optional<Playback> PlayEmf(QByteArrayView bytes) {
     (played ? out.stats.played : out.stats.unplayed)[RecordLabel(type)]++;
   }
   // Files whose GDI records draw nothing keep all their drawing in EMF+ records.
-  if (out.list.ops.empty() && !emfPlus.empty()) PlayEmfPlus(emfPlus, QSizeF(perMm.x(), perMm.y()) * refine, out.list, out.stats);
+  if (out.list.ops.empty() && !emfPlus.empty())
+    PlayEmfPlus(emfPlus, QSizeF(perMm.x(), perMm.y()) * refine, out.list, out.stats);
   if (out.list.frame.isEmpty()) out.list.frame = QRectF(0, 0, 1, 1);
   if (out.sizeInches.isEmpty()) out.sizeInches = QSizeF(1, 1);
   return out;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 namespace korvel::metafile::emr {
+// clang-format off
 enum : uint32_t {
   HEADER = 1, POLYBEZIER = 2, POLYGON = 3, POLYLINE = 4, POLYBEZIERTO = 5, POLYLINETO = 6, POLYPOLYLINE = 7,
   POLYPOLYGON = 8, SETWINDOWEXTEX = 9, SETWINDOWORGEX = 10, SETVIEWPORTEXTEX = 11, SETVIEWPORTORGEX = 12,
@@ -27,4 +28,5 @@ enum : uint32_t {
   TRANSPARENTBLT = 116, GRADIENTFILL = 118, SETLINKEDUFIS = 119, SETTEXTJUSTIFICATION = 120,
   COLORMATCHTOTARGETW = 121, CREATECOLORSPACEW = 122
 };
+// clang-format on
 }  // namespace korvel::metafile::emr

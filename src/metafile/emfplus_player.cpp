@@ -19,8 +19,8 @@ namespace rec {
 constexpr uint16_t Header = 0x4001, EndOfFile = 0x4002, Object = 0x4008, Clear = 0x4009, FillRects = 0x400A,
                    DrawRects = 0x400B, FillPolygon = 0x400C, DrawLines = 0x400D, FillEllipse = 0x400E,
                    DrawEllipse = 0x400F, FillPie = 0x4010, DrawPie = 0x4011, DrawArc = 0x4012, FillPath = 0x4014,
-                   DrawPath = 0x4015, FillClosedCurve = 0x4016, DrawClosedCurve = 0x4017,
-                   DrawCurve = 0x4018, DrawBeziers = 0x4019, DrawString = 0x401C, Save = 0x4025, Restore = 0x4026,
+                   DrawPath = 0x4015, FillClosedCurve = 0x4016, DrawClosedCurve = 0x4017, DrawCurve = 0x4018,
+                   DrawBeziers = 0x4019, DrawString = 0x401C, Save = 0x4025, Restore = 0x4026,
                    SetWorldTransform = 0x402A, ResetWorldTransform = 0x402B, MultiplyWorldTransform = 0x402C,
                    TranslateWorldTransform = 0x402D, ScaleWorldTransform = 0x402E, RotateWorldTransform = 0x402F,
                    SetPageTransform = 0x4030;
@@ -98,10 +98,18 @@ std::optional<QBrush> ReadBrush(ByteReader& r) {
   QColor colour;
   switch (type) {
     case 0: colour = Argb(r.u32()); break;  // solid
-    case 1: r.u32(); colour = Argb(r.u32()); break;  // hatch: style, foreground
-    case 3: r.u32(); r.u32(); colour = Argb(r.u32()); break;  // path gradient: centre colour
+    case 1:
+      r.u32();
+      colour = Argb(r.u32());
+      break;  // hatch: style, foreground
+    case 3:
+      r.u32();
+      r.u32();
+      colour = Argb(r.u32());
+      break;   // path gradient: centre colour
     case 4: {  // linear gradient: the mean of its ends
-      r.u32(); r.u32();
+      r.u32();
+      r.u32();
       r.skip(16);
       const QColor a = Argb(r.u32()), b = Argb(r.u32());
       colour = QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2,
@@ -136,7 +144,11 @@ std::optional<QPen> ReadPen(ByteReader& r) {
   Qt::PenStyle style = Qt::SolidLine;
   if (flags & 0x20) {
     const int32_t s = r.i32();
-    style = s == 1 ? Qt::DashLine : s == 2 ? Qt::DotLine : s == 3 ? Qt::DashDotLine : s == 4 ? Qt::DashDotDotLine : Qt::SolidLine;
+    style = s == 1   ? Qt::DashLine
+            : s == 2 ? Qt::DotLine
+            : s == 3 ? Qt::DashDotLine
+            : s == 4 ? Qt::DashDotDotLine
+                     : Qt::SolidLine;
   }
   if (flags & 0x40) r.i32();
   if (flags & 0x80) r.f32();
@@ -239,7 +251,12 @@ class Player {
       case rec::EndOfFile:
       case 0x4003:  // comment
       case 0x4004:  // GetDC: the GDI records that follow are played anyway
-      case 0x401E: case 0x401F: case 0x4020: case 0x4021: case 0x4022: case 0x4024:  // quality hints
+      case 0x401E:
+      case 0x401F:
+      case 0x4020:
+      case 0x4021:
+      case 0x4022:
+      case 0x4024:  // quality hints
         return true;
       case rec::Object: return readObject(flags, r);
       case rec::Clear: fill(QPainterPath(), QBrush(Argb(r.u32())), true); return r.ok();
@@ -280,8 +297,7 @@ class Player {
           for (size_t i = 1; i < points.size(); ++i) path.lineTo(points[i]);
           if (flags & kClosed) path.closeSubpath();
         } else {
-          for (size_t i = 1; i + 2 < points.size(); i += 3)
-            path.cubicTo(points[i], points[i + 1], points[i + 2]);
+          for (size_t i = 1; i + 2 < points.size(); i += 3) path.cubicTo(points[i], points[i + 1], points[i + 2]);
         }
         stroke(path, flags & 0xFF);
         return true;
@@ -315,8 +331,10 @@ class Player {
         }
         path.arcTo(box, -start, -sweep);
         if (type != rec::DrawArc) path.closeSubpath();
-        if (type == rec::FillPie) fill(path, brush);
-        else stroke(path, flags & 0xFF);
+        if (type == rec::FillPie)
+          fill(path, brush);
+        else
+          stroke(path, flags & 0xFF);
         return true;
       }
       case rec::FillPath: {
@@ -347,8 +365,10 @@ class Player {
           stroke(CardinalSpline(points, tension, false, offset, segments), flags & 0xFF);
         } else {
           const QPainterPath path = CardinalSpline(points, tension, true, 0, points.size());
-          if (type == rec::FillClosedCurve) fill(path, brush);
-          else stroke(path, flags & 0xFF);
+          if (type == rec::FillClosedCurve)
+            fill(path, brush);
+          else
+            stroke(path, flags & 0xFF);
         }
         return true;
       }
@@ -448,8 +468,9 @@ class Player {
     const std::optional<PlusFont>& font = objects_.fonts[flags & 0x3F];
     if (!r.ok() || !font) return false;
     const double unitInches = UnitInches(font->unit);
-    const double emPixels = font->unit == 0 ? font->emSize * pixelsPerWorld()
-                                            : unitInches > 0 ? font->emSize * unitInches * dpi_.height() : font->emSize;
+    const double emPixels = font->unit == 0  ? font->emSize * pixelsPerWorld()
+                            : unitInches > 0 ? font->emSize * unitInches * dpi_.height()
+                                             : font->emSize;
     const double em = emPixels / pixelsPerWorld();
     if (!std::isfinite(em) || em <= 0) return false;
     constexpr double kDesign = 100;

@@ -12,8 +12,7 @@ const FontStandIn* StandInFor(QStringView face) {
 QStringList FamiliesFor(QStringView face) {
   QStringList families;
   if (const FontStandIn* entry = StandInFor(face))
-    for (QStringView family : entry->families.split(u','))
-      families.append(family.toString());
+    for (QStringView family : entry->families.split(u',')) families.append(family.toString());
   families.append(face.trimmed().toString());
   return families;
 }

@@ -9,10 +9,10 @@
 namespace korvel::metafile {
 
 struct FontStandIn {
-  QStringView face;        // as files name it (compared without regard to case)
-  QStringView families;    // stand-in families, best first, separated by commas
-  bool bold = false;       // the stand-in needs a bold weight to look like the face
-  const char* package;     // the Debian package that carries the first stand-in
+  QStringView face;      // as files name it (compared without regard to case)
+  QStringView families;  // stand-in families, best first, separated by commas
+  bool bold = false;     // the stand-in needs a bold weight to look like the face
+  const char* package;   // the Debian package that carries the first stand-in
 };
 
 inline constexpr FontStandIn kFontStandIns[] = {

@@ -37,7 +37,8 @@ GlyphRoute RouteForGlyphs(const QTransform& t, double pixelSize) {
 
 void DrawTextSafely(QPainter& painter, const QPointF& position, const QString& text) {
   const QFont& font = painter.font();
-  const double pixelSize = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * painter.device()->logicalDpiY() / 72.0;
+  const double pixelSize =
+      font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * painter.device()->logicalDpiY() / 72.0;
   switch (RouteForGlyphs(painter.worldTransform(), pixelSize)) {
     case GlyphRoute::Cached: painter.drawText(position, text); return;
     case GlyphRoute::Outlines: {

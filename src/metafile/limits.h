@@ -23,7 +23,6 @@ inline constexpr std::size_t kMaxDisplayListBytes = std::size_t(640) << 20;
 // figure and well within the display list's bound.
 inline constexpr std::size_t kMaxFigurePoints = std::size_t(1) << 22;
 
-
 // --- Embedded bitmaps -----------------------------------------------------------------------
 
 // A bitmap's header may claim any size; no real bitmap in a metafile is wider or taller than

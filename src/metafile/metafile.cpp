@@ -38,8 +38,7 @@ std::shared_ptr<const Metafile> ParseMetafile(QByteArrayView bytes, double dpiX,
 
 QSize FrameSizePixels(const Metafile& metafile) { return metafile.pixels(); }
 
-void PaintMetafile(const Metafile& metafile, QPainter& painter, const QRectF& target,
-                   const std::atomic<bool>* stop) {
+void PaintMetafile(const Metafile& metafile, QPainter& painter, const QRectF& target, const std::atomic<bool>* stop) {
   PaintDisplayList(metafile.playback().list, painter, target, stop);
 }
 

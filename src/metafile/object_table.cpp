@@ -63,20 +63,26 @@ Font StockFont(const char* face, int weight, double height) {
 }  // namespace
 
 const GdiObject* ObjectTable::stock(uint32_t index) {
-  static const std::array<GdiObject, 20> kStock = {
-      SolidBrush(255), SolidBrush(192), SolidBrush(128), SolidBrush(64), SolidBrush(0),
-      Brush{gdi::BS_NULL, Qt::black, 0, {}},
-      SolidPen(Qt::white), SolidPen(Qt::black), Pen{gdi::PS_NULL, 0, Qt::black, {}},
-      UnsupportedObject{},
-      StockFont("Courier New", 400, 12),   // OEM_FIXED_FONT
-      StockFont("Courier New", 400, 12),   // ANSI_FIXED_FONT
-      StockFont("Arial", 400, 13),         // ANSI_VAR_FONT
-      StockFont("Arial", 700, 16),         // SYSTEM_FONT
-      StockFont("Arial", 700, 16),         // DEVICE_DEFAULT_FONT
-      Palette{},
-      StockFont("Courier New", 400, 15),   // SYSTEM_FIXED_FONT
-      StockFont("Arial", 400, -11),        // DEFAULT_GUI_FONT
-      SolidBrush(255), SolidPen(Qt::black)};
+  static const std::array<GdiObject, 20> kStock = {SolidBrush(255),
+                                                   SolidBrush(192),
+                                                   SolidBrush(128),
+                                                   SolidBrush(64),
+                                                   SolidBrush(0),
+                                                   Brush{gdi::BS_NULL, Qt::black, 0, {}},
+                                                   SolidPen(Qt::white),
+                                                   SolidPen(Qt::black),
+                                                   Pen{gdi::PS_NULL, 0, Qt::black, {}},
+                                                   UnsupportedObject{},
+                                                   StockFont("Courier New", 400, 12),  // OEM_FIXED_FONT
+                                                   StockFont("Courier New", 400, 12),  // ANSI_FIXED_FONT
+                                                   StockFont("Arial", 400, 13),        // ANSI_VAR_FONT
+                                                   StockFont("Arial", 700, 16),        // SYSTEM_FONT
+                                                   StockFont("Arial", 700, 16),        // DEVICE_DEFAULT_FONT
+                                                   Palette{},
+                                                   StockFont("Courier New", 400, 15),  // SYSTEM_FIXED_FONT
+                                                   StockFont("Arial", 400, -11),       // DEFAULT_GUI_FONT
+                                                   SolidBrush(255),
+                                                   SolidPen(Qt::black)};
   const uint32_t n = index - 0x80000000u;
   return n < kStock.size() ? &kStock[n] : nullptr;
 }

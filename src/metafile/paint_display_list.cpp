@@ -210,8 +210,10 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
         const bool batchable = entry.kind == DrawOps::Kind::Polyline &&
                                entry.composition == QPainter::CompositionMode_SourceOver && figure.pen.isCosmetic() &&
                                figure.pen.style() == Qt::SolidLine && figure.pen.color().alpha() == 255;
-        if (batchable) batch.Add(ops, entry);
-        else DrawFigure(painter, ops, entry);
+        if (batchable)
+          batch.Add(ops, entry);
+        else
+          DrawFigure(painter, ops, entry);
         break;
       }
       case DrawOps::Kind::Text:

@@ -24,6 +24,7 @@ constexpr Table Spread(const CodeToUnicode (&pairs)[N]) {
 
 // The Symbol layout (also Euclid Symbol and the like). Letters are Greek; codes not listed
 // here draw as themselves (digits, punctuation).
+// clang-format off
 constexpr CodeToUnicode kSymbolPairs[] = {
     {0x22, 0x2200}, {0x24, 0x2203}, {0x27, 0x220B}, {0x2A, 0x2217}, {0x2D, 0x2212}, {0x40, 0x2245},
     {0x41, 0x0391}, {0x42, 0x0392}, {0x43, 0x03A7}, {0x44, 0x0394}, {0x45, 0x0395}, {0x46, 0x03A6},
@@ -51,11 +52,13 @@ constexpr CodeToUnicode kSymbolPairs[] = {
     {0xEC, 0x23A7}, {0xED, 0x23A8}, {0xEE, 0x23A9}, {0xEF, 0x23AA}, {0xF1, 0x232A}, {0xF2, 0x222B},
     {0xF3, 0x2320}, {0xF4, 0x23AE}, {0xF5, 0x2321}, {0xF6, 0x239E}, {0xF7, 0x239F}, {0xF8, 0x23A0},
     {0xF9, 0x23A4}, {0xFA, 0x23A5}, {0xFB, 0x23A6}, {0xFC, 0x23AB}, {0xFD, 0x23AC}, {0xFE, 0x23AD}};
+// clang-format on
 
 // The equation editor's extra font: embellishments (accents placed by the file over a letter),
 // operators, arrows and double-struck letters. Accents take their spacing forms, since they
 // stand alone at their own positions; arrows and arcs above have only combining forms, which
 // the layout gives a blank base. Codes with no Unicode character are left out.
+// clang-format off
 constexpr CodeToUnicode kMtExtraPairs[] = {
     {0x21, 0x2192}, {0x23, 0x02CB}, {0x24, 0x02C6}, {0x25, 0x02DC}, {0x26, 0x02D9}, {0x27, 0x02D9},
     {0x28, 0x2323}, {0x29, 0x2322}, {0x3A, 0x223C}, {0x3B, 0x2243}, {0x3C, 0x22B2}, {0x3D, 0x226A},
@@ -76,9 +79,11 @@ constexpr CodeToUnicode kMtExtraPairs[] = {
     {0xEF, 0x00F0}, {0xF0, 0xFB01}, {0xF1, 0xFB02}, {0xF2, 0x0131}, {0xF3, 0x00B9}, {0xF4, 0x00B2},
     {0xF5, 0x00B3}, {0xF6, 0x00BD}, {0xF7, 0x00BC}, {0xF8, 0x00BE}, {0xF9, 0x2044}, {0xFA, 0x00A6},
     {0xFB, 0x02DD}, {0xFC, 0x02D8}, {0xFD, 0x02C7}, {0xFE, 0x02DA}, {0xFF, 0x02DB}};
+// clang-format on
 
 // Wingdings: the signs worksheets use (hands, faces, stars, boxes, ticks, bullets, digits in
 // circles, arrows), each to its Unicode counterpart or the nearest one the usual fonts carry.
+// clang-format off
 constexpr CodeToUnicode kWingdingsPairs[] = {
     {0x21, 0x270F}, {0x22, 0x2702}, {0x23, 0x2701}, {0x28, 0x260E}, {0x29, 0x2706}, {0x2A, 0x2709},
     {0x36, 0x231B}, {0x37, 0x2328}, {0x3E, 0x2707}, {0x3F, 0x270D}, {0x41, 0x270C}, {0x45, 0x261C},
@@ -103,22 +108,25 @@ constexpr CodeToUnicode kWingdingsPairs[] = {
     {0xED, 0x2B0B}, {0xEE, 0x2B0A}, {0xEF, 0x21E6}, {0xF0, 0x21E8}, {0xF1, 0x21E7}, {0xF2, 0x21E9},
     {0xF3, 0x2B04}, {0xF4, 0x21F3}, {0xF5, 0x2B00}, {0xF6, 0x2B01}, {0xF7, 0x2B03}, {0xF8, 0x2B02},
     {0xF9, 0x25AD}, {0xFA, 0x25AB}, {0xFB, 0x2717}, {0xFC, 0x2713}, {0xFD, 0x2612}, {0xFE, 0x2611}};
+// clang-format on
 
 // Wingdings 2: ballot boxes and ticks, digits in circles, geometric signs.
+// clang-format off
 constexpr CodeToUnicode kWingdings2Pairs[] = {
     {0x2A, 0x2610}, {0x4F, 0x2717}, {0x50, 0x2713}, {0x51, 0x2612}, {0x52, 0x2611}, {0x53, 0x2612},
     {0x54, 0x2612}, {0x55, 0x2297}, {0x56, 0x2298}, {0x6A, 0x2460}, {0x75, 0x25CF}, {0x76, 0x25CB},
     {0x97, 0x25CF}, {0x98, 0x25CF}, {0x99, 0x25CF}, {0x9A, 0x25C9}, {0x9E, 0x25AA}, {0xA2, 0x25A0},
     {0xA3, 0x25A1}, {0xA4, 0x25AB}, {0xAA, 0x25C6}, {0xAB, 0x25C7}, {0xB5, 0x2606}, {0xB6, 0x2605},
     {0xE9, 0x2726}, {0xEA, 0x2727}};
+// clang-format on
 
 // Webdings: the few signs with plain Unicode counterparts.
-constexpr CodeToUnicode kWebdingsPairs[] = {
-    {0x33, 0x25C0}, {0x34, 0x25B6}, {0x35, 0x25B2}, {0x36, 0x25BC}, {0x61, 0x2714}, {0x72, 0x2716}};
+constexpr CodeToUnicode kWebdingsPairs[] = {{0x33, 0x25C0}, {0x34, 0x25B6}, {0x35, 0x25B2},
+                                            {0x36, 0x25BC}, {0x61, 0x2714}, {0x72, 0x2716}};
 
 const Table& TableFor(SymbolFontKind kind) {
-  static constexpr Table symbol = Spread(kSymbolPairs), mtExtra = Spread(kMtExtraPairs), wingdings = Spread(kWingdingsPairs),
-                         wingdings2 = Spread(kWingdings2Pairs),
+  static constexpr Table symbol = Spread(kSymbolPairs), mtExtra = Spread(kMtExtraPairs),
+                         wingdings = Spread(kWingdingsPairs), wingdings2 = Spread(kWingdings2Pairs),
                          webdings = Spread(kWebdingsPairs);
   switch (kind) {
     case SymbolFontKind::MtExtra: return mtExtra;
@@ -139,9 +147,10 @@ QString MapThrough(const Table& table, const QString& codes) {
 }
 
 // windows-1252's characters in 0x80..0x9F, back to their bytes.
-constexpr char16_t kCp1252High[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 bool SameFace(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 }  // namespace
@@ -149,8 +158,9 @@ bool SameFace(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsens
 SymbolFontKind SymbolFontKindOf(QStringView face) {
   const QStringView f = face.trimmed();
   // Faces laid out like Symbol: the original, its clones and the equation editors' copies.
-  static constexpr QStringView kSymbolLike[] = {u"Symbol", u"Symbol MT", u"Euclid Symbol", u"Standard Symbols PS",
-                                                u"Standard Symbols L", u"SymbolPS", u"Symbol Neu"};
+  static constexpr QStringView kSymbolLike[] = {
+      u"Symbol",   u"Symbol MT", u"Euclid Symbol", u"Standard Symbols PS", u"Standard Symbols L",
+      u"SymbolPS", u"Symbol Neu"};
   for (QStringView s : kSymbolLike)
     if (SameFace(f, s)) return SymbolFontKind::Symbol;
   if (SameFace(f, u"MT Extra") || SameFace(f, u"MT Extra Tiger")) return SymbolFontKind::MtExtra;
@@ -174,14 +184,15 @@ QString SymbolFontCodes(const QString& text) {
   return out;
 }
 
-QString SymbolToUnicode(const QString& codes) { return MapThrough(TableFor(SymbolFontKind::Symbol), SymbolFontCodes(codes)); }
+QString SymbolToUnicode(const QString& codes) {
+  return MapThrough(TableFor(SymbolFontKind::Symbol), SymbolFontCodes(codes));
+}
 
 bool SymbolMapFontInstalled() {
   static std::once_flag once;
   static bool installed = false;
-  std::call_once(once, [] {
-    installed = QGuiApplication::instance() && QFontDatabase::hasFamily(kSymbolMapFamily.toString());
-  });
+  std::call_once(
+      once, [] { installed = QGuiApplication::instance() && QFontDatabase::hasFamily(kSymbolMapFamily.toString()); });
   return installed;
 }
 

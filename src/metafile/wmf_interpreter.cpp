@@ -12,6 +12,7 @@ struct NamedRecord {
   uint16_t function;
   const char* name;
 };
+// clang-format off
 constexpr NamedRecord kNames[] = {
     {META_EOF, "META_EOF"}, {META_SAVEDC, "META_SAVEDC"}, {META_REALIZEPALETTE, "META_REALIZEPALETTE"},
     {META_SETPALENTRIES, "META_SETPALENTRIES"}, {META_CREATEPALETTE, "META_CREATEPALETTE"},
@@ -44,6 +45,7 @@ constexpr NamedRecord kNames[] = {
     {META_EXTTEXTOUT, "META_EXTTEXTOUT"}, {META_STRETCHBLT, "META_STRETCHBLT"},
     {META_DIBSTRETCHBLT, "META_DIBSTRETCHBLT"}, {META_SETDIBTODEV, "META_SETDIBTODEV"},
     {META_STRETCHDIB, "META_STRETCHDIB"}};
+// clang-format on
 
 QPointF ReadPointYX(ByteReader& r) {
   const int16_t y = r.i16();
@@ -95,18 +97,39 @@ bool WmfInterpreter::playState(uint16_t function, ByteReader& r) {
     case META_SAVEDC: dc_.save(); return true;
     case META_RESTOREDC: dc_.restore(r.i16()); return true;
     case META_SETBKMODE: s.bkMode = r.u16(); return true;
-    case META_SETMAPMODE: m.mode = r.u16(); dc_.setMapping(m); return true;
+    case META_SETMAPMODE:
+      m.mode = r.u16();
+      dc_.setMapping(m);
+      return true;
     case META_SETROP2: s.rop2 = r.u16(); return true;
     case META_SETPOLYFILLMODE: s.polyFillMode = r.u16(); return true;
     case META_SETTEXTALIGN: s.textAlign = r.u16(); return true;
     case META_SETBKCOLOR: s.bkColor = ColorFromRef(r.u32()); return true;
     case META_SETTEXTCOLOR: s.textColor = ColorFromRef(r.u32()); return true;
-    case META_SETWINDOWORG: m.windowOrg = ReadPointYX(r); dc_.setMapping(m); return true;
-    case META_SETWINDOWEXT: m.windowExt = ReadPointYX(r); dc_.setMapping(m); return true;
-    case META_SETVIEWPORTORG: m.viewportOrg = ReadPointYX(r); dc_.setMapping(m); return true;
-    case META_SETVIEWPORTEXT: m.viewportExt = ReadPointYX(r); dc_.setMapping(m); return true;
-    case META_OFFSETWINDOWORG: m.windowOrg += ReadPointYX(r); dc_.setMapping(m); return true;
-    case META_OFFSETVIEWPORTORG: m.viewportOrg += ReadPointYX(r); dc_.setMapping(m); return true;
+    case META_SETWINDOWORG:
+      m.windowOrg = ReadPointYX(r);
+      dc_.setMapping(m);
+      return true;
+    case META_SETWINDOWEXT:
+      m.windowExt = ReadPointYX(r);
+      dc_.setMapping(m);
+      return true;
+    case META_SETVIEWPORTORG:
+      m.viewportOrg = ReadPointYX(r);
+      dc_.setMapping(m);
+      return true;
+    case META_SETVIEWPORTEXT:
+      m.viewportExt = ReadPointYX(r);
+      dc_.setMapping(m);
+      return true;
+    case META_OFFSETWINDOWORG:
+      m.windowOrg += ReadPointYX(r);
+      dc_.setMapping(m);
+      return true;
+    case META_OFFSETVIEWPORTORG:
+      m.viewportOrg += ReadPointYX(r);
+      dc_.setMapping(m);
+      return true;
     case META_SCALEWINDOWEXT:
     case META_SCALEVIEWPORTEXT: {
       const int16_t yDenom = r.i16(), yNum = r.i16(), xDenom = r.i16(), xNum = r.i16();
@@ -129,10 +152,18 @@ bool WmfInterpreter::playState(uint16_t function, ByteReader& r) {
       return true;
     }
     // State that does not change what we draw.
-    case META_SETRELABS: case META_SETSTRETCHBLTMODE: case META_SETTEXTCHAREXTRA: case META_SETMAPPERFLAGS:
-    case META_SETTEXTJUSTIFICATION: case META_REALIZEPALETTE: case META_SETPALENTRIES: case META_RESIZEPALETTE:
-    case META_SELECTPALETTE: case META_ANIMATEPALETTE: case META_SETLAYOUT: case META_ESCAPE:
-      return true;
+    case META_SETRELABS:
+    case META_SETSTRETCHBLTMODE:
+    case META_SETTEXTCHAREXTRA:
+    case META_SETMAPPERFLAGS:
+    case META_SETTEXTJUSTIFICATION:
+    case META_REALIZEPALETTE:
+    case META_SETPALENTRIES:
+    case META_RESIZEPALETTE:
+    case META_SELECTPALETTE:
+    case META_ANIMATEPALETTE:
+    case META_SETLAYOUT:
+    case META_ESCAPE: return true;
     default: return false;
   }
 }
@@ -248,8 +279,10 @@ bool WmfInterpreter::playFigure(uint16_t function, ByteReader& r) {
     case META_POLYLINE: {
       const int16_t count = r.i16();
       const QPolygonF points = ReadPoints(r, count);
-      if (function == META_POLYGON) dc_.polygon(Span(points));
-      else dc_.polyline(Span(points));
+      if (function == META_POLYGON)
+        dc_.polygon(Span(points));
+      else
+        dc_.polyline(Span(points));
       return true;
     }
     case META_POLYPOLYGON: {
@@ -279,7 +312,10 @@ bool WmfInterpreter::playFigure(uint16_t function, ByteReader& r) {
       const QPointF end = ReadPointYX(r);
       const QPointF start = ReadPointYX(r);
       const QRectF box = ReadRectReversed(r);
-      dc_.arc(box, start, end, function == META_ARC ? ArcKind::Arc : function == META_PIE ? ArcKind::Pie : ArcKind::Chord);
+      dc_.arc(box, start, end,
+              function == META_ARC   ? ArcKind::Arc
+              : function == META_PIE ? ArcKind::Pie
+                                     : ArcKind::Chord);
       return true;
     }
     case META_SETPIXEL: {
@@ -293,12 +329,16 @@ bool WmfInterpreter::playFigure(uint16_t function, ByteReader& r) {
       const GdiObject* brush = function == META_FILLREGION ? objects_.find(r.u16()) : nullptr;
       const Region* rg = region ? std::get_if<Region>(region) : nullptr;
       if (!rg) return true;
-      if (const Brush* b = brush ? std::get_if<Brush>(brush) : nullptr) dc_.fillRegion(rg->path, *b);
-      else if (function == META_PAINTREGION) dc_.fillRegion(rg->path, dc_.state().brush);
+      if (const Brush* b = brush ? std::get_if<Brush>(brush) : nullptr)
+        dc_.fillRegion(rg->path, *b);
+      else if (function == META_PAINTREGION)
+        dc_.fillRegion(rg->path, dc_.state().brush);
       return true;
     }
-    case META_FRAMEREGION: case META_INVERTREGION: case META_FLOODFILL: case META_EXTFLOODFILL:
-      return false;  // skipped: they depend on what the device already shows
+    case META_FRAMEREGION:
+    case META_INVERTREGION:
+    case META_FLOODFILL:
+    case META_EXTFLOODFILL: return false;  // skipped: they depend on what the device already shows
     default: return false;
   }
 }

@@ -60,7 +60,11 @@ std::optional<QRectF> FirstWindow(QByteArrayView records) {
     const uint32_t words = r.u32();
     const uint16_t function = r.u16();
     if (words < 3 || qint64(words) * 2 > r.remaining() + 6 || function == 0) break;
-    if (function == META_SETWINDOWORG) org = [&] { const int16_t y = r.i16(), x = r.i16(); return QPointF(x, y); }();
+    if (function == META_SETWINDOWORG)
+      org = [&] {
+        const int16_t y = r.i16(), x = r.i16();
+        return QPointF(x, y);
+      }();
     if (function == META_SETWINDOWEXT) {
       const int16_t y = r.i16(), x = r.i16();
       ext = QPointF(x, y);
@@ -78,7 +82,8 @@ QRectF TextBounds(const TextOp& t) {
   const QFontMetricsF fm(t.font);
   QRectF local;
   for (const TextChunk& c : t.chunks)
-    local |= QRectF(c.position.x(), c.position.y() - fm.ascent(), std::max(1.0, fm.horizontalAdvance(c.text)), fm.height());
+    local |=
+        QRectF(c.position.x(), c.position.y() - fm.ascent(), std::max(1.0, fm.horizontalAdvance(c.text)), fm.height());
   return t.placement.mapRect(local);
 }
 
@@ -163,7 +168,8 @@ std::optional<Playback> PlayWmf(QByteArrayView bytes) {
   if (const QByteArray emf = EmbeddedEmf(records); !emf.isEmpty() && LooksLikeEmf(emf)) {
     if (std::optional<Playback> embedded = PlayEmf(emf)) {
       if (placeable && placeable->unitsPerInch > 0 && !placeable->bounds.isEmpty())
-        embedded->sizeInches = QSizeF(std::abs(placeable->bounds.width()), std::abs(placeable->bounds.height())) / placeable->unitsPerInch;
+        embedded->sizeInches =
+            QSizeF(std::abs(placeable->bounds.width()), std::abs(placeable->bounds.height())) / placeable->unitsPerInch;
       return embedded;
     }
   }
@@ -181,7 +187,8 @@ std::optional<Playback> PlayWmf(QByteArrayView bytes) {
 
   // The frame's units are the device, refined so that clipping regions of whole device
   // units stay finer than any screen shows; the file's window is mapped onto it.
-  const double refine = frame.isEmpty() ? 1.0 : std::max(1.0, std::ceil(kFineDeviceUnits / std::max(frame.width(), frame.height())));
+  const double refine =
+      frame.isEmpty() ? 1.0 : std::max(1.0, std::ceil(kFineDeviceUnits / std::max(frame.width(), frame.height())));
   DeviceContext dc(out.list, QPointF(unitsPerInch / 25.4, unitsPerInch / 25.4), refine);
   Mapping initial;
   initial.mode = 8;  // MM_ANISOTROPIC, as a player sets it up for a placeable file

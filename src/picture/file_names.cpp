@@ -64,8 +64,8 @@ QByteArray EncodeFileName(const QString& name) {
   };
   for (qsizetype i = 0; i < name.size(); ++i) {
     const char16_t unit = name[i].unicode();
-    const bool escape = unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF &&
-                        !(i > 0 && name[i - 1].isHighSurrogate());
+    const bool escape =
+        unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF && !(i > 0 && name[i - 1].isHighSurrogate());
     if (!escape) continue;
     flushRun(i);
     bytes.append(char(unit - kEscapeBase));

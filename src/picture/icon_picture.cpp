@@ -22,13 +22,11 @@ int ChooseIconImage(const QList<IconImageInfo>& images) {
 }
 
 IconPicture::IconPicture(const QImage& image)
-    : image_(image.size() == QSize(kStandardIconSize, kStandardIconSize)
-                 ? image
-                 : image.scaled(kStandardIconSize, kStandardIconSize, Qt::IgnoreAspectRatio,
-                                Qt::SmoothTransformation)) {}
+    : image_(
+          image.size() == QSize(kStandardIconSize, kStandardIconSize)
+              ? image
+              : image.scaled(kStandardIconSize, kStandardIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)) {}
 
-void IconPicture::paint(QPainter& painter, const QRectF& target) const {
-  painter.drawImage(target.topLeft(), image_);
-}
+void IconPicture::paint(QPainter& painter, const QRectF& target) const { painter.drawImage(target.topLeft(), image_); }
 
 }  // namespace korvel::picture

@@ -134,8 +134,8 @@ int ReadHeader(JpegJob* job) {
   job->cinfo.out_color_space = JCS_RGB;
   const quint64 pixels = quint64(job->cinfo.image_width) * job->cinfo.image_height;
   if (pixels > kMaxJpegPixels) ERREXIT1(&job->cinfo, JERR_IMAGE_TOO_BIG, JPEG_MAX_DIMENSION);
-  job->denominator = rules::JpegScaleDenominator(
-      QSize(int(job->cinfo.image_width), int(job->cinfo.image_height)), job->cover);
+  job->denominator =
+      rules::JpegScaleDenominator(QSize(int(job->cinfo.image_width), int(job->cinfo.image_height)), job->cover);
   job->cinfo.scale_num = 1;
   job->cinfo.scale_denom = unsigned(job->denominator);
   jpeg_calc_output_dimensions(&job->cinfo);

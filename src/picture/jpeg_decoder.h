@@ -21,8 +21,8 @@ inline constexpr qint64 kJpegZeroRunEndsData = 1 << 20;
 
 // One decode at a reduced scale.
 struct ScaledJpeg {
-  QSize fullSize;        // the picture's size, from the header
-  int denominator = 1;   // the image is fullSize / denominator, sides rounded up
+  QSize fullSize;       // the picture's size, from the header
+  int denominator = 1;  // the image is fullSize / denominator, sides rounded up
   QImage image;
   int rowsDecoded = 0;   // rows of image holding picture data; below them the data had ended
   qint64 bytesRead = 0;  // bytes taken from the device

@@ -20,8 +20,7 @@ constexpr qint64 kPlaceableMetafileHeaderBytes = 22;
 
 std::unique_ptr<Picture> ReadPicture(PictureKind kind, QFile& file, QSize cover) {
   switch (kind) {
-    case PictureKind::Jpeg:
-      return std::make_unique<JpegPicture>(file, cover);
+    case PictureKind::Jpeg: return std::make_unique<JpegPicture>(file, cover);
     case PictureKind::Bitmap:
       RequireHeaderBytes(file.size(), kBitmapFileHeaderBytes);
       return std::make_unique<RasterPicture>(ReadBitmapImage(file));

@@ -18,8 +18,6 @@ inline std::string CannotOpenFileMessage(const QString& fileName) {
   return "Cannot open file " + fileName.toStdString();
 }
 
-inline std::string JpegErrorMessage(int messageCode) {
-  return "JPEG error #" + std::to_string(messageCode);
-}
+inline std::string JpegErrorMessage(int messageCode) { return "JPEG error #" + std::to_string(messageCode); }
 
 }  // namespace korvel::picture

@@ -29,7 +29,9 @@ void PrepareReader(QImageReader& reader, const char* format) {
   reader.setAllocationLimit(kAllocationLimitMiB);
 }
 
-bool WithinPixelBound(QSize size) { return quint64(qMax(0, size.width())) * quint64(qMax(0, size.height())) <= kMaxJpegPixels; }
+bool WithinPixelBound(QSize size) {
+  return quint64(qMax(0, size.width())) * quint64(qMax(0, size.height())) <= kMaxJpegPixels;
+}
 
 // The directory's claim for each image: width and height (0 means 256), colour depth from the
 // bit count, or from the palette size when the bit count is left 0.

@@ -14,8 +14,8 @@ namespace korvel::platform {
 namespace {
 
 constexpr int kCheckIntervalMs = 20;
-constexpr int kMaxChecks = 100;      // two seconds for the window manager to frame it
-constexpr int kSettledChecks = 3;    // the frame stayed where it was put
+constexpr int kMaxChecks = 100;    // two seconds for the window manager to frame it
+constexpr int kSettledChecks = 3;  // the frame stayed where it was put
 
 class FirstShowingPlacement : public QObject {
  public:
@@ -46,9 +46,9 @@ class FirstShowingPlacement : public QObject {
     if (!screen) return dialog_->pos();
     const QRect area = screen->geometry();
     const QMargins frame = Frame();
-    const rules::WindowPosition at = rules::DialogPosition(
-        area.width(), area.height(), dialog_->width() + frame.left() + frame.right(),
-        dialog_->height() + frame.top() + frame.bottom());
+    const rules::WindowPosition at =
+        rules::DialogPosition(area.width(), area.height(), dialog_->width() + frame.left() + frame.right(),
+                              dialog_->height() + frame.top() + frame.bottom());
     return area.topLeft() + QPoint(at.left, at.top);
   }
 

@@ -8,8 +8,7 @@ namespace korvel::platform {
 
 bool InstallQtChineseTranslation(QCoreApplication& application) {
   auto* translator = new QTranslator(&application);
-  if (!translator->load(QStringLiteral("qtbase_zh_CN"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     delete translator;
     return false;
   }

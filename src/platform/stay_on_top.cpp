@@ -14,16 +14,13 @@
 
 namespace korvel::platform {
 
-void MakeStayOnTop(QWidget& window) {
-  window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-}
+void MakeStayOnTop(QWidget& window) { window.setWindowFlag(Qt::WindowStaysOnTopHint, true); }
 
 void AssertTopMost(QWidget& window) {
   if (window.isVisible()) window.raise();
 }
 
-std::uint32_t ChooseTransientParent(const std::vector<ActiveWindowFacts>& activeChain,
-                                    std::uint32_t present) {
+std::uint32_t ChooseTransientParent(const std::vector<ActiveWindowFacts>& activeChain, std::uint32_t present) {
   if (activeChain.empty()) return 0;
   if (activeChain.front().ours) return present;
   // A dialog of the slide show keeps its full-screen owner in front: follow the owner.
@@ -50,17 +47,14 @@ xcb_window_t RootOf(xcb_connection_t* c) {
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
   const auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name);
-  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
-      xcb_intern_atom_reply(c, cookie, nullptr), &free);
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(xcb_intern_atom_reply(c, cookie, nullptr), &free);
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 // The 32-bit values of a property; empty when the window or the property is gone.
-std::vector<uint32_t> Property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property,
-                               xcb_atom_t type) {
+std::vector<uint32_t> Property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type) {
   const auto cookie = xcb_get_property(c, 0, w, property, type, 0, 64);
-  std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
-      xcb_get_property_reply(c, cookie, nullptr), &free);
+  std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(xcb_get_property_reply(c, cookie, nullptr), &free);
   if (!reply || reply->format != 32) return {};
   const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
   return {values, values + xcb_get_property_value_length(reply.get()) / 4};
@@ -71,9 +65,12 @@ struct Atoms {
 };
 
 const Atoms& AtomsOf(xcb_connection_t* c) {
-  static const Atoms atoms{Atom(c, "_NET_ACTIVE_WINDOW"),       Atom(c, "_NET_WM_STATE"),
-                           Atom(c, "_NET_WM_STATE_FULLSCREEN"), Atom(c, "_NET_WM_STATE_ABOVE"),
-                           Atom(c, "_NET_WM_PID"),              Atom(c, "_NET_WM_WINDOW_TYPE"),
+  static const Atoms atoms{Atom(c, "_NET_ACTIVE_WINDOW"),
+                           Atom(c, "_NET_WM_STATE"),
+                           Atom(c, "_NET_WM_STATE_FULLSCREEN"),
+                           Atom(c, "_NET_WM_STATE_ABOVE"),
+                           Atom(c, "_NET_WM_PID"),
+                           Atom(c, "_NET_WM_WINDOW_TYPE"),
                            Atom(c, "_NET_WM_WINDOW_TYPE_UTILITY"),
                            Atom(c, "_NET_WM_WINDOW_TYPE_NORMAL")};
   return atoms;
@@ -86,8 +83,7 @@ void SetWindowType(xcb_connection_t* c, xcb_window_t w, bool utility) {
   const Atoms& atoms = AtomsOf(c);
   const xcb_atom_t types[] = {atoms.typeUtility, atoms.typeNormal};
   const xcb_atom_t* first = utility ? types : types + 1;
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atoms.windowType, XCB_ATOM_ATOM, 32,
-                      utility ? 2 : 1, first);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atoms.windowType, XCB_ATOM_ATOM, 32, utility ? 2 : 1, first);
 }
 
 // Asks once more for the "above" state the window has. Managers of the metacity line read
@@ -102,8 +98,7 @@ void RequestAbove(xcb_connection_t* c, xcb_window_t w) {
   message.data.data32[0] = kAdd;
   message.data.data32[1] = AtomsOf(c).above;
   message.data.data32[3] = kFromApplication;
-  xcb_send_event(c, 0, RootOf(c),
-                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+  xcb_send_event(c, 0, RootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                  reinterpret_cast<const char*>(&message));
 }
 
@@ -194,8 +189,7 @@ void StayOnTop::Watch(std::uint32_t id) {
 
 void StayOnTop::Update() {
   xcb_connection_t* c = Connection();
-  if (!active_ || !c || !window_ || !window_->windowHandle() || !window_->windowHandle()->handle())
-    return;
+  if (!active_ || !c || !window_ || !window_->windowHandle() || !window_->windowHandle()->handle()) return;
   const Atoms& atoms = AtomsOf(c);
   std::vector<ActiveWindowFacts> chain;
   const std::vector<uint32_t> active = Property(c, RootOf(c), atoms.activeWindow, XCB_ATOM_WINDOW);
@@ -223,12 +217,11 @@ void StayOnTop::Update() {
   // show, the viewer goes too, and comes back here. Not when the presenter minimised the
   // viewer (then the viewer was the active window, and some managers take the show along).
   const bool iconic = IsIconic(c, viewer);
-  const bool restore = parent_ && !parent && iconic && !iconicWhenFollowing_ &&
-                       !lastActiveOurs && HasState(c, parent_, Atom(c, "_NET_WM_STATE_HIDDEN"));
+  const bool restore = parent_ && !parent && iconic && !iconicWhenFollowing_ && !lastActiveOurs &&
+                       HasState(c, parent_, Atom(c, "_NET_WM_STATE_HIDDEN"));
   if (parent && !parent_) iconicWhenFollowing_ = iconic;
   if (parent) {
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, viewer, XCB_ATOM_WM_TRANSIENT_FOR,
-                        XCB_ATOM_WINDOW, 32, 1, &parent);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, viewer, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &parent);
   } else {
     xcb_delete_property(c, viewer, XCB_ATOM_WM_TRANSIENT_FOR);
   }

@@ -35,8 +35,7 @@ struct ActiveWindowFacts {
 // chain of windows it is transient for (empty: nothing is active) and the present parent
 // (0: none). While the viewer or its dialogs are active nothing changes, so clicking the
 // viewer over a slide show neither lowers it nor lets the slide show cover it.
-std::uint32_t ChooseTransientParent(const std::vector<ActiveWindowFacts>& activeChain,
-                                    std::uint32_t present);
+std::uint32_t ChooseTransientParent(const std::vector<ActiveWindowFacts>& activeChain, std::uint32_t present);
 
 // Follows the active window of an X11 desktop (XWayland included) and keeps `window` in
 // front of it. Does nothing on other platforms, where the "above" state is all there is.
@@ -59,8 +58,8 @@ class StayOnTop : public QObject, public QAbstractNativeEventFilter {
   void ScheduleUpdate();
 
   QPointer<QWidget> window_;
-  bool active_ = false;       // on an X11 connection
-  std::uint32_t parent_ = 0;  // present WM_TRANSIENT_FOR set by us
+  bool active_ = false;        // on an X11 connection
+  std::uint32_t parent_ = 0;   // present WM_TRANSIENT_FOR set by us
   std::uint32_t watched_ = 0;  // foreign window whose state changes we listen to
   bool updatePending_ = false;
   bool iconicWhenFollowing_ = false;  // the presenter had minimised the viewer already

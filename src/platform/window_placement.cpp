@@ -34,8 +34,7 @@ bool WindowPlacement::FrameKnown() const {
 
 QPoint WindowPlacement::TargetFramePosition() const {
   const QMargins frame = window_.windowHandle() ? window_.windowHandle()->frameMargins() : QMargins();
-  const QSize outer(window_.width() + frame.left() + frame.right(),
-                    window_.height() + frame.top() + frame.bottom());
+  const QSize outer(window_.width() + frame.left() + frame.right(), window_.height() + frame.top() + frame.bottom());
   return callbacks_.framePosition(outer);
 }
 
@@ -58,8 +57,7 @@ void WindowPlacement::CheckPlacement() {
   const QPoint target = TargetFramePosition();
   if (frameKnown && window_.frameGeometry().topLeft() != target) window_.move(target);
   const bool settled = frameKnown && window_.frameGeometry().topLeft() == target;
-  if ((settled && placementChecks_ >= kSettledChecks) || ++placementChecks_ > kPlacementChecks)
-    placementTimer_->stop();
+  if ((settled && placementChecks_ >= kSettledChecks) || ++placementChecks_ > kPlacementChecks) placementTimer_->stop();
 }
 
 // A window manager in the middle of an interactive resize may drop a size request without a

@@ -37,8 +37,7 @@ int StartupWindowLeft(int screenWidth, int outerWidth) { return screenWidth - ou
 
 FitLayout FitToScreen(int screenWidth, int screenHeight, float aspectRatio) {
   const long double ratio = aspectRatio;
-  const long double screenRatio =
-      static_cast<long double>(screenHeight - 50) / static_cast<long double>(screenWidth);
+  const long double screenRatio = static_cast<long double>(screenHeight - 50) / static_cast<long double>(screenWidth);
   FitLayout layout;
   if (screenRatio > ratio) {
     layout.widthLimited = true;

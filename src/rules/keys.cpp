@@ -72,21 +72,14 @@ KeyAction LookupKeyCommand(int virtualKey, KeyModifiers modifiers) {
 
 bool ApplyKeyActionToPen(const KeyAction& action, PenState& pen) {
   switch (action.command) {
-    case SetPenWidth:
-      pen.PenWidth = action.value;
-      return true;
-    case StepPenWidth:
-      pen.PenWidth = std::clamp(pen.PenWidth + action.value, kMinPenWidth, kMaxPenWidth);
-      return true;
-    case SetPenColor:
-      pen.PenColor = static_cast<TColor>(action.value);
-      return true;
+    case SetPenWidth: pen.PenWidth = action.value; return true;
+    case StepPenWidth: pen.PenWidth = std::clamp(pen.PenWidth + action.value, kMinPenWidth, kMaxPenWidth); return true;
+    case SetPenColor: pen.PenColor = static_cast<TColor>(action.value); return true;
     case SetShapeKind:
       pen.ShapeKind = action.value;
       if (pen.CurrentShapeSlot == 0) pen.CurrentShapeSlot = 1;  // pen on at the first slot
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

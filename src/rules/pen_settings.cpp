@@ -11,8 +11,7 @@ std::optional<int> ShapeButtonIndexFor(std::int32_t shapeKind) {
 
 std::optional<int> WidthButtonIndexFor(std::int32_t penWidth) {
   for (std::size_t i = 0; i < kWidthButtons.size(); ++i) {
-    if (penWidth >= kWidthButtons[i].minWidth && penWidth <= kWidthButtons[i].maxWidth)
-      return static_cast<int>(i);
+    if (penWidth >= kWidthButtons[i].minWidth && penWidth <= kWidthButtons[i].maxWidth) return static_cast<int>(i);
   }
   return std::nullopt;
 }

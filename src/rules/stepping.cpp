@@ -67,8 +67,7 @@ std::optional<std::int32_t> ParseIntegerText(const QString& text) {
   }
   if (!value) return std::nullopt;
   const std::int64_t signedValue = negative ? -*value : *value;
-  if (signedValue < std::numeric_limits<std::int32_t>::min() ||
-      signedValue > std::numeric_limits<std::int32_t>::max())
+  if (signedValue < std::numeric_limits<std::int32_t>::min() || signedValue > std::numeric_limits<std::int32_t>::max())
     return std::nullopt;
   return static_cast<std::int32_t>(signedValue);
 }
@@ -82,17 +81,14 @@ struct SplitPath {
 };
 
 SplitPath SplitAt(const QString& path, qsizetype p) {
-  const auto charAt = [&](qsizetype position) {
-    return position >= 1 ? path.mid(position - 1, 1) : QString();
-  };
+  const auto charAt = [&](qsizetype position) { return position >= 1 ? path.mid(position - 1, 1) : QString(); };
   return {p > 4 ? path.left(p - 4) : QString(), charAt(p - 3), charAt(p - 2), charAt(p - 1),
           p > 0 ? path.mid(p - 1) : path};
 }
 
 }  // namespace
 
-StepOutcome StepPicture(const QString& oldPath, int direction,
-                        const std::function<bool(const QString&)>& fileExists) {
+StepOutcome StepPicture(const QString& oldPath, int direction, const std::function<bool(const QString&)>& fileExists) {
   // The split point is the first dot of the whole path.
   SplitPath split = SplitAt(oldPath, oldPath.indexOf(u'.') + 1);
   NumberField field = FindNumberField(split.c3, split.c2, split.c1);
@@ -118,9 +114,7 @@ StepOutcome StepPicture(const QString& oldPath, int direction,
   outcome.hasNumberField = true;
 
   const QString fieldPrefix = field.width == 1 ? c3 + c2 : field.width == 2 ? c3 : QString();
-  const auto candidateFor = [&](const QString& numberText) {
-    return head + fieldPrefix + numberText + tail;
-  };
+  const auto candidateFor = [&](const QString& numberText) { return head + fieldPrefix + numberText + tail; };
 
   std::int32_t number = field.number;
   for (int tries = 0; tries < kMaxTries; ++tries) {

@@ -20,7 +20,6 @@ struct StepOutcome {
 
 // Probes up to ten numbers in direction (+1 or -1) from oldPath, asking fileExists
 // for each candidate name; never lists a folder.
-StepOutcome StepPicture(const QString& oldPath, int direction,
-                        const std::function<bool(const QString&)>& fileExists);
+StepOutcome StepPicture(const QString& oldPath, int direction, const std::function<bool(const QString&)>& fileExists);
 
 }  // namespace korvel::rules

@@ -26,9 +26,7 @@ int WidestLine(const QFontMetrics& metrics, const QStringList& lines) {
 }
 }  // namespace
 
-TFlatButton::TFlatButton(QWidget* parent) : QAbstractButton(parent) {
-  setFocusPolicy(Qt::StrongFocus);
-}
+TFlatButton::TFlatButton(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::StrongFocus); }
 
 void TFlatButton::SetGlyph(const QPixmap& strip, int numGlyphs) {
   if (numGlyphs < 1 || strip.isNull()) {

@@ -25,18 +25,32 @@ void TFlatRadioButton::nextCheckState() {
 
 void TFlatRadioButton::ClearGroupSiblings() {
   if (!parentWidget()) return;
-  const auto siblings =
-      parentWidget()->findChildren<TFlatRadioButton*>(Qt::FindDirectChildrenOnly);
+  const auto siblings = parentWidget()->findChildren<TFlatRadioButton*>(Qt::FindDirectChildrenOnly);
   for (TFlatRadioButton* sibling : siblings) {
     if (sibling != this && sibling->groupIndex_ == groupIndex_) sibling->setChecked(false);
   }
 }
 
-void TFlatRadioButton::SetColor(const QColor& color) { color_ = color; update(); }
-void TFlatRadioButton::SetColorBorder(const QColor& color) { colorBorder_ = color; update(); }
-void TFlatRadioButton::SetColorFocused(const QColor& color) { colorFocused_ = color; update(); }
-void TFlatRadioButton::SetColorDown(const QColor& color) { colorDown_ = color; update(); }
-void TFlatRadioButton::SetTextColor(const QColor& color) { textColor_ = color; update(); }
+void TFlatRadioButton::SetColor(const QColor& color) {
+  color_ = color;
+  update();
+}
+void TFlatRadioButton::SetColorBorder(const QColor& color) {
+  colorBorder_ = color;
+  update();
+}
+void TFlatRadioButton::SetColorFocused(const QColor& color) {
+  colorFocused_ = color;
+  update();
+}
+void TFlatRadioButton::SetColorDown(const QColor& color) {
+  colorDown_ = color;
+  update();
+}
+void TFlatRadioButton::SetTextColor(const QColor& color) {
+  textColor_ = color;
+  update();
+}
 
 void TFlatRadioButton::enterEvent(QEnterEvent* event) {
   update();
@@ -53,9 +67,7 @@ void TFlatRadioButton::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), color_);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box(0.5, (height() - kBoxSize) / 2 + 0.5, kBoxSize - 1, kBoxSize - 1);
-  const QColor inside = isDown() ? colorDown_
-                        : (hasFocus() || underMouse()) ? colorFocused_
-                                                       : QColor(Qt::white);
+  const QColor inside = isDown() ? colorDown_ : (hasFocus() || underMouse()) ? colorFocused_ : QColor(Qt::white);
   painter.setPen(colorBorder_);
   painter.setBrush(inside);
   painter.drawEllipse(box);

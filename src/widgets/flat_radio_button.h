@@ -33,8 +33,8 @@ class TFlatRadioButton : public QAbstractButton {
   void ClearGroupSiblings();
 
   int groupIndex_ = 0;
-  QColor color_{Qt::lightGray}, colorBorder_{Qt::black}, colorFocused_{Qt::white},
-      colorDown_{Qt::lightGray}, textColor_{Qt::black};
+  QColor color_{Qt::lightGray}, colorBorder_{Qt::black}, colorFocused_{Qt::white}, colorDown_{Qt::lightGray},
+      textColor_{Qt::black};
 };
 
 }  // namespace korvel::widgets

@@ -18,8 +18,7 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
   settleTimer_.setSingleShot(true);
   settleTimer_.setInterval(kSettleMs);
   connect(&settleTimer_, &QTimer::timeout, this, &TImage::StartBackgroundRendering);
-  connect(&backgroundRendering_, &QFutureWatcher<PictureRendering>::finished, this,
-          &TImage::AdoptBackgroundRendering);
+  connect(&backgroundRendering_, &QFutureWatcher<PictureRendering>::finished, this, &TImage::AdoptBackgroundRendering);
   if (parent) parent->installEventFilter(this);
   FillParent();
 }

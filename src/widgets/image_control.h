@@ -66,8 +66,8 @@ class TImage : public QWidget {
   // size starts on a worker thread.
   QTimer settleTimer_;
   QFutureWatcher<PictureRendering> backgroundRendering_;
-  quint64 pictureGeneration_ = 0;        // counts SetPicture calls
-  quint64 backgroundGeneration_ = 0;     // the picture the worker renders
+  quint64 pictureGeneration_ = 0;           // counts SetPicture calls
+  quint64 backgroundGeneration_ = 0;        // the picture the worker renders
   bool backgroundRenderingWanted_ = false;  // asked for while the worker was busy
   // Set to stop the worker's rendering part way (the control goes, or the picture changes).
   std::shared_ptr<std::atomic<bool>> backgroundCancel_;

@@ -47,8 +47,7 @@ void KeepNoDialogSettings() {
 }
 }  // namespace
 
-TOpenPictureDialog::TOpenPictureDialog(QWidget* parent)
-    : QFileDialog((KeepNoDialogSettings(), parent)) {
+TOpenPictureDialog::TOpenPictureDialog(QWidget* parent) : QFileDialog((KeepNoDialogSettings(), parent)) {
   // Qt's own dialog, so that the preview pane can sit beside the file list.
   setOption(QFileDialog::DontUseNativeDialog, true);
   setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
@@ -61,8 +60,7 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget* parent)
   preview_->setFixedSize(kPreviewSide + 8, kPreviewSide + 8);
   preview_->setAlignment(Qt::AlignCenter);
   preview_->setFrameShape(QFrame::StyledPanel);
-  if (auto* grid = qobject_cast<QGridLayout*>(layout()))
-    grid->addWidget(preview_, 1, grid->columnCount(), 1, 1);
+  if (auto* grid = qobject_cast<QGridLayout*>(layout())) grid->addWidget(preview_, 1, grid->columnCount(), 1, 1);
   connect(this, &QFileDialog::currentChanged, this, &TOpenPictureDialog::ShowPreview);
   if (auto* nameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
     connect(nameEdit, &QLineEdit::textEdited, this, &TOpenPictureDialog::PreviewTypedName);

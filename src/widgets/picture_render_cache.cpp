@@ -31,8 +31,10 @@ PictureRendering PictureRenderCache::Render(const korvel::picture::Picture& pict
     painter.translate(-area.topLeft());
     painter.setClipRect(area);  // tells a metafile which of its operations can show
     const QRectF target(QPointF(0, 0), QSizeF(size));
-    if (cancel) picture.paintCancellable(painter, target, *cancel);
-    else picture.paint(painter, target);
+    if (cancel)
+      picture.paintCancellable(painter, target, *cancel);
+    else
+      picture.paint(painter, target);
   }
   PictureRendering rendering{std::move(image), ground, size, area, clock.elapsed()};
   rendering.cancelled = cancel && cancel->load();

@@ -39,8 +39,8 @@ class PictureRenderCache {
   // shows. An empty area means all of it. Touches nothing but its arguments: callable on any
   // thread for a picture whose painting only reads it. A metafile stops painting soon after
   // cancel becomes true; the rendering is then marked cancelled.
-  static PictureRendering Render(const korvel::picture::Picture& picture, QSize size, qreal pixelRatio,
-                                 QColor ground, QRect area = QRect(), const std::atomic<bool>* cancel = nullptr);
+  static PictureRendering Render(const korvel::picture::Picture& picture, QSize size, qreal pixelRatio, QColor ground,
+                                 QRect area = QRect(), const std::atomic<bool>* cancel = nullptr);
 
   // Forgets the rendering: the next draw renders the picture anew.
   void Clear();
@@ -54,8 +54,8 @@ class PictureRenderCache {
   // Draws the part area of picture stretched over (0, 0, size): a copy of the rendering when
   // it fits, else the old rendering scaled for a slow picture (or one that needs slow work at
   // the new size), else a new rendering.
-  Outcome Draw(QPainter& painter, const korvel::picture::Picture& picture, QSize size, qreal pixelRatio,
-               QColor ground, QRect area = QRect());
+  Outcome Draw(QPainter& painter, const korvel::picture::Picture& picture, QSize size, qreal pixelRatio, QColor ground,
+               QRect area = QRect());
 
   bool SlowToRender() const { return rendering_.renderMs >= kSlowRenderMs; }
   bool Empty() const { return rendering_.image.isNull(); }

@@ -63,8 +63,7 @@ Qt::PenStyle QtPenStyle(std::uint8_t penStyle) {
 // that an outline p pixels wide lies just inside it, whether p is odd or even.
 QRectF OuterRect(const FigureBox& box, int penWidth) {
   if (penWidth <= 0) return QRectF(box.x, box.y, box.width, box.height);
-  return QRectF(box.x - penWidth / 2, box.y - penWidth / 2, box.width + penWidth - 1,
-                box.height + penWidth - 1);
+  return QRectF(box.x - penWidth / 2, box.y - penWidth / 2, box.width + penWidth - 1, box.height + penWidth - 1);
 }
 
 QPainterPath FigurePath(const QRectF& rect, int shapeType, int cornerDiameter) {
@@ -259,9 +258,7 @@ void TShape::PaintHatch(QPainter& painter, const QRegion& inside) const {
       painter.setClipRegion(inside & rows());
       painter.fillRect(0, 0, w, h, Qt::white);
       break;
-    case bsVertical:
-      paintColumns();
-      break;
+    case bsVertical: paintColumns(); break;
     case bsCross: {
       const QRegion horizontal = inside & rows();
       painter.setClipRegion(horizontal);
@@ -270,19 +267,13 @@ void TShape::PaintHatch(QPainter& painter, const QRegion& inside) const {
       paintColumns();
       break;
     }
-    case bsFDiagonal:
-      paintFalling();
-      break;
-    case bsBDiagonal:
-      paintRising();
-      break;
+    case bsFDiagonal: paintFalling(); break;
+    case bsBDiagonal: paintRising(); break;
     case bsDiagCross:  // the two families never share a pixel
       paintFalling();
       paintRising();
       break;
-    default:
-      painter.fillRect(0, 0, w, h, Qt::white);
-      break;
+    default: painter.fillRect(0, 0, w, h, Qt::white); break;
   }
 }
 

@@ -22,8 +22,8 @@ class TForm2 : public QDialog {
   explicit TForm2(QWidget* parent = nullptr);
 
   // Controls, by the names of the design.
-  QFrame* Panel1 = nullptr;             // the raised frame around the pages
-  QTabWidget* PageControl1 = nullptr;   // the three pages and their tabs
+  QFrame* Panel1 = nullptr;            // the raised frame around the pages
+  QTabWidget* PageControl1 = nullptr;  // the three pages and their tabs
   // The pages in tab order; the texts are in help_pages.h.
   QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr;
   // The pages' background pictures: Image2 on TabSheet1, Image3 on TabSheet2, Image1 on TabSheet3.

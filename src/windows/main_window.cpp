@@ -47,7 +47,7 @@ static void InitialiseResources() {
 namespace {
 
 constexpr QSize kStartPictureSize(1024, 768);  // resources/start.jpg
-constexpr int kPanelBorderWidth = 3;  // margin between the panel's frame and the picture
+constexpr int kPanelBorderWidth = 3;           // margin between the panel's frame and the picture
 constexpr int kShapeCount = 51;
 constexpr int kShapeListLength = 52;
 constexpr int kTimerInterval = 100;
@@ -63,8 +63,7 @@ TForm1::TForm1(ViewerState& state, QWidget* parent)
     : QWidget(parent),
       state_(state),
       placement_(*this, {[this](QSize outerSize) { return TopRightFramePosition(outerSize); },
-                         [this](unsigned command) { SystemCommand(command); },
-                         [this] { FormResize(); }}) {
+                         [this](unsigned command) { SystemCommand(command); }, [this] { FormResize(); }}) {
   InitialiseResources();
   setObjectName("Form1");
   setWindowTitle(rules::kTitle);
@@ -133,8 +132,7 @@ void TForm1::BuildShapes() {
     shape->setContextMenuPolicy(Qt::PreventContextMenu);
     connect(shape, &TShape::MouseDown, this,
             [this, number](TShape*, Qt::MouseButton, int x, int y) { ShapeMouseDown(number, x, y); });
-    connect(shape, &TShape::MouseMove, this,
-            [this, number](TShape*, int x, int y) { ShapeMouseMove(number, x, y); });
+    connect(shape, &TShape::MouseMove, this, [this, number](TShape*, int x, int y) { ShapeMouseMove(number, x, y); });
     connect(shape, &TShape::MouseUp, this, [this](TShape* sender, Qt::MouseButton button, int x, int y) {
       Image1MouseUp();
       if (button == Qt::RightButton) ShowPopupMenu(sender->mapToGlobal(QPoint(x, y)));
@@ -284,15 +282,12 @@ void TForm1::FormResize() {
 
 void TForm1::SystemCommand(unsigned command) {
   switch (command & 0xFFF0) {
-    case korvel::platform::SC_MAXIMIZE:
-      FitToScreen();
-      break;
+    case korvel::platform::SC_MAXIMIZE: FitToScreen(); break;
     case korvel::platform::SC_RESTORE:
       Image1->SetAlign(TAlign::alClient);
       state_.FitToScreenActive = false;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -321,7 +316,8 @@ void TForm1::LoadPicture(const QString& fileName) {
   // the window follows the picture's proportions, and a maximised window keeps its size.
   const qreal ratio = Image1->devicePixelRatioF();
   const QSize shown = Image1->Align() == TAlign::alNone ? Image1->size() : QSize(Image1->width(), 0);
-  Image1->SetPicture(readAhead_.TakeOrLoad(fileName, QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio))));
+  Image1->SetPicture(
+      readAhead_.TakeOrLoad(fileName, QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio))));
 }
 
 korvel::widgets::TOpenPictureDialog* TForm1::PictureDialog() {
@@ -355,8 +351,8 @@ void TForm1::N5Click() { StepPicture(-1); }
 
 void TForm1::StepPicture(int direction) {
   const QString oldPath = state_.CurrentPicturePath;
-  const rules::StepOutcome step = rules::StepPicture(
-      oldPath, direction, [](const QString& name) { return korvel::picture::IsExistingFile(name); });
+  const rules::StepOutcome step =
+      rules::StepPicture(oldPath, direction, [](const QString& name) { return korvel::picture::IsExistingFile(name); });
   if (!step.hasNumberField) return;
   state_.CurrentPicturePath = step.candidate;
   try {
@@ -548,7 +544,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       if (mouse->button() == Qt::RightButton) ShowPopupMenu(mouse->globalPosition().toPoint());
       return true;
     }
-    default:
-      return QWidget::eventFilter(watched, event);
+    default: return QWidget::eventFilter(watched, event);
   }
 }

@@ -33,20 +33,20 @@ class TForm1 : public QWidget {
   ~TForm1() override;
 
   // Controls, by the names the handlers use.
-  QFrame* Panel1 = nullptr;         // the framed client area
-  QWidget* PanelClient = nullptr;   // inside Panel1's frame: the coordinates of Image1 and the shapes
+  QFrame* Panel1 = nullptr;                   // the framed client area
+  QWidget* PanelClient = nullptr;             // inside Panel1's frame: the coordinates of Image1 and the shapes
   korvel::widgets::TImage* Image1 = nullptr;  // the picture
-  QMenu* PopupMenu1 = nullptr;      // the right-button menu
-  QAction* N1 = nullptr;  // menu: open a file
-  QAction* N2 = nullptr;  // menu: exit
-  QAction* N3 = nullptr;  // menu: help (F1)
-  QAction* N4 = nullptr;  // menu: next picture
-  QAction* N5 = nullptr;  // menu: previous picture
-  QAction* N6 = nullptr;  // menu: separator above help
-  QAction* N7 = nullptr;  // menu: pen settings (F2)
-  QAction* N8 = nullptr;  // menu: separator above exit
-  QList<korvel::widgets::TShape*> Shapes;  // Shape1..Shape51 at 0..50
-  QTimer* Timer1 = nullptr;  // applies the pen settings window's choice 100 ms after OK
+  QMenu* PopupMenu1 = nullptr;                // the right-button menu
+  QAction* N1 = nullptr;                      // menu: open a file
+  QAction* N2 = nullptr;                      // menu: exit
+  QAction* N3 = nullptr;                      // menu: help (F1)
+  QAction* N4 = nullptr;                      // menu: next picture
+  QAction* N5 = nullptr;                      // menu: previous picture
+  QAction* N6 = nullptr;                      // menu: separator above help
+  QAction* N7 = nullptr;                      // menu: pen settings (F2)
+  QAction* N8 = nullptr;                      // menu: separator above exit
+  QList<korvel::widgets::TShape*> Shapes;     // Shape1..Shape51 at 0..50
+  QTimer* Timer1 = nullptr;                   // applies the pen settings window's choice 100 ms after OK
   // The help and pen settings windows, built on first use and then kept with their state:
   // building them at start-up costs fontconfig and the JPEG plugin before the first frame.
   TForm2* Form2 = nullptr;

@@ -34,8 +34,7 @@ const QColor kHintColour(128, 128, 128);   // clGray
 using korvel::metafile::ColorFromRef;
 using korvel::platform::PixelFont;
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
-                  const QColor& colour) {
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top, const QColor& colour) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setFont(PixelFont(12));
@@ -55,8 +54,8 @@ QFrame* MakeBevel(QWidget* parent, const char* name, QRect bounds) {
   return bevel;
 }
 
-TFlatRadioButton* MakeRadio(QWidget* parent, const char* name, QRect bounds, int groupIndex,
-                            const QColor& colourDown, const QString& caption = {}) {
+TFlatRadioButton* MakeRadio(QWidget* parent, const char* name, QRect bounds, int groupIndex, const QColor& colourDown,
+                            const QString& caption = {}) {
   auto* button = new TFlatRadioButton(parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(bounds);
@@ -103,9 +102,8 @@ TForm3::TForm3(const ViewerState& state, QWidget* parent) : QDialog(parent), sta
   setObjectName(QStringLiteral("Form3"));
   setWindowTitle(QStringLiteral("画笔设置"));
   // Fixed dialog border with the system menu and its close box only.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(kClientWidth, kClientHeight);
   setFont(PixelFont(11));
   BuildControls();
@@ -118,9 +116,7 @@ std::array<TFlatRadioButton*, 9> TForm3::WidthButtons() const {
   return {RB21, RB22, RB23, RB24, RB25, RB26, RB27, RB28, RB29};
 }
 
-std::array<TFlatRadioButton*, 6> TForm3::ColourButtons() const {
-  return {RB31, RB32, RB33, RB34, RB35, RB36};
-}
+std::array<TFlatRadioButton*, 6> TForm3::ColourButtons() const { return {RB31, RB32, RB33, RB34, RB35, RB36}; }
 
 void TForm3::BuildControls() {
   Panel1 = new QFrame(this);
@@ -176,11 +172,10 @@ void TForm3::BuildShapeRow() {
 }
 
 void TForm3::BuildWidthRow() {
-  static constexpr const char* kNames[] = {"RB21", "RB22", "RB23", "RB24", "RB25",
-                                           "RB26", "RB27", "RB28", "RB29"};
-  static constexpr TFlatRadioButton* TForm3::*kMembers[] = {
-      &TForm3::RB21, &TForm3::RB22, &TForm3::RB23, &TForm3::RB24, &TForm3::RB25,
-      &TForm3::RB26, &TForm3::RB27, &TForm3::RB28, &TForm3::RB29};
+  static constexpr const char* kNames[] = {"RB21", "RB22", "RB23", "RB24", "RB25", "RB26", "RB27", "RB28", "RB29"};
+  static constexpr TFlatRadioButton* TForm3::*kMembers[] = {&TForm3::RB21, &TForm3::RB22, &TForm3::RB23,
+                                                            &TForm3::RB24, &TForm3::RB25, &TForm3::RB26,
+                                                            &TForm3::RB27, &TForm3::RB28, &TForm3::RB29};
   for (int i = 0; i < 9; ++i) {
     this->*kMembers[i] = MakeRadio(Panel1, kNames[i], {64 + 40 * i, 72, 33, 17}, 1, Qt::black,
                                    rules::kWidthButtons[i].caption.toString());
@@ -200,12 +195,12 @@ void TForm3::BuildWidthRow() {
 void TForm3::BuildColourRow() {
   static constexpr const char* kNames[] = {"RB31", "RB32", "RB33", "RB34", "RB35", "RB36"};
   static constexpr int kLefts[] = {64, 126, 188, 250, 312, 372};
-  static constexpr TFlatRadioButton* TForm3::*kMembers[] = {
-      &TForm3::RB31, &TForm3::RB32, &TForm3::RB33, &TForm3::RB34, &TForm3::RB35, &TForm3::RB36};
+  static constexpr TFlatRadioButton* TForm3::*kMembers[] = {&TForm3::RB31, &TForm3::RB32, &TForm3::RB33,
+                                                            &TForm3::RB34, &TForm3::RB35, &TForm3::RB36};
   for (int i = 0; i < 6; ++i) {
     const auto& entry = rules::kColourButtons[i];
-    auto* button = MakeRadio(Panel1, kNames[i], {kLefts[i], 120, i == 5 ? 58 : 57, 17}, 2,
-                             Qt::black, entry.caption.toString());
+    auto* button =
+        MakeRadio(Panel1, kNames[i], {kLefts[i], 120, i == 5 ? 58 : 57, 17}, 2, Qt::black, entry.caption.toString());
     button->SetTextColor(ColorFromRef(entry.colour));
     this->*kMembers[i] = button;
   }
@@ -227,17 +222,14 @@ void TForm3::BuildBoxesAndButtons() {
     box->SetText(text);
     return box;
   };
-  FlatComboBox2 = makeBox("FlatComboBox2", 170, rules::ItemTexts(rules::kPenModeEntries),
-                          QStringLiteral("pmCopy"));
-  FlatComboBox3 = makeBox("FlatComboBox3", 218, rules::ItemTexts(rules::kBrushStyleEntries),
-                          QStringLiteral("bsClear"));
+  FlatComboBox2 = makeBox("FlatComboBox2", 170, rules::ItemTexts(rules::kPenModeEntries), QStringLiteral("pmCopy"));
+  FlatComboBox3 = makeBox("FlatComboBox3", 218, rules::ItemTexts(rules::kBrushStyleEntries), QStringLiteral("bsClear"));
   // The line-type row is kept but hidden, partly below the client area.
-  FlatComboBox1 = makeBox("FlatComboBox1", 256, rules::ItemTexts(rules::kLineTypeEntries),
-                          QStringLiteral("实线"));
+  FlatComboBox1 = makeBox("FlatComboBox1", 256, rules::ItemTexts(rules::kLineTypeEntries), QStringLiteral("实线"));
   FlatComboBox1->hide();
 
-  const auto makeButton = [this](const char* name, int top, const QString& caption,
-                                 const QString& glyph, int numGlyphs) {
+  const auto makeButton = [this](const char* name, int top, const QString& caption, const QString& glyph,
+                                 int numGlyphs) {
     auto* button = new TFlatButton(Panel1);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(288, top, 105, 41);
@@ -249,16 +241,16 @@ void TForm3::BuildBoxesAndButtons() {
   };
   FlatButton2 = makeButton("FlatButton2", 166, QStringLiteral("关闭画笔 Alt + C"),
                            QStringLiteral(":/pen_settings/close-pen.png"), 2);
-  FlatButton1 = makeButton("FlatButton1", 213, QStringLiteral("确 认"),
-                           QStringLiteral(":/pen_settings/ok.png"), 1);
+  FlatButton1 = makeButton("FlatButton1", 213, QStringLiteral("确 认"), QStringLiteral(":/pen_settings/ok.png"), 1);
   connect(FlatButton1, &QAbstractButton::clicked, this, &TForm3::FlatButton1Click);
   connect(FlatButton2, &QAbstractButton::clicked, this, &TForm3::FlatButton2Click);
 }
 
 void TForm3::SetTabOrder() {
-  const QWidget* order[] = {RB13, RB11, RB12, RB14, RB15, RB21, RB22, RB23, RB24, RB25,
-                            RB26, RB27, RB28, RB29, RB31, RB32, RB33, RB34, RB35, RB36,
-                            FlatComboBox1, FlatComboBox2, FlatComboBox3, FlatButton1, FlatButton2};
+  const QWidget* order[] = {RB13,          RB11,          RB12,        RB14,       RB15, RB21, RB22,
+                            RB23,          RB24,          RB25,        RB26,       RB27, RB28, RB29,
+                            RB31,          RB32,          RB33,        RB34,       RB35, RB36, FlatComboBox1,
+                            FlatComboBox2, FlatComboBox3, FlatButton1, FlatButton2};
   for (std::size_t i = 1; i < std::size(order); ++i) {
     setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
   }
@@ -271,17 +263,13 @@ void TForm3::FormShow() {
   PenOffRequested = 0;
   const rules::PenState& PenState = state_.PenState;
   if (PenState.CurrentShapeSlot > 0) {
-    if (const auto index = rules::ShapeButtonIndexFor(PenState.ShapeKind))
-      ShapeButtons()[*index]->SetChecked(true);
+    if (const auto index = rules::ShapeButtonIndexFor(PenState.ShapeKind)) ShapeButtons()[*index]->SetChecked(true);
   }
-  if (const auto index = rules::WidthButtonIndexFor(PenState.PenWidth))
-    WidthButtons()[*index]->SetChecked(true);
-  if (const auto index = rules::ColourButtonIndexFor(PenState.PenColor))
-    ColourButtons()[*index]->SetChecked(true);
+  if (const auto index = rules::WidthButtonIndexFor(PenState.PenWidth)) WidthButtons()[*index]->SetChecked(true);
+  if (const auto index = rules::ColourButtonIndexFor(PenState.PenColor)) ColourButtons()[*index]->SetChecked(true);
   if (const auto text = rules::TextForOrdinal(rules::kLineTypeEntries, PenState.PenStyle))
     FlatComboBox1->SetText(*text);
-  if (const auto text = rules::TextForOrdinal(rules::kPenModeEntries, PenState.PenMode))
-    FlatComboBox2->SetText(*text);
+  if (const auto text = rules::TextForOrdinal(rules::kPenModeEntries, PenState.PenMode)) FlatComboBox2->SetText(*text);
   if (const auto text = rules::TextForOrdinal(rules::kBrushStyleEntries, PenState.BrushStyle))
     FlatComboBox3->SetText(*text);
   FlatButton1->setFocus();

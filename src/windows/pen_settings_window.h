@@ -28,8 +28,7 @@ class TForm3 : public QDialog {
   // Controls, by the names the handlers use.
   QFrame* Panel1 = nullptr;  // the coloured background of the whole window
   // The sunken boxes around the rows: shape, width, colour, mode, fill.
-  QFrame *Bevel1 = nullptr, *Bevel2 = nullptr, *Bevel3 = nullptr, *Bevel4 = nullptr,
-         *Bevel5 = nullptr;
+  QFrame *Bevel1 = nullptr, *Bevel2 = nullptr, *Bevel3 = nullptr, *Bevel4 = nullptr, *Bevel5 = nullptr;
   QLabel* Label1 = nullptr;   // "形状" (shape)
   QLabel* Label4 = nullptr;   // "线宽" (width)
   QLabel* Label27 = nullptr;  // "颜色" (colour)
@@ -40,20 +39,18 @@ class TForm3 : public QDialog {
   korvel::widgets::TShape *Shape1 = nullptr, *Shape3 = nullptr, *Shape4 = nullptr, *Shape5 = nullptr;
   QLabel* Image1 = nullptr;  // the rounded rectangle's sample, a picture
   // Shape row: RB11 line, RB12 rectangle, RB13 rounded rectangle, RB14 ellipse, RB15 circle.
-  korvel::widgets::TFlatRadioButton *RB11 = nullptr, *RB12 = nullptr, *RB13 = nullptr,
-                                *RB14 = nullptr, *RB15 = nullptr;
+  korvel::widgets::TFlatRadioButton *RB11 = nullptr, *RB12 = nullptr, *RB13 = nullptr, *RB14 = nullptr, *RB15 = nullptr;
   // Width row: RB21 width 1 ... RB29 width 20, as rules::kWidthButtons lists them.
-  korvel::widgets::TFlatRadioButton *RB21 = nullptr, *RB22 = nullptr, *RB23 = nullptr,
-                                *RB24 = nullptr, *RB25 = nullptr, *RB26 = nullptr,
-                                *RB27 = nullptr, *RB28 = nullptr, *RB29 = nullptr;
+  korvel::widgets::TFlatRadioButton *RB21 = nullptr, *RB22 = nullptr, *RB23 = nullptr, *RB24 = nullptr, *RB25 = nullptr,
+                                    *RB26 = nullptr, *RB27 = nullptr, *RB28 = nullptr, *RB29 = nullptr;
   // Colour row: RB31 red ... RB36 aqua, as rules::kColourButtons lists them.
-  korvel::widgets::TFlatRadioButton *RB31 = nullptr, *RB32 = nullptr, *RB33 = nullptr,
-                                *RB34 = nullptr, *RB35 = nullptr, *RB36 = nullptr;
+  korvel::widgets::TFlatRadioButton *RB31 = nullptr, *RB32 = nullptr, *RB33 = nullptr, *RB34 = nullptr, *RB35 = nullptr,
+                                    *RB36 = nullptr;
   korvel::widgets::TFlatComboBox* FlatComboBox1 = nullptr;  // line type (hidden)
   korvel::widgets::TFlatComboBox* FlatComboBox2 = nullptr;  // pen mode
   korvel::widgets::TFlatComboBox* FlatComboBox3 = nullptr;  // fill (brush style)
-  korvel::widgets::TFlatButton* FlatButton1 = nullptr;  // OK
-  korvel::widgets::TFlatButton* FlatButton2 = nullptr;  // close pen (Alt+C)
+  korvel::widgets::TFlatButton* FlatButton1 = nullptr;      // OK
+  korvel::widgets::TFlatButton* FlatButton2 = nullptr;      // close pen (Alt+C)
 
   // The three rows of radio buttons in table order: RB11..RB15, RB21..RB29, RB31..RB36.
   std::array<korvel::widgets::TFlatRadioButton*, 5> ShapeButtons() const;

@@ -61,9 +61,9 @@ QByteArray BitmapClaiming(int32_t width, int32_t height, uint16_t bitsPerPixel) 
 
 QByteArray IconClaiming(int32_t width, int32_t height) {
   Bytes b;
-  b.u16(0).u16(1).u16(1);                                          // icon directory, one image
-  b.u8(0).u8(0).u8(0).u8(0).u16(1).u16(24).u32(40).u32(6 + 16);   // entry: "256x256", 40 bytes at 22
-  b.raw(DibClaiming(width, height * 2));                            // an icon's DIB counts the mask rows too
+  b.u16(0).u16(1).u16(1);                                        // icon directory, one image
+  b.u8(0).u8(0).u8(0).u8(0).u16(1).u16(24).u32(40).u32(6 + 16);  // entry: "256x256", 40 bytes at 22
+  b.raw(DibClaiming(width, height * 2));                         // an icon's DIB counts the mask rows too
   return b.data();
 }
 
@@ -98,7 +98,8 @@ QByteArray WmfPolygonClaiming(int16_t count) { return Wmf().record(test::wmf::PO
 
 QByteArray WmfHugeBitmap() {
   Bytes params;
-  params.u32(kSrcCopy).u16(0).i16(10).i16(10).i16(0).i16(0).i16(10).i16(10).i16(0).i16(0).raw(DibClaiming(100000, 100000));
+  params.u32(kSrcCopy).u16(0).i16(10).i16(10).i16(0).i16(0).i16(10).i16(10).i16(0).i16(0).raw(
+      DibClaiming(100000, 100000));
   return Wmf().record(test::wmf::STRETCHDIB, params).bytes();
 }
 
@@ -119,10 +120,10 @@ QByteArray EmfPolygonClaiming(uint32_t count, bool sixteenBit) {
 QByteArray EmfHugeBitmap() {
   const QByteArray dib = DibClaiming(100000, 100000);
   Bytes params;
-  params.i32(0).i32(0).i32(10).i32(10);                           // bounds
-  params.i32(0).i32(0).i32(0).i32(0).i32(100000).i32(100000);     // destination and source corners, source size
+  params.i32(0).i32(0).i32(10).i32(10);                        // bounds
+  params.i32(0).i32(0).i32(0).i32(0).i32(100000).i32(100000);  // destination and source corners, source size
   params.u32(80).u32(uint32_t(dib.size())).u32(80 + uint32_t(dib.size())).u32(16);  // header and bits
-  params.u32(0).u32(kSrcCopy).i32(10).i32(10);                    // usage, raster operation, destination size
+  params.u32(0).u32(kSrcCopy).i32(10).i32(10);  // usage, raster operation, destination size
   params.raw(dib).u32(0).u32(0).u32(0).u32(0);
   return Emf().record(test::emf::STRETCHDIBITS, params).bytes();
 }
@@ -163,7 +164,8 @@ QByteArray WmfRleBombs(int bitmaps, int rleBytes) {
   WmfWriter writer = Wmf();
   for (int i = 0; i < bitmaps; ++i) {
     Bytes params;  // raster operation, usage, source height, width, y, x, destination height, width, y, x
-    params.u32(kSrcCopy).u16(0).i16(6666).i16(6000).i16(0).i16(0).i16(500).i16(1000).i16(0).i16(0).raw(RleBombDib(rleBytes));
+    params.u32(kSrcCopy).u16(0).i16(6666).i16(6000).i16(0).i16(0).i16(500).i16(1000).i16(0).i16(0).raw(
+        RleBombDib(rleBytes));
     writer.record(test::wmf::STRETCHDIB, params);
   }
   return writer.bytes();
@@ -174,10 +176,10 @@ QByteArray EmfRleBombs(int bitmaps, int rleBytes) {
   for (int i = 0; i < bitmaps; ++i) {
     const QByteArray dib = RleBombDib(rleBytes);
     Bytes params;
-    params.i32(0).i32(0).i32(100).i32(100);                     // bounds
-    params.i32(0).i32(0).i32(0).i32(0).i32(6000).i32(6666);     // destination and source corners, source size
+    params.i32(0).i32(0).i32(100).i32(100);                          // bounds
+    params.i32(0).i32(0).i32(0).i32(0).i32(6000).i32(6666);          // destination and source corners, source size
     params.u32(80).u32(48).u32(128).u32(uint32_t(dib.size() - 48));  // header and bits
-    params.u32(0).u32(kSrcCopy).i32(100).i32(100);              // usage, raster operation, destination size
+    params.u32(0).u32(kSrcCopy).i32(100).i32(100);                   // usage, raster operation, destination size
     writer.record(test::emf::STRETCHDIBITS, params.raw(dib).padTo(4));
   }
   return writer.bytes();

@@ -110,15 +110,18 @@ class Regression : public QObject {
     QTest::newRow("bmp-claims-top-down-2^31-rows") << BitmapClaiming(16, INT32_MIN) << "bmp" << notBitmap;
     QTest::newRow("bmp-claims-negative-width") << BitmapClaiming(-16, 16) << "bmp" << notBitmap;
     const QByteArray bitmap = SmallBitmap();
-    for (qsizetype at : {0, 2, 13}) QTest::addRow("bmp-cut-at-%lld", qlonglong(at)) << Cut(bitmap, at) << "bmp" << streamEnds;
-    for (qsizetype at : {14, 18, 53, 54}) QTest::addRow("bmp-cut-at-%lld", qlonglong(at)) << Cut(bitmap, at) << "bmp" << notBitmap;
+    for (qsizetype at : {0, 2, 13})
+      QTest::addRow("bmp-cut-at-%lld", qlonglong(at)) << Cut(bitmap, at) << "bmp" << streamEnds;
+    for (qsizetype at : {14, 18, 53, 54})
+      QTest::addRow("bmp-cut-at-%lld", qlonglong(at)) << Cut(bitmap, at) << "bmp" << notBitmap;
     QTest::newRow("bmp-cut-in-pixels") << Cut(bitmap, bitmap.size() - 7) << "bmp" << kLoads;
 
     QTest::newRow("ico-bitmap-claims-65535x65535") << IconClaiming(65535, 65535) << "ico" << notIcon;
     QTest::newRow("ico-bitmap-claims-negative-size") << IconClaiming(-5, -5) << "ico" << notIcon;
     const QByteArray icon = SmallIcon();
     for (qsizetype at : {0, 4}) QTest::addRow("ico-cut-at-%lld", qlonglong(at)) << Cut(icon, at) << "ico" << streamEnds;
-    for (qsizetype at : {6, 21, 22, 61}) QTest::addRow("ico-cut-at-%lld", qlonglong(at)) << Cut(icon, at) << "ico" << notIcon;
+    for (qsizetype at : {6, 21, 22, 61})
+      QTest::addRow("ico-cut-at-%lld", qlonglong(at)) << Cut(icon, at) << "ico" << notIcon;
 
     QTest::newRow("jpeg-claims-65500x65500") << JpegClaiming(65500, 65500) << "jpg" << JpegError(JERR_IMAGE_TOO_BIG);
     QTest::newRow("jpeg-claims-60000x60000") << JpegClaiming(60000, 60000) << "jpg" << JpegError(JERR_IMAGE_TOO_BIG);
@@ -143,7 +146,8 @@ class Regression : public QObject {
     QTest::newRow("wmf-65535-pens") << WmfPens(65535) << "wmf" << kLoads;
     const QByteArray wmf = SmallWmf();
     for (qsizetype at : {0, 21}) QTest::addRow("wmf-cut-at-%lld", qlonglong(at)) << Cut(wmf, at) << "wmf" << streamEnds;
-    for (qsizetype at : {22, 39}) QTest::addRow("wmf-cut-at-%lld", qlonglong(at)) << Cut(wmf, at) << "wmf" << notMetafile;
+    for (qsizetype at : {22, 39})
+      QTest::addRow("wmf-cut-at-%lld", qlonglong(at)) << Cut(wmf, at) << "wmf" << notMetafile;
 
     QTest::newRow("emf-record-size-2^31") << EmfRecordSize(0x80000000u) << "emf" << kLoads;
     QTest::newRow("emf-record-size-0") << EmfRecordSize(0) << "emf" << kLoads;
@@ -162,7 +166,8 @@ class Regression : public QObject {
     QTest::newRow("emf-region-spanning-int32") << EmfRegionSpanningInt() << "emf" << kLoads;
     const QByteArray emf = SmallEmf();
     QTest::newRow("emf-cut-at-0") << Cut(emf, 0) << "emf" << streamEnds;
-    for (qsizetype at : {40, 87}) QTest::addRow("emf-cut-at-%lld", qlonglong(at)) << Cut(emf, at) << "emf" << notMetafile;
+    for (qsizetype at : {40, 87})
+      QTest::addRow("emf-cut-at-%lld", qlonglong(at)) << Cut(emf, at) << "emf" << notMetafile;
   }
 
   void hostileInputs() {

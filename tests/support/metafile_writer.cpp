@@ -77,10 +77,14 @@ QByteArray WmfWriter::bytes(bool withEndRecord) const {
   Bytes out;
   if (placeable_) {
     Bytes header;
-    header.u32(0x9AC6CDD7).u16(0)
-        .i16(int16_t(bounds_.left())).i16(int16_t(bounds_.top()))
-        .i16(int16_t(bounds_.left() + bounds_.width())).i16(int16_t(bounds_.top() + bounds_.height()))
-        .u16(unitsPerInch_).u32(0);
+    header.u32(0x9AC6CDD7)
+        .u16(0)
+        .i16(int16_t(bounds_.left()))
+        .i16(int16_t(bounds_.top()))
+        .i16(int16_t(bounds_.left() + bounds_.width()))
+        .i16(int16_t(bounds_.top() + bounds_.height()))
+        .u16(unitsPerInch_)
+        .u32(0);
     uint16_t checksum = 0;
     const QByteArray& h = header.data();
     for (int i = 0; i < 20; i += 2) checksum ^= uint16_t(uint8_t(h[i]) | (uint8_t(h[i + 1]) << 8));
@@ -120,13 +124,29 @@ QByteArray EmfWriter::bytes(bool withEndRecord) const {
   const bool extended = !deviceMicrometres_.isEmpty();
   const uint32_t headerSize = extended ? 108 : 88;
   Bytes h;
-  h.u32(1).u32(headerSize)
-      .i32(bounds_.left()).i32(bounds_.top()).i32(bounds_.right()).i32(bounds_.bottom())
-      .i32(frame_.left()).i32(frame_.top()).i32(frame_.left() + frame_.width()).i32(frame_.top() + frame_.height())
-      .u32(0x464D4520).u32(0x10000).u32(uint32_t(headerSize + body.size())).u32(uint32_t(recordCount_ + 2))
-      .u16(64).u16(0).u32(0).u32(0).u32(0)
-      .i32(devicePixels_.width()).i32(devicePixels_.height())
-      .i32(deviceMillimetres_.width()).i32(deviceMillimetres_.height());
+  h.u32(1)
+      .u32(headerSize)
+      .i32(bounds_.left())
+      .i32(bounds_.top())
+      .i32(bounds_.right())
+      .i32(bounds_.bottom())
+      .i32(frame_.left())
+      .i32(frame_.top())
+      .i32(frame_.left() + frame_.width())
+      .i32(frame_.top() + frame_.height())
+      .u32(0x464D4520)
+      .u32(0x10000)
+      .u32(uint32_t(headerSize + body.size()))
+      .u32(uint32_t(recordCount_ + 2))
+      .u16(64)
+      .u16(0)
+      .u32(0)
+      .u32(0)
+      .u32(0)
+      .i32(devicePixels_.width())
+      .i32(devicePixels_.height())
+      .i32(deviceMillimetres_.width())
+      .i32(deviceMillimetres_.height());
   if (extended) h.u32(0).u32(0).u32(0).i32(deviceMicrometres_.width()).i32(deviceMicrometres_.height());
   return h.data() + body;
 }

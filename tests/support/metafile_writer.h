@@ -68,6 +68,7 @@ class EmfWriter {
 
 // Record numbers used by the tests.
 namespace wmf {
+// clang-format off
 enum : uint16_t {
   SAVEDC = 0x001E, SETBKMODE = 0x0102, SETMAPMODE = 0x0103, SETROP2 = 0x0104, SETPOLYFILLMODE = 0x0106,
   RESTOREDC = 0x0127, SELECTCLIPREGION = 0x012C, SELECTOBJECT = 0x012D, SETTEXTALIGN = 0x012E,
@@ -78,8 +79,10 @@ enum : uint16_t {
   ELLIPSE = 0x0418, RECTANGLE = 0x041B, TEXTOUT = 0x0521, POLYPOLYGON = 0x0538, ESCAPE = 0x0626,
   ARC = 0x0817, EXTTEXTOUT = 0x0A32, STRETCHDIB = 0x0F43, CREATEPALETTE = 0x00F7
 };
-}
+// clang-format on
+}  // namespace wmf
 namespace emf {
+// clang-format off
 enum : uint32_t {
   POLYGON = 3, POLYLINE = 4, SETWINDOWEXTEX = 9, SETWINDOWORGEX = 10, SETVIEWPORTEXTEX = 11,
   SETVIEWPORTORGEX = 12, SETMAPMODE = 17, SETBKMODE = 18, SETTEXTALIGN = 22, SETTEXTCOLOR = 24,
@@ -90,7 +93,8 @@ enum : uint32_t {
   EXTSELECTCLIPRGN = 75, STRETCHDIBITS = 81, EXTCREATEFONTINDIRECTW = 82, EXTTEXTOUTW = 84, POLYGON16 = 86,
   POLYLINE16 = 87, POLYPOLYGON16 = 91, EXTCREATEPEN = 95
 };
-}
+// clang-format on
+}  // namespace emf
 
 // A packed 24-bit bottom-up DIB (header and pixels) of width x height in one colour.
 QByteArray SolidDib(int width, int height, uint32_t colorRef);

@@ -15,9 +15,7 @@
 
 namespace {
 
-QList<QLabel*> LabelsOf(QWidget* page) {
-  return page->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-}
+QList<QLabel*> LabelsOf(QWidget* page) { return page->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly); }
 
 QLabel* FindLabel(QWidget* page, const QString& text) {
   for (QLabel* label : LabelsOf(page))
@@ -115,21 +113,21 @@ void TestHelpWindow::texts_data() {
   QTest::addColumn<QPoint>("at");
   QTest::addColumn<bool>("heading");
   QTest::addColumn<QString>("text");
-  QTest::newRow("features heading 1")
-      << 0 << QPoint(32, 65) << true << QStringLiteral("1、说明目标，把握主题，实现图文结合的整体记忆效果。");
+  QTest::newRow("features heading 1") << 0 << QPoint(32, 65) << true
+                                      << QStringLiteral("1、说明目标，把握主题，实现图文结合的整体记忆效果。");
   QTest::newRow("features heading 4") << 0 << QPoint(32, 302) << true << QStringLiteral("4、使用画笔标注重点。");
   QTest::newRow("instructions first line")
       << 1 << QPoint(32, 12) << false
       << QStringLiteral("在软件窗口按鼠标右键弹出菜单，按F1键显示帮助信息，按F2键进入画笔设置窗口。");
   QTest::newRow("two blanks between sample names")
       << 1 << QPoint(64, 116) << false << QStringLiteral("或A1.wmf  A3.wmf  A10.wmf  A20.wmf 序号间隔最大为10。");
-  QTest::newRow("single backslashes")
-      << 1 << QPoint(40, 172) << false << QStringLiteral("例：Korvel.exe pic D:\\课件\\图片1\\A01.jpg");
-  QTest::newRow("full-width brackets")
-      << 1 << QPoint(72, 228) << false << QStringLiteral("在［运行程序］输入框中输入［Korvel.exe pic 图片1\\A01.jpg］");
+  QTest::newRow("single backslashes") << 1 << QPoint(40, 172) << false
+                                      << QStringLiteral("例：Korvel.exe pic D:\\课件\\图片1\\A01.jpg");
+  QTest::newRow("full-width brackets") << 1 << QPoint(72, 228) << false
+                                       << QStringLiteral("在［运行程序］输入框中输入［Korvel.exe pic 图片1\\A01.jpg］");
   QTest::newRow("instructions heading 3") << 1 << QPoint(16, 307) << true << QStringLiteral("三、使用画笔标注重点");
-  QTest::newRow("colour keys")
-      << 1 << QPoint(16, 357) << false << QStringLiteral("３、Alt+Q;W;E;R;T;Y设置红，绿，兰，品红，黄，青绘图颜色。");
+  QTest::newRow("colour keys") << 1 << QPoint(16, 357) << false
+                               << QStringLiteral("３、Alt+Q;W;E;R;T;Y设置红，绿，兰，品红，黄，青绘图颜色。");
   QTest::newRow("line continued on a second label")
       << 2 << QPoint(8, 124) << false << QStringLiteral("话框，可设置线条的粗细及颜色。");
   QTest::newRow("straight double quotes")

@@ -59,9 +59,7 @@ class PenSettingsTest : public QObject {
   TForm1* main = nullptr;
   TForm3* Form3 = nullptr;
 
-  TFlatRadioButton* Radio(const QString& name) const {
-    return Form3->findChild<TFlatRadioButton*>(name);
-  }
+  TFlatRadioButton* Radio(const QString& name) const { return Form3->findChild<TFlatRadioButton*>(name); }
   QStringList Selected() const {
     QStringList names;
     for (auto* button : Form3->findChildren<TFlatRadioButton*>())
@@ -115,8 +113,7 @@ class PenSettingsTest : public QObject {
         << Pen(7, rules::skCircle, 3, rules::clRed) << QStringList{"RB12"}
         << Pen(7, rules::skRectangle, 3, rules::clRed);
     QTest::newRow("close pen, then OK: the pen goes off")
-        << Pen(7, rules::skCircle, 3, rules::clRed) << QStringList{"close"}
-        << Pen(0, rules::skCircle, 3, rules::clRed);
+        << Pen(7, rules::skCircle, 3, rules::clRed) << QStringList{"close"} << Pen(0, rules::skCircle, 3, rules::clRed);
     QTest::newRow("close pen, then a shape: the pen stays on")
         << Pen(7, rules::skCircle, 3, rules::clRed) << QStringList{"close", "RB11"}
         << Pen(7, rules::skLine, 3, rules::clRed);
@@ -125,24 +122,21 @@ class PenSettingsTest : public QObject {
     QTest::newRow("pen off and no shape: stays off, the rest is written")
         << start << QStringList{"close", "RB29", "RB33", "mode=pmXor", "fill=bsDiagCross"}
         << Pen(0, rules::skLine, 20, rules::clBlue, rules::psSolid, rules::pmXor, rules::bsDiagCross);
-    QTest::newRow("width and colour rows")
-        << Pen(2, rules::skRectangle, 3, rules::clRed) << QStringList{"RB26", "RB36"}
-        << Pen(2, rules::skRectangle, 9, rules::clAqua);
+    QTest::newRow("width and colour rows") << Pen(2, rules::skRectangle, 3, rules::clRed) << QStringList{"RB26", "RB36"}
+                                           << Pen(2, rules::skRectangle, 9, rules::clAqua);
     QTest::newRow("mode typed in capitals matches nothing")
-        << Pen(2, rules::skRectangle, 3, rules::clRed, rules::psSolid, rules::pmMask)
-        << QStringList{"mode=PMCOPY"}
+        << Pen(2, rules::skRectangle, 3, rules::clRed, rules::psSolid, rules::pmMask) << QStringList{"mode=PMCOPY"}
         << Pen(2, rules::skRectangle, 3, rules::clRed, rules::psSolid, rules::pmMask);
     QTest::newRow("mode without an entry matches nothing")
-        << Pen(2, rules::skRectangle, 3, rules::clRed, rules::psSolid, rules::pmNot)
-        << QStringList{"mode=pmBlack"}
+        << Pen(2, rules::skRectangle, 3, rules::clRed, rules::psSolid, rules::pmNot) << QStringList{"mode=pmBlack"}
         << Pen(2, rules::skRectangle, 3, rules::clRed, rules::psSolid, rules::pmNot);
     QTest::newRow("fill with a trailing blank matches nothing")
         << Pen(2, rules::skRectangle, 3, rules::clRed, rules::psSolid, rules::pmCopy, rules::bsCross)
         << QStringList{"fill=bsSolid "}
         << Pen(2, rules::skRectangle, 3, rules::clRed, rules::psSolid, rules::pmCopy, rules::bsCross);
-    QTest::newRow("fill chosen")
-        << Pen(2, rules::skRectangle, 3, rules::clRed) << QStringList{"fill=bsSolid"}
-        << Pen(2, rules::skRectangle, 3, rules::clRed, rules::psSolid, rules::pmCopy, rules::bsSolid);
+    QTest::newRow("fill chosen") << Pen(2, rules::skRectangle, 3, rules::clRed) << QStringList{"fill=bsSolid"}
+                                 << Pen(2, rules::skRectangle, 3, rules::clRed, rules::psSolid, rules::pmCopy,
+                                        rules::bsSolid);
     QTest::newRow("hidden line type carries the style through")
         << Pen(2, rules::skRectangle, 3, rules::clRed, rules::psInsideFrame) << QStringList{}
         << Pen(2, rules::skRectangle, 3, rules::clRed, rules::psInsideFrame);
@@ -152,9 +146,8 @@ class PenSettingsTest : public QObject {
     QTest::newRow("a mode no entry shows leaves the designed pmCopy")
         << Pen(2, rules::skRectangle, 3, rules::clRed, rules::psSolid, rules::pmWhite) << QStringList{}
         << Pen(2, rules::skRectangle, 3, rules::clRed);
-    QTest::newRow("used-up pool keeps its slot")
-        << Pen(51, rules::skEllipse, 3, rules::clRed) << QStringList{"RB13"}
-        << Pen(51, rules::skRoundRect, 3, rules::clRed);
+    QTest::newRow("used-up pool keeps its slot") << Pen(51, rules::skEllipse, 3, rules::clRed) << QStringList{"RB13"}
+                                                 << Pen(51, rules::skRoundRect, 3, rules::clRed);
   }
 
   void okWritesTheChoices() {
@@ -175,12 +168,14 @@ class PenSettingsTest : public QObject {
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("written");
+    // clang-format off
     const std::tuple<int, const char*, int> rows[] = {
         {1, "RB21", 1},  {4, "RB24", 4},   {5, "RB25", 6},   {7, "RB25", 6},   {8, "RB26", 9},
         {10, "RB26", 9}, {11, "RB27", 12}, {13, "RB27", 12}, {14, "RB28", 15}, {17, "RB28", 15},
         {18, "RB29", 20}, {19, "RB29", 20}, {20, "RB29", 20}, {400, "RB29", 20},
         {0, "RB21", 1},  {-3, "RB21", 1},  // nothing selected: the designed button stays
     };
+    // clang-format on
     for (const auto& [width, button, written] : rows)
       QTest::addRow("width %d", width) << width << QString::fromLatin1(button) << written;
   }
@@ -270,11 +265,15 @@ class PenSettingsTest : public QObject {
       for (int x = 0; x < image.width(); ++x)
         if (image.pixel(x, y) != background) drawn |= QRect(x, y, 1, 1);
     QVERIFY(!drawn.isEmpty());
-    QVERIFY2(drawn.left() > 0 && drawn.right() < image.width() - 1 && drawn.top() > 0 &&
-                 drawn.bottom() < image.height() - 1,
-             qPrintable(QStringLiteral("glyph and caption cover %1,%2 to %3,%4 of %5 x %6")
-                            .arg(drawn.left()).arg(drawn.top()).arg(drawn.right()).arg(drawn.bottom())
-                            .arg(image.width()).arg(image.height())));
+    QVERIFY2(
+        drawn.left() > 0 && drawn.right() < image.width() - 1 && drawn.top() > 0 && drawn.bottom() < image.height() - 1,
+        qPrintable(QStringLiteral("glyph and caption cover %1,%2 to %3,%4 of %5 x %6")
+                       .arg(drawn.left())
+                       .arg(drawn.top())
+                       .arg(drawn.right())
+                       .arg(drawn.bottom())
+                       .arg(image.width())
+                       .arg(image.height())));
   }
 
   void placedCentredAboveTheMiddle() {
@@ -323,9 +322,9 @@ class PenSettingsTest : public QObject {
     QCOMPARE(Form3->FlatComboBox1->itemText(4), QStringLiteral("点线"));
     QVERIFY(Form3->FlatComboBox1->isHidden());
     QVERIFY(Form3->Label30->isHidden());
-    const std::pair<const char*, const char*> labels[] = {
-        {"Label1", "形状"}, {"Label36", "填充"},   {"Label6", "Alt + A"},
-        {"Label12", "Alt+1"}, {"Label16", "Alt+9"}, {"Label34", "Alt + Y"}};
+    const std::pair<const char*, const char*> labels[] = {{"Label1", "形状"},    {"Label36", "填充"},
+                                                          {"Label6", "Alt + A"}, {"Label12", "Alt+1"},
+                                                          {"Label16", "Alt+9"},  {"Label34", "Alt + Y"}};
     for (const auto& [name, text] : labels)
       QCOMPARE(Form3->findChild<QLabel*>(QString::fromLatin1(name))->text(), QString::fromUtf8(text));
     QCOMPARE(Form3->findChild<QLabel*>("Label34")->pos(), QPoint(378, 136));

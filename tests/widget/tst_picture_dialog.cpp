@@ -59,10 +59,13 @@ class PictureDialogTest : public QObject {
 
   void listsTheSevenEntriesAllFirst() {
     korvel::widgets::TOpenPictureDialog dialog;
-    const QStringList expected{
-        "All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)", "JPEG Image File (*.jpg)",
-        "JPEG Image File (*.jpeg)", "Bitmaps (*.bmp)", "Icons (*.ico)",
-        "Enhanced Metafiles (*.emf)", "Metafiles (*.wmf)"};
+    const QStringList expected{"All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)",
+                               "JPEG Image File (*.jpg)",
+                               "JPEG Image File (*.jpeg)",
+                               "Bitmaps (*.bmp)",
+                               "Icons (*.ico)",
+                               "Enhanced Metafiles (*.emf)",
+                               "Metafiles (*.wmf)"};
     QCOMPARE(dialog.nameFilters(), expected);
     QCOMPARE(dialog.selectedNameFilter(), expected.first());
   }

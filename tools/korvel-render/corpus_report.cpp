@@ -70,14 +70,17 @@ bool IsBlank(const QImage& image) {
   return true;
 }
 
-int RunCorpusReport(const QString& corpusDir, const QString& referenceDir, const QString& markdownOut, QTextStream& out) {
+int RunCorpusReport(const QString& corpusDir, const QString& referenceDir, const QString& markdownOut,
+                    QTextStream& out) {
   QStringList files;
   for (const char* sub : {"wmf", "emf"}) {
     const QDir dir(corpusDir + "/" + sub);
-    for (const QString& name : dir.entryList({QStringLiteral("*.wmf"), QStringLiteral("*.emf")}, QDir::Files, QDir::Name))
+    for (const QString& name :
+         dir.entryList({QStringLiteral("*.wmf"), QStringLiteral("*.emf")}, QDir::Files, QDir::Name))
       files << dir.filePath(name);
   }
-  QString table = QStringLiteral("| file | parse ms | vs LibreOffice | vs Inkscape | closer | result |\n|---|---|---|---|---|---|\n");
+  QString table = QStringLiteral(
+      "| file | parse ms | vs LibreOffice | vs Inkscape | closer | result |\n|---|---|---|---|---|---|\n");
   int compared = 0, good = 0, blankWrong = 0, invalid = 0, slowDamaged = 0;
   std::map<QString, std::set<QString>> unplayedBy;
   QStringList blankNames;
@@ -122,14 +125,19 @@ int RunCorpusReport(const QString& corpusDir, const QString& referenceDir, const
                  .arg(name, QString::number(parseMs, 'f', 1), Cell(dLo), Cell(dInk), Cell(closer), result);
   }
   QString summary;
-  summary += QStringLiteral("files: %1, compared with a reference: %2, not metafiles: %3\n").arg(files.size()).arg(compared).arg(invalid);
+  summary += QStringLiteral("files: %1, compared with a reference: %2, not metafiles: %3\n")
+                 .arg(files.size())
+                 .arg(compared)
+                 .arg(invalid);
   summary += QStringLiteral("within %1 grey levels of the closer reference at %2x%2: %3 of %4 (%5%)\n")
                  .arg(kGoodDifference)
                  .arg(kSide)
                  .arg(good)
                  .arg(compared)
                  .arg(compared ? QString::number(100.0 * good / compared, 'f', 1) : QStringLiteral("0"));
-  summary += QStringLiteral("blank renders where a reference shows something: %1 %2\n").arg(blankWrong).arg(blankNames.join(' '));
+  summary += QStringLiteral("blank renders where a reference shows something: %1 %2\n")
+                 .arg(blankWrong)
+                 .arg(blankNames.join(' '));
   summary += QStringLiteral("files taking over 1 s to read: %1\n").arg(slowDamaged);
   summary += QStringLiteral("record types left unplayed (files using them):\n");
   for (const auto& [type, names] : unplayedBy) summary += QStringLiteral("  %1 %2\n").arg(type, -28).arg(names.size());

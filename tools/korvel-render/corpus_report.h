@@ -7,7 +7,8 @@
 
 namespace korvel::render {
 
-int RunCorpusReport(const QString& corpusDir, const QString& referenceDir, const QString& markdownOut, QTextStream& out);
+int RunCorpusReport(const QString& corpusDir, const QString& referenceDir, const QString& markdownOut,
+                    QTextStream& out);
 
 // Mean absolute difference of the grey levels of two images of equal size (0..255).
 double MeanGreyDifference(const QImage& a, const QImage& b);

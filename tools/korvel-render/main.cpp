@@ -41,11 +41,16 @@ int main(int argc, char** argv) {
   int repeat = 0;
   QStringList positional;
   for (int i = 0; i < args.size(); ++i) {
-    if (args[i] == QLatin1String("--width") && i + 1 < args.size()) width = args[++i].toInt();
-    else if (args[i] == QLatin1String("--records")) records = true;
-    else if (args[i] == QLatin1String("--dump")) dump = true;
-    else if (args[i] == QLatin1String("--time-paint") && i + 1 < args.size()) repeat = args[++i].toInt();
-    else positional << args[i];
+    if (args[i] == QLatin1String("--width") && i + 1 < args.size())
+      width = args[++i].toInt();
+    else if (args[i] == QLatin1String("--records"))
+      records = true;
+    else if (args[i] == QLatin1String("--dump"))
+      dump = true;
+    else if (args[i] == QLatin1String("--time-paint") && i + 1 < args.size())
+      repeat = args[++i].toInt();
+    else
+      positional << args[i];
   }
   if (positional.size() != 2 || width <= 0) {
     err << kUsage;

@@ -64,10 +64,13 @@ class Corpus : public QObject {
     const QHash<QString, IndexEntry> index = ReadIndex();
     for (const char* sub : {"wmf", "emf"}) {
       const QDir dir(kCorpus + "/" + sub);
-      for (const QString& name : dir.entryList({QStringLiteral("*.wmf"), QStringLiteral("*.emf")}, QDir::Files, QDir::Name)) {
+      for (const QString& name :
+           dir.entryList({QStringLiteral("*.wmf"), QStringLiteral("*.emf")}, QDir::Files, QDir::Name)) {
         const IndexEntry entry = index.value(name);
-        const bool mayBeInvalid = entry.kind == QLatin1String("not-metafile") || entry.problems.contains(QLatin1String("(EMR_HEADER)"));
-        QTest::newRow(qPrintable(name)) << dir.filePath(name) << mayBeInvalid << entry.problems.contains(QLatin1String("emfplus="));
+        const bool mayBeInvalid =
+            entry.kind == QLatin1String("not-metafile") || entry.problems.contains(QLatin1String("(EMR_HEADER)"));
+        QTest::newRow(qPrintable(name)) << dir.filePath(name) << mayBeInvalid
+                                        << entry.problems.contains(QLatin1String("emfplus="));
       }
     }
   }

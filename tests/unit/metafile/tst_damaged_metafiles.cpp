@@ -15,8 +15,12 @@ using namespace korvel::metafile;
 using namespace korvel::test;
 
 namespace {
-WmfWriter Wmf() { return std::move(WmfWriter().placeable(QRect(0, 0, 1000, 500), 1000).record(wmf::RECTANGLE, {250, 500, 0, 0})); }
-EmfWriter Emf() { return std::move(EmfWriter(QRect(0, 0, 100, 100), QRect(0, 0, 2540, 2540)).record(emf::RECTANGLE, {0, 0, 10, 10})); }
+WmfWriter Wmf() {
+  return std::move(WmfWriter().placeable(QRect(0, 0, 1000, 500), 1000).record(wmf::RECTANGLE, {250, 500, 0, 0}));
+}
+EmfWriter Emf() {
+  return std::move(EmfWriter(QRect(0, 0, 100, 100), QRect(0, 0, 2540, 2540)).record(emf::RECTANGLE, {0, 0, 10, 10}));
+}
 
 QByteArray Truncated(QByteArray bytes, int drop) { return bytes.left(bytes.size() - drop); }
 
@@ -43,7 +47,18 @@ QByteArray RleDib(int rleBytes) {
 QByteArray WmfRleBitmaps(int count, int rleBytes) {
   WmfWriter writer = Wmf();
   for (int i = 0; i < count; ++i)
-    writer.record(wmf::STRETCHDIB, Bytes().u32(0x00CC0020).u16(0).i16(6666).i16(6000).i16(0).i16(0).i16(500).i16(1000).i16(0).i16(0).raw(RleDib(rleBytes)));
+    writer.record(wmf::STRETCHDIB, Bytes()
+                                       .u32(0x00CC0020)
+                                       .u16(0)
+                                       .i16(6666)
+                                       .i16(6000)
+                                       .i16(0)
+                                       .i16(0)
+                                       .i16(500)
+                                       .i16(1000)
+                                       .i16(0)
+                                       .i16(0)
+                                       .raw(RleDib(rleBytes)));
   return writer.bytes();
 }
 
@@ -52,9 +67,26 @@ QByteArray EmfRleBitmaps(int count, int rleBytes) {
   EmfWriter writer = Emf();
   for (int i = 0; i < count; ++i) {
     const QByteArray dib = RleDib(rleBytes);
-    writer.record(emf::STRETCHDIBITS, Bytes().i32(0).i32(0).i32(100).i32(100).i32(0).i32(0).i32(0).i32(0).i32(6000).i32(6666)
-                                          .u32(80).u32(48).u32(128).u32(uint32_t(dib.size() - 48)).u32(0).u32(0x00CC0020)
-                                          .i32(100).i32(100).raw(dib));
+    writer.record(emf::STRETCHDIBITS, Bytes()
+                                          .i32(0)
+                                          .i32(0)
+                                          .i32(100)
+                                          .i32(100)
+                                          .i32(0)
+                                          .i32(0)
+                                          .i32(0)
+                                          .i32(0)
+                                          .i32(6000)
+                                          .i32(6666)
+                                          .u32(80)
+                                          .u32(48)
+                                          .u32(128)
+                                          .u32(uint32_t(dib.size() - 48))
+                                          .u32(0)
+                                          .u32(0x00CC0020)
+                                          .i32(100)
+                                          .i32(100)
+                                          .raw(dib));
   }
   return writer.bytes();
 }
@@ -80,12 +112,22 @@ Bytes PlusRecord(uint16_t type, uint16_t flags, const Bytes& data) {
 QByteArray EmfPlusTextUnder(const QTransform& world) {
   constexpr uint32_t kVersion = 0xDBC01002;
   Bytes records;
-  records.u32(0x2B464D45);  // "EMF+"
+  records.u32(0x2B464D45);                                                                  // "EMF+"
   records.raw(PlusRecord(0x4001, 0, Bytes().u32(kVersion).u32(0).u32(96).u32(96)).data());  // header
-  records.raw(PlusRecord(0x4008, 0x0600, Bytes().u32(kVersion).f32(20).u32(2).i32(0).u32(0).u32(5).utf16("Arial")).data());  // font 0
-  records.raw(PlusRecord(0x402A, 0, Bytes().f32(float(world.m11())).f32(float(world.m12())).f32(float(world.m21()))
-                                        .f32(float(world.m22())).f32(float(world.dx())).f32(float(world.dy()))).data());
-  records.raw(PlusRecord(0x401C, 0x8000, Bytes().u32(0xFF000000).u32(0).u32(2).f32(10).f32(10).f32(0).f32(0).utf16("Hi")).data());
+  records.raw(PlusRecord(0x4008, 0x0600, Bytes().u32(kVersion).f32(20).u32(2).i32(0).u32(0).u32(5).utf16("Arial"))
+                  .data());  // font 0
+  records.raw(PlusRecord(0x402A, 0,
+                         Bytes()
+                             .f32(float(world.m11()))
+                             .f32(float(world.m12()))
+                             .f32(float(world.m21()))
+                             .f32(float(world.m22()))
+                             .f32(float(world.dx()))
+                             .f32(float(world.dy())))
+                  .data());
+  records.raw(
+      PlusRecord(0x401C, 0x8000, Bytes().u32(0xFF000000).u32(0).u32(2).f32(10).f32(10).f32(0).f32(0).utf16("Hi"))
+          .data());
   records.raw(PlusRecord(0x4002, 0, Bytes()).data());
   return EmfWriter(QRect(0, 0, 100, 100), QRect(0, 0, 2540, 2540))
       .record(emf::GDICOMMENT, Bytes().u32(uint32_t(records.size())).raw(records.data()))
@@ -112,55 +154,114 @@ class DamagedMetafiles : public QObject {
     QTest::newRow("empty") << QByteArray() << false << 0;
     QTest::newRow("text-file") << QByteArray("This is not a picture.\n") << false << 0;
     QTest::newRow("wmf-placeable-header-only") << Wmf().bytes().left(22) << false << 0;
-    QTest::newRow("wmf-record-size-zero") << Wmf().rawBytes(Bytes().u32(0).u16(wmf::RECTANGLE).data()).bytes() << true << 1;
-    QTest::newRow("wmf-record-beyond-end") << Wmf().rawBytes(Bytes().u32(100000).u16(wmf::RECTANGLE).data()).bytes(false) << true << 1;
-    QTest::newRow("wmf-truncated-record") << Truncated(Wmf().record(wmf::RECTANGLE, {1, 2, 3, 4}).bytes(false), 3) << true << 1;
+    QTest::newRow("wmf-record-size-zero")
+        << Wmf().rawBytes(Bytes().u32(0).u16(wmf::RECTANGLE).data()).bytes() << true << 1;
+    QTest::newRow("wmf-record-beyond-end")
+        << Wmf().rawBytes(Bytes().u32(100000).u16(wmf::RECTANGLE).data()).bytes(false) << true << 1;
+    QTest::newRow("wmf-truncated-record")
+        << Truncated(Wmf().record(wmf::RECTANGLE, {1, 2, 3, 4}).bytes(false), 3) << true << 1;
     QTest::newRow("wmf-no-end-record") << Wmf().bytes(false) << true << 1;
-    QTest::newRow("wmf-polygon-count-beyond-record") << Wmf().record(wmf::POLYGON, {32767, 0, 0, 10, 10}).bytes() << true << 1;
+    QTest::newRow("wmf-polygon-count-beyond-record")
+        << Wmf().record(wmf::POLYGON, {32767, 0, 0, 10, 10}).bytes() << true << 1;
     QTest::newRow("wmf-polypolygon-counts-beyond-record")
         << Wmf().record(wmf::POLYPOLYGON, {3, 30000, 30000, 30000, 0, 0}).bytes() << true << 1;
-    QTest::newRow("wmf-object-index-out-of-range")
-        << Wmf().record(wmf::SELECTOBJECT, {9999}).record(wmf::DELETEOBJECT, {65535}).record(wmf::RECTANGLE, {1, 1, 0, 0}).bytes()
-        << true << 2;
+    QTest::newRow("wmf-object-index-out-of-range") << Wmf()
+                                                          .record(wmf::SELECTOBJECT, {9999})
+                                                          .record(wmf::DELETEOBJECT, {65535})
+                                                          .record(wmf::RECTANGLE, {1, 1, 0, 0})
+                                                          .bytes()
+                                                   << true << 2;
     QTest::newRow("wmf-text-length-beyond-record") << Wmf().record(wmf::TEXTOUT, {30000, 0x4141}).bytes() << true << 1;
-    QTest::newRow("wmf-exttextout-negative-length") << Wmf().record(wmf::EXTTEXTOUT, {0, 0, -5, 0}).bytes() << true << 1;
-    QTest::newRow("wmf-restore-beyond-saved") << Wmf().record(wmf::RESTOREDC, {-50}).record(wmf::RESTOREDC, {40}).bytes() << true << 1;
-    QTest::newRow("wmf-huge-bitmap")
-        << Wmf().record(wmf::STRETCHDIB, Bytes().u32(0x00CC0020).u16(0).i16(10).i16(10).i16(0).i16(0).i16(10).i16(10).i16(0).i16(0).raw(HugeDib()))
-               .bytes()
-        << true << 1;
-    QTest::newRow("wmf-zero-window-extent") << Wmf().record(wmf::SETWINDOWEXT, {0, 0}).record(wmf::RECTANGLE, {1, 1, 0, 0}).bytes() << true << 2;
+    QTest::newRow("wmf-exttextout-negative-length")
+        << Wmf().record(wmf::EXTTEXTOUT, {0, 0, -5, 0}).bytes() << true << 1;
+    QTest::newRow("wmf-restore-beyond-saved")
+        << Wmf().record(wmf::RESTOREDC, {-50}).record(wmf::RESTOREDC, {40}).bytes() << true << 1;
+    QTest::newRow("wmf-huge-bitmap") << Wmf()
+                                            .record(wmf::STRETCHDIB, Bytes()
+                                                                         .u32(0x00CC0020)
+                                                                         .u16(0)
+                                                                         .i16(10)
+                                                                         .i16(10)
+                                                                         .i16(0)
+                                                                         .i16(0)
+                                                                         .i16(10)
+                                                                         .i16(10)
+                                                                         .i16(0)
+                                                                         .i16(0)
+                                                                         .raw(HugeDib()))
+                                            .bytes()
+                                     << true << 1;
+    QTest::newRow("wmf-zero-window-extent")
+        << Wmf().record(wmf::SETWINDOWEXT, {0, 0}).record(wmf::RECTANGLE, {1, 1, 0, 0}).bytes() << true << 2;
 
     QTest::newRow("emf-header-only") << Emf().bytes().left(88) << true << 0;
     QTest::newRow("emf-header-size-beyond-file") << Emf().bytes().left(60) << false << 0;
-    QTest::newRow("emf-record-size-zero") << Emf().rawBytes(Bytes().u32(emf::RECTANGLE).u32(0).data()).bytes() << true << 1;
-    QTest::newRow("emf-record-size-not-multiple-of-four") << Emf().rawBytes(Bytes().u32(emf::RECTANGLE).u32(13).u32(0).u32(0).data()).bytes() << true << 1;
-    QTest::newRow("emf-record-beyond-end") << Emf().rawBytes(Bytes().u32(emf::RECTANGLE).u32(0x7FFFFFF0).data()).bytes(false) << true << 1;
-    QTest::newRow("emf-polygon-count-beyond-record") << Emf().record(emf::POLYGON16, {0, 0, 0, 0, 0x7FFFFFFF, 0}).bytes() << true << 1;
+    QTest::newRow("emf-record-size-zero")
+        << Emf().rawBytes(Bytes().u32(emf::RECTANGLE).u32(0).data()).bytes() << true << 1;
+    QTest::newRow("emf-record-size-not-multiple-of-four")
+        << Emf().rawBytes(Bytes().u32(emf::RECTANGLE).u32(13).u32(0).u32(0).data()).bytes() << true << 1;
+    QTest::newRow("emf-record-beyond-end")
+        << Emf().rawBytes(Bytes().u32(emf::RECTANGLE).u32(0x7FFFFFF0).data()).bytes(false) << true << 1;
+    QTest::newRow("emf-polygon-count-beyond-record")
+        << Emf().record(emf::POLYGON16, {0, 0, 0, 0, 0x7FFFFFFF, 0}).bytes() << true << 1;
     QTest::newRow("emf-polypolygon-counts-overflow")
-        << Emf().record(emf::POLYPOLYGON16, {0, 0, 0, 0, 2, 4, int32_t(0xFFFFFFFE), 6, 0, 0, 0, 0}).bytes() << true << 1;
-    QTest::newRow("emf-object-index-huge")
-        << Emf().record(emf::CREATEPEN, {int32_t(0x7FFFFFFF), 0, 1, 0, 0}).record(emf::SELECTOBJECT, {int32_t(0x7FFFFFFF)})
-               .record(emf::SELECTOBJECT, {int32_t(0x80000099)}).record(emf::DELETEOBJECT, {-1}).bytes()
-        << true << 1;
+        << Emf().record(emf::POLYPOLYGON16, {0, 0, 0, 0, 2, 4, int32_t(0xFFFFFFFE), 6, 0, 0, 0, 0}).bytes() << true
+        << 1;
+    QTest::newRow("emf-object-index-huge") << Emf()
+                                                  .record(emf::CREATEPEN, {int32_t(0x7FFFFFFF), 0, 1, 0, 0})
+                                                  .record(emf::SELECTOBJECT, {int32_t(0x7FFFFFFF)})
+                                                  .record(emf::SELECTOBJECT, {int32_t(0x80000099)})
+                                                  .record(emf::DELETEOBJECT, {-1})
+                                                  .bytes()
+                                           << true << 1;
     QTest::newRow("emf-text-count-huge")
-        << Emf().record(emf::EXTTEXTOUTW, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0x7FFFFFFF, 76, 0, 0, 0, 0, 0, 0}).bytes() << true << 1;
+        << Emf().record(emf::EXTTEXTOUTW, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0x7FFFFFFF, 76, 0, 0, 0, 0, 0, 0}).bytes() << true
+        << 1;
     QTest::newRow("emf-bitmap-offsets-outside-record")
-        << Emf().record(emf::STRETCHDIBITS, {0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 0x7FFFFFF0, 40, 0x7FFFFFF0, 64, 0, 0x00CC0020, 4, 4}).bytes()
-        << true << 1;
-    QTest::newRow("emf-huge-bitmap")
-        << Emf().record(emf::STRETCHDIBITS, Bytes().i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).i32(4).i32(4)
-                                                 .u32(80).u32(40).u32(120).u32(0).u32(0).u32(0x00CC0020).i32(4).i32(4).raw(HugeDib()))
+        << Emf()
+               .record(emf::STRETCHDIBITS,
+                       {0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 0x7FFFFFF0, 40, 0x7FFFFFF0, 64, 0, 0x00CC0020, 4, 4})
                .bytes()
         << true << 1;
+    QTest::newRow("emf-huge-bitmap") << Emf()
+                                            .record(emf::STRETCHDIBITS, Bytes()
+                                                                            .i32(0)
+                                                                            .i32(0)
+                                                                            .i32(0)
+                                                                            .i32(0)
+                                                                            .i32(0)
+                                                                            .i32(0)
+                                                                            .i32(0)
+                                                                            .i32(0)
+                                                                            .i32(4)
+                                                                            .i32(4)
+                                                                            .u32(80)
+                                                                            .u32(40)
+                                                                            .u32(120)
+                                                                            .u32(0)
+                                                                            .u32(0)
+                                                                            .u32(0x00CC0020)
+                                                                            .i32(4)
+                                                                            .i32(4)
+                                                                            .raw(HugeDib()))
+                                            .bytes()
+                                     << true << 1;
     QTest::newRow("emf-region-count-beyond-record")
-        << Emf().record(emf::EXTSELECTCLIPRGN, {48, 5, 32, 1, 0x7FFFFFFF, 0, 0, 0, 10, 10}).record(emf::RECTANGLE, {0, 0, 5, 5}).bytes()
+        << Emf()
+               .record(emf::EXTSELECTCLIPRGN, {48, 5, 32, 1, 0x7FFFFFFF, 0, 0, 0, 10, 10})
+               .record(emf::RECTANGLE, {0, 0, 5, 5})
+               .bytes()
         << true << 2;
-    QTest::newRow("emf-restore-beyond-saved") << Emf().record(emf::RESTOREDC, {int32_t(0x80000000)}).record(emf::RESTOREDC, {7}).bytes() << true << 1;
-    QTest::newRow("emf-singular-world-transform")
-        << Emf().record(emf::SETWORLDTRANSFORM, {0, 0, 0, 0, 0, 0}).record(emf::BEGINPATH, {}).record(emf::RECTANGLE, {0, 0, 5, 5})
-               .record(emf::ENDPATH, {}).record(emf::FILLPATH, {0, 0, 0, 0}).bytes()
-        << true << 1;
+    QTest::newRow("emf-restore-beyond-saved")
+        << Emf().record(emf::RESTOREDC, {int32_t(0x80000000)}).record(emf::RESTOREDC, {7}).bytes() << true << 1;
+    QTest::newRow("emf-singular-world-transform") << Emf()
+                                                         .record(emf::SETWORLDTRANSFORM, {0, 0, 0, 0, 0, 0})
+                                                         .record(emf::BEGINPATH, {})
+                                                         .record(emf::RECTANGLE, {0, 0, 5, 5})
+                                                         .record(emf::ENDPATH, {})
+                                                         .record(emf::FILLPATH, {0, 0, 0, 0})
+                                                         .bytes()
+                                                  << true << 1;
   }
 
   // A whole CAD drawing shows: 200 000 lines, each its own record, are all kept, and each
@@ -169,7 +270,8 @@ class DamagedMetafiles : public QObject {
     constexpr int kLines = 200'000;
     Bytes records;
     records.u32(5).u16(wmf::MOVETO).i16(0).i16(0);
-    for (int i = 0; i < kLines; ++i) records.u32(5).u16(wmf::LINETO).i16(int16_t(1 + i % 500)).i16(int16_t(1 + i % 997));
+    for (int i = 0; i < kLines; ++i)
+      records.u32(5).u16(wmf::LINETO).i16(int16_t(1 + i % 500)).i16(int16_t(1 + i % 997));
     const auto metafile = ParseMetafile(Wmf().rawBytes(records.data()).bytes(), 96, 96);
     QVERIFY(metafile);
     QVERIFY2(!StatisticsOf(*metafile).damaged, qPrintable(StatisticsOf(*metafile).damage));
@@ -210,8 +312,8 @@ class DamagedMetafiles : public QObject {
   // device; all the bitmaps of one picture together stay within the picture's bound.
   void bitmapBombsAreBoundedByTheirData_data() {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<int>("bitmaps");      // drawn
-    QTest::addColumn<qint64>("largest");   // pixels one decoded bitmap may have
+    QTest::addColumn<int>("bitmaps");     // drawn
+    QTest::addColumn<qint64>("largest");  // pixels one decoded bitmap may have
 
     QTest::newRow("wmf-rle8-314-bytes") << WmfRleBitmaps(1, 314) << 1 << kMinDibPixels;
     QTest::newRow("wmf-twenty-rle8-8-bytes") << WmfRleBitmaps(20, 8) << 20 << kMinDibPixels;
@@ -288,7 +390,8 @@ class DamagedMetafiles : public QObject {
     QTest::newRow("screen-size") << QTransform::fromScale(0.2, 0.2) << 100.0 << int(GlyphRoute::Cached);
     QTest::newRow("rotated-screen-size") << QTransform().rotate(30).scale(0.2, 0.2) << 100.0 << int(GlyphRoute::Cached);
     QTest::newRow("poster-size") << QTransform::fromScale(5, 5) << 100.0 << int(GlyphRoute::Outlines);
-    QTest::newRow("folded-and-stretched") << QTransform(1e3, 1e3, 1e-3, 1e-3, 0, 0) << 100.0 << int(GlyphRoute::Outlines);
+    QTest::newRow("folded-and-stretched")
+        << QTransform(1e3, 1e3, 1e-3, 1e-3, 0, 0) << 100.0 << int(GlyphRoute::Outlines);
     QTest::newRow("stretched-one-axis") << QTransform(1e6, 0, 0, 1e-6, 0, 0) << 100.0 << int(GlyphRoute::Outlines);
     QTest::newRow("perspective") << QTransform(1, 0, 0.01, 0, 1, 0, 0, 0, 1) << 100.0 << int(GlyphRoute::Outlines);
     QTest::newRow("dust") << QTransform::fromScale(1e-6, 1e-6) << 100.0 << int(GlyphRoute::Skip);

@@ -31,8 +31,12 @@ Bytes TextOut(const QByteArray& text) {
 }
 
 QByteArray WmfText(const QByteArray& face, uint8_t charset, const QByteArray& text) {
-  return Picture().record(wmf::CREATEFONTINDIRECT, WmfFont(-100, 0, charset, face)).record(wmf::SELECTOBJECT, {0})
-      .record(wmf::SETBKMODE, {1}).record(wmf::TEXTOUT, TextOut(text)).bytes();
+  return Picture()
+      .record(wmf::CREATEFONTINDIRECT, WmfFont(-100, 0, charset, face))
+      .record(wmf::SELECTOBJECT, {0})
+      .record(wmf::SETBKMODE, {1})
+      .record(wmf::TEXTOUT, TextOut(text))
+      .bytes();
 }
 
 QByteArray EmfWideText(const QString& face, const QString& text) {
@@ -45,8 +49,11 @@ QByteArray EmfWideText(const QString& face, const QString& text) {
   t.i32(10).i32(50).u32(uint32_t(text.size())).u32(offString).u32(0).i32(0).i32(0).i32(-1).i32(-1).u32(0);
   t.utf16(text).padTo(4);
   return EmfWriter(QRect(0, 0, 960, 480), QRect(0, 0, 25400, 12700), QSize(960, 960), QSize(254, 254))
-      .record(emf::EXTCREATEFONTINDIRECTW, font).record(emf::SELECTOBJECT, {1}).record(emf::SETBKMODE, {1})
-      .record(emf::EXTTEXTOUTW, t).bytes();
+      .record(emf::EXTCREATEFONTINDIRECTW, font)
+      .record(emf::SELECTOBJECT, {1})
+      .record(emf::SETBKMODE, {1})
+      .record(emf::EXTTEXTOUTW, t)
+      .bytes();
 }
 
 // Family names as Qt reports them, without the foundry it adds when two foundries share a name.
@@ -113,7 +120,8 @@ class MetafileFidelity : public QObject {
       return raw.pathForGlyph(raw.glyphIndexesForString(QString(QChar(c))).value(0)).boundingRect();
     };
     const QRectF extender = outline(0xBE), integral = outline(0xF2);
-    QVERIFY2(extender.width() > 4 * extender.height(), qPrintable(QStringLiteral("%1x%2").arg(extender.width()).arg(extender.height())));
+    QVERIFY2(extender.width() > 4 * extender.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(extender.width()).arg(extender.height())));
     QVERIFY(integral.height() > 2 * integral.width());
   }
 
@@ -140,14 +148,16 @@ class MetafileFidelity : public QObject {
     QVERIFY(op);
     QCOMPARE(TextOf(*op), expected);
     // The character is drawn by some installed face, not left as an empty box.
-    QVERIFY(QFontMetricsF(op->font).inFontUcs4(expected.toUcs4().value(0)) || QRawFont::fromFont(op->font).supportsCharacter(expected[0]));
+    QVERIFY(QFontMetricsF(op->font).inFontUcs4(expected.toUcs4().value(0)) ||
+            QRawFont::fromFont(op->font).supportsCharacter(expected[0]));
   }
 
   void standInsResolveToTheirListedFaces() {
     for (const FontStandIn& entry : kFontStandIns) {
       const QStringList wanted = entry.families.toString().split(u',');
       const QString got = PlainFamily(QFontInfo(QtFontFor(Font{.face = entry.face.toString()}, 100)).family());
-      QVERIFY2(wanted.contains(got), qPrintable(QStringLiteral("%1 -> %2 (install %3)").arg(entry.face, got, QLatin1String(entry.package))));
+      QVERIFY2(wanted.contains(got),
+               qPrintable(QStringLiteral("%1 -> %2 (install %3)").arg(entry.face, got, QLatin1String(entry.package))));
     }
   }
 
@@ -162,7 +172,8 @@ class MetafileFidelity : public QObject {
   void chineseNamesOfOneFaceResolveAlike() {
     QFETCH(QString, chinese);
     QFETCH(QString, latin);
-    QCOMPARE(QFontInfo(QtFontFor(Font{.face = chinese}, 100)).family(), QFontInfo(QtFontFor(Font{.face = latin}, 100)).family());
+    QCOMPARE(QFontInfo(QtFontFor(Font{.face = chinese}, 100)).family(),
+             QFontInfo(QtFontFor(Font{.face = latin}, 100)).family());
   }
 
   void setWidthIsReadAgainstTheGdiAverageWidth_data() {
@@ -194,15 +205,19 @@ class MetafileFidelity : public QObject {
     QTest::addColumn<QStringList>("expected");
     // 1000 px over 250 mm, frame 100 mm: the drawing fills 400 px. The micrometre size is
     // 3 % off and would shrink the frame; the whole millimetres fit the bounds.
-    QTest::newRow("millimetres-fit")
-        << EmfWriter(QRect(0, 0, 400, 400), QRect(0, 0, 10000, 10000), QSize(1000, 1000), QSize(250, 250))
-               .micrometres(QSize(258000, 258000)).record(emf::RECTANGLE, {0, 0, 400, 400}).bytes()
-        << QStringList{"path [0,0 378x378] pen=#000000/cosmetic brush=#ffffff"};
+    QTest::newRow("millimetres-fit") << EmfWriter(QRect(0, 0, 400, 400), QRect(0, 0, 10000, 10000), QSize(1000, 1000),
+                                                  QSize(250, 250))
+                                            .micrometres(QSize(258000, 258000))
+                                            .record(emf::RECTANGLE, {0, 0, 400, 400})
+                                            .bytes()
+                                     << QStringList{"path [0,0 378x378] pen=#000000/cosmetic brush=#ffffff"};
     // 1000 px over 264.583 mm (96 dpi), rounded to 265 mm; frame 100 mm is 378 px.
-    QTest::newRow("micrometres-fit")
-        << EmfWriter(QRect(0, 0, 378, 378), QRect(0, 0, 10000, 10000), QSize(1000, 1000), QSize(265, 265))
-               .micrometres(QSize(264583, 264583)).record(emf::RECTANGLE, {0, 0, 378, 378}).bytes()
-        << QStringList{"path [0,0 378.05x378.05] pen=#000000/cosmetic brush=#ffffff"};
+    QTest::newRow("micrometres-fit") << EmfWriter(QRect(0, 0, 378, 378), QRect(0, 0, 10000, 10000), QSize(1000, 1000),
+                                                  QSize(265, 265))
+                                            .micrometres(QSize(264583, 264583))
+                                            .record(emf::RECTANGLE, {0, 0, 378, 378})
+                                            .bytes()
+                                     << QStringList{"path [0,0 378.05x378.05] pen=#000000/cosmetic brush=#ffffff"};
   }
 
   void wmfTextWithVerticalAdvancesReadsPairs() {
@@ -210,8 +225,11 @@ class MetafileFidelity : public QObject {
     Bytes text;
     text.i16(200).i16(10).i16(3).u16(0x2000).raw("ABC").padTo(2);
     for (int16_t d : {30, 5, 40, 5, 50, 5}) text.i16(d);
-    const auto metafile = ParseMetafile(Picture().record(wmf::CREATEFONTINDIRECT, WmfFont(-100, 0, 0, "Arial"))
-                                            .record(wmf::SELECTOBJECT, {0}).record(wmf::EXTTEXTOUT, text).bytes());
+    const auto metafile = ParseMetafile(Picture()
+                                            .record(wmf::CREATEFONTINDIRECT, WmfFont(-100, 0, 0, "Arial"))
+                                            .record(wmf::SELECTOBJECT, {0})
+                                            .record(wmf::EXTTEXTOUT, text)
+                                            .bytes());
     QVERIFY(metafile);
     const TextOp* op = FirstText(*metafile);
     QVERIFY(op && op->chunks.size() == 3);
@@ -222,24 +240,33 @@ class MetafileFidelity : public QObject {
   void windowlessWmfTakesItsSizeFromTheTextItDraws() {
     // No placeable header, no window: the frame is what the records draw. Text aligned by its
     // top reaches down a whole line and across all its letters.
-    const QByteArray file = WmfWriter().record(wmf::SETMAPMODE, {1}).record(wmf::CREATEFONTINDIRECT, WmfFont(-100, 0, 0, "Arial"))
-                                .record(wmf::SELECTOBJECT, {0}).record(wmf::SETBKMODE, {1})
-                                .record(wmf::TEXTOUT, Bytes().i16(10).raw("HHHHHHHHHH").i16(0).i16(0)).bytes();
+    const QByteArray file = WmfWriter()
+                                .record(wmf::SETMAPMODE, {1})
+                                .record(wmf::CREATEFONTINDIRECT, WmfFont(-100, 0, 0, "Arial"))
+                                .record(wmf::SELECTOBJECT, {0})
+                                .record(wmf::SETBKMODE, {1})
+                                .record(wmf::TEXTOUT, Bytes().i16(10).raw("HHHHHHHHHH").i16(0).i16(0))
+                                .bytes();
     const auto metafile = ParseMetafile(file, 96, 96);
     QVERIFY(metafile);
     const QSize size = FrameSizePixels(*metafile);
-    QVERIFY2(size.width() > 600 && size.height() >= 100, qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+    QVERIFY2(size.width() > 600 && size.height() >= 100,
+             qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
   }
 
   void emfClipKeepsFractionsOfADevicePixel() {
     // Two logical units to a device pixel: a clip 11 units wide ends halfway through pixel 5.
     const QByteArray file = EmfWriter(QRect(0, 0, 100, 100), QRect(0, 0, 2646, 2646), QSize(960, 960), QSize(254, 254))
-                                .record(emf::SETMAPMODE, {8}).record(emf::SETWINDOWEXTEX, {200, 200})
-                                .record(emf::SETVIEWPORTEXTEX, {100, 100}).record(emf::INTERSECTCLIPRECT, {0, 0, 11, 11})
-                                .record(emf::RECTANGLE, {0, 0, 200, 200}).bytes();
+                                .record(emf::SETMAPMODE, {8})
+                                .record(emf::SETWINDOWEXTEX, {200, 200})
+                                .record(emf::SETVIEWPORTEXTEX, {100, 100})
+                                .record(emf::INTERSECTCLIPRECT, {0, 0, 11, 11})
+                                .record(emf::RECTANGLE, {0, 0, 200, 200})
+                                .bytes();
     const auto metafile = ParseMetafile(file, 96, 96);
     QVERIFY(metafile);
-    QCOMPARE(DumpMetafile(*metafile), QStringList{"path [0,0 99.99x99.99] pen=#000000/cosmetic brush=#ffffff clip=[0,0 5.5x5.5]"});
+    QCOMPARE(DumpMetafile(*metafile),
+             QStringList{"path [0,0 99.99x99.99] pen=#000000/cosmetic brush=#ffffff clip=[0,0 5.5x5.5]"});
   }
 
   void emfFrameTakesTheDeviceSizeThatFitsTheBounds() {

@@ -68,8 +68,11 @@ QImage PaintFigure(const PathOp& op, bool asPlainPath) {
   return image;
 }
 
-const QByteArray kRedLeftHalf = Picture().record(emf::CREATEBRUSHINDIRECT, {1, 0, 0x0000FF, 0}).record(emf::SELECTOBJECT, {1})
-                                    .record(emf::RECTANGLE, {0, 0, 50, 50}).bytes();
+const QByteArray kRedLeftHalf = Picture()
+                                    .record(emf::CREATEBRUSHINDIRECT, {1, 0, 0x0000FF, 0})
+                                    .record(emf::SELECTOBJECT, {1})
+                                    .record(emf::RECTANGLE, {0, 0, 50, 50})
+                                    .bytes();
 }  // namespace
 
 class MetafilePaint : public QObject {
@@ -84,29 +87,44 @@ class MetafilePaint : public QObject {
 
     QTest::newRow("fill-at-natural-size") << kRedLeftHalf << QSize(100, 50) << QPoint(25, 25) << QColor(Qt::red);
     QTest::newRow("outside-fill-stays-white") << kRedLeftHalf << QSize(100, 50) << QPoint(75, 25) << QColor(Qt::white);
-    QTest::newRow("fill-stretched-to-a-larger-target") << kRedLeftHalf << QSize(800, 400) << QPoint(390, 200) << QColor(Qt::red);
-    QTest::newRow("stretched-target-keeps-the-right-half-white") << kRedLeftHalf << QSize(800, 400) << QPoint(410, 200) << QColor(Qt::white);
-    QTest::newRow("clip-keeps-the-fill-out")
-        << Picture().record(emf::CREATEBRUSHINDIRECT, {1, 0, 0x0000FF, 0}).record(emf::SELECTOBJECT, {1})
-               .record(emf::EXCLUDECLIPRECT, {0, 0, 50, 50}).record(emf::RECTANGLE, {0, 0, 100, 50}).bytes()
-        << QSize(200, 100) << QPoint(50, 50) << QColor(Qt::white);
-    QTest::newRow("clip-lets-the-rest-through")
-        << Picture().record(emf::CREATEBRUSHINDIRECT, {1, 0, 0x0000FF, 0}).record(emf::SELECTOBJECT, {1})
-               .record(emf::EXCLUDECLIPRECT, {0, 0, 50, 50}).record(emf::RECTANGLE, {0, 0, 100, 50}).bytes()
-        << QSize(200, 100) << QPoint(150, 50) << QColor(Qt::red);
+    QTest::newRow("fill-stretched-to-a-larger-target")
+        << kRedLeftHalf << QSize(800, 400) << QPoint(390, 200) << QColor(Qt::red);
+    QTest::newRow("stretched-target-keeps-the-right-half-white")
+        << kRedLeftHalf << QSize(800, 400) << QPoint(410, 200) << QColor(Qt::white);
+    QTest::newRow("clip-keeps-the-fill-out") << Picture()
+                                                    .record(emf::CREATEBRUSHINDIRECT, {1, 0, 0x0000FF, 0})
+                                                    .record(emf::SELECTOBJECT, {1})
+                                                    .record(emf::EXCLUDECLIPRECT, {0, 0, 50, 50})
+                                                    .record(emf::RECTANGLE, {0, 0, 100, 50})
+                                                    .bytes()
+                                             << QSize(200, 100) << QPoint(50, 50) << QColor(Qt::white);
+    QTest::newRow("clip-lets-the-rest-through") << Picture()
+                                                       .record(emf::CREATEBRUSHINDIRECT, {1, 0, 0x0000FF, 0})
+                                                       .record(emf::SELECTOBJECT, {1})
+                                                       .record(emf::EXCLUDECLIPRECT, {0, 0, 50, 50})
+                                                       .record(emf::RECTANGLE, {0, 0, 100, 50})
+                                                       .bytes()
+                                                << QSize(200, 100) << QPoint(150, 50) << QColor(Qt::red);
     QTest::newRow("bitmap-lands-where-the-record-puts-it")
-        << Picture().record(emf::STRETCHDIBITS, [] {
-             const QByteArray dib = SolidDib(2, 2, 0xFF0000);
-             Bytes b;
-             b.i32(0).i32(0).i32(0).i32(0).i32(50).i32(0).i32(0).i32(0).i32(2).i32(2);
-             b.u32(80).u32(40).u32(120).u32(uint32_t(dib.size() - 40)).u32(0).u32(0x00CC0020).i32(50).i32(50);
-             return std::move(b.raw(dib));
-           }()).bytes()
+        << Picture()
+               .record(
+                   emf::STRETCHDIBITS,
+                   [] {
+                     const QByteArray dib = SolidDib(2, 2, 0xFF0000);
+                     Bytes b;
+                     b.i32(0).i32(0).i32(0).i32(0).i32(50).i32(0).i32(0).i32(0).i32(2).i32(2);
+                     b.u32(80).u32(40).u32(120).u32(uint32_t(dib.size() - 40)).u32(0).u32(0x00CC0020).i32(50).i32(50);
+                     return std::move(b.raw(dib));
+                   }())
+               .bytes()
         << QSize(100, 50) << QPoint(75, 25) << QColor(Qt::blue);
-    QTest::newRow("wmf-fill-at-its-placeable-bounds")
-        << WmfWriter().placeable(QRect(0, 0, 1000, 500), 1000).record(wmf::CREATEBRUSHINDIRECT, {0, 0xFF00, 0, 0})
-               .record(wmf::SELECTOBJECT, {0}).record(wmf::RECTANGLE, {500, 500, 0, 0}).bytes()
-        << QSize(300, 150) << QPoint(70, 75) << QColor(Qt::green);
+    QTest::newRow("wmf-fill-at-its-placeable-bounds") << WmfWriter()
+                                                             .placeable(QRect(0, 0, 1000, 500), 1000)
+                                                             .record(wmf::CREATEBRUSHINDIRECT, {0, 0xFF00, 0, 0})
+                                                             .record(wmf::SELECTOBJECT, {0})
+                                                             .record(wmf::RECTANGLE, {500, 500, 0, 0})
+                                                             .bytes()
+                                                      << QSize(300, 150) << QPoint(70, 75) << QColor(Qt::green);
   }
 
   void placement() {
@@ -128,23 +146,27 @@ class MetafilePaint : public QObject {
     windingStar.setFillRule(Qt::WindingFill);
     const QPen wide(Qt::blue, 9, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     const QPen dashed(Qt::black, 3, Qt::DashLine, Qt::FlatCap, Qt::BevelJoin);
-    QTest::newRow("polyline") << Run({{10, 10}, {100, 30}, {20, 100}}, false) << wide << QBrush(Qt::NoBrush) << QColor();
+    QTest::newRow("polyline") << Run({{10, 10}, {100, 30}, {20, 100}}, false) << wide << QBrush(Qt::NoBrush)
+                              << QColor();
     QTest::newRow("polyline-whose-ends-meet-keeps-its-caps")
         << Run({{10, 10}, {100, 30}, {20, 100}, {10, 10}}, false) << QPen(Qt::blue, 9, Qt::SolidLine, Qt::SquareCap)
         << QBrush(Qt::NoBrush) << QColor();
     QTest::newRow("hollow-polygon-joins-its-start") << star << wide << QBrush(Qt::NoBrush) << QColor();
     QTest::newRow("odd-even-star") << star << wide << QBrush(Qt::red) << QColor();
     QTest::newRow("winding-star") << windingStar << wide << QBrush(Qt::red) << QColor();
-    QTest::newRow("dashed-rectangle") << Run({{10, 10}, {110, 10}, {110, 80}, {10, 80}}, true) << dashed << QBrush(Qt::green) << QColor();
+    QTest::newRow("dashed-rectangle") << Run({{10, 10}, {110, 10}, {110, 80}, {10, 80}}, true) << dashed
+                                      << QBrush(Qt::green) << QColor();
     QPen cosmeticDots(Qt::black, 0, Qt::DotLine);
     cosmeticDots.setCosmetic(true);
-    QTest::newRow("cosmetic-dotted-line") << Run({{5, 60}, {115, 62}}, false) << cosmeticDots << QBrush(Qt::NoBrush) << QColor();
+    QTest::newRow("cosmetic-dotted-line")
+        << Run({{5, 60}, {115, 62}}, false) << cosmeticDots << QBrush(Qt::NoBrush) << QColor();
     QTest::newRow("filled-open-run-closes-without-a-line")
         << Run({{10, 10}, {110, 10}, {60, 100}}, false) << wide << QBrush(Qt::red) << QColor();
     QPainterPath ellipse;
     ellipse.addEllipse(QRectF(10, 20, 100, 70));
     QTest::newRow("ellipse") << ellipse << wide << QBrush(Qt::red, Qt::DiagCrossPattern) << QColor();
-    QTest::newRow("hatch-over-an-opaque-background") << star << wide << QBrush(Qt::red, Qt::DiagCrossPattern) << QColor(Qt::yellow);
+    QTest::newRow("hatch-over-an-opaque-background")
+        << star << wide << QBrush(Qt::red, Qt::DiagCrossPattern) << QColor(Qt::yellow);
   }
 
   void figuresLookAsTheirPaths() {
@@ -166,9 +188,24 @@ class MetafilePaint : public QObject {
     font.utf16(QStringLiteral("Arial").leftJustified(32, QChar(0)));
     Bytes text;
     text.i32(0).i32(0).i32(-1).i32(-1).u32(1).f32(1).f32(1);
-    text.i32(10).i32(10).u32(3).u32(76).u32(0).i32(0).i32(0).i32(-1).i32(-1).u32(0).utf16(QStringLiteral("MMM")).padTo(4);
-    const QByteArray file = Picture().record(emf::EXTCREATEFONTINDIRECTW, font).record(emf::SELECTOBJECT, {1})
-                                .record(emf::SETBKMODE, {1}).record(emf::EXTTEXTOUTW, text).bytes();
+    text.i32(10)
+        .i32(10)
+        .u32(3)
+        .u32(76)
+        .u32(0)
+        .i32(0)
+        .i32(0)
+        .i32(-1)
+        .i32(-1)
+        .u32(0)
+        .utf16(QStringLiteral("MMM"))
+        .padTo(4);
+    const QByteArray file = Picture()
+                                .record(emf::EXTCREATEFONTINDIRECTW, font)
+                                .record(emf::SELECTOBJECT, {1})
+                                .record(emf::SETBKMODE, {1})
+                                .record(emf::EXTTEXTOUTW, text)
+                                .bytes();
     const QImage image = Render(file, QSize(200, 100));
     QVERIFY(DarkPixels(image, QRect(20, 20, 100, 60)) > 200);  // top-left aligned text below and right of (10,10)
     QCOMPARE(DarkPixels(image, QRect(0, 0, 200, 18)), 0);

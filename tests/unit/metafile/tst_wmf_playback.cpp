@@ -40,66 +40,113 @@ class WmfPlayback : public QObject {
         << Picture().record(wmf::SETWINDOWEXT, {50, 100}).record(wmf::RECTANGLE, {25, 50, 0, 0}).bytes()
         << QStringList{"path [0,0 48x24] pen=#000000/cosmetic brush=#ffffff"};
     QTest::newRow("window-origin-shifts-the-picture")
-        << Picture().record(wmf::SETWINDOWORG, {10, 20}).record(wmf::SETWINDOWEXT, {50, 100})
-               .record(wmf::RECTANGLE, {35, 70, 10, 20}).bytes()
+        << Picture()
+               .record(wmf::SETWINDOWORG, {10, 20})
+               .record(wmf::SETWINDOWEXT, {50, 100})
+               .record(wmf::RECTANGLE, {35, 70, 10, 20})
+               .bytes()
         << QStringList{"path [0,0 48x24] pen=#000000/cosmetic brush=#ffffff"};
-    QTest::newRow("text-mode-ignores-extents")
-        << Picture().record(wmf::SETMAPMODE, {1}).record(wmf::SETWINDOWEXT, {50, 100})
-               .record(wmf::RECTANGLE, {250, 500, 0, 0}).bytes()
-        << QStringList{"path [0,0 48x24] pen=#000000/cosmetic brush=#ffffff"};
+    QTest::newRow("text-mode-ignores-extents") << Picture()
+                                                      .record(wmf::SETMAPMODE, {1})
+                                                      .record(wmf::SETWINDOWEXT, {50, 100})
+                                                      .record(wmf::RECTANGLE, {250, 500, 0, 0})
+                                                      .bytes()
+                                               << QStringList{"path [0,0 48x24] pen=#000000/cosmetic brush=#ffffff"};
     QTest::newRow("isotropic-keeps-the-smaller-scale")
-        << Picture().record(wmf::SETMAPMODE, {7}).record(wmf::SETWINDOWEXT, {100, 100})
-               .record(wmf::RECTANGLE, {100, 100, 0, 0}).bytes()
+        << Picture()
+               .record(wmf::SETMAPMODE, {7})
+               .record(wmf::SETWINDOWEXT, {100, 100})
+               .record(wmf::RECTANGLE, {100, 100, 0, 0})
+               .bytes()
         << QStringList{"path [0,0 48x48] pen=#000000/cosmetic brush=#ffffff"};
     QTest::newRow("lometric-counts-tenths-of-a-millimetre-upwards")
         << Picture().record(wmf::SETMAPMODE, {2}).record(wmf::RECTANGLE, {-127, 254, 0, 0}).bytes()
         << QStringList{"path [0,0 96x48] pen=#000000/cosmetic brush=#ffffff"};
     QTest::newRow("scale-window-ext-halves-the-window")
-        << Picture().record(wmf::SETWINDOWEXT, {100, 200}).record(wmf::SCALEWINDOWEXT, {2, 1, 2, 1})
-               .record(wmf::RECTANGLE, {25, 50, 0, 0}).bytes()
+        << Picture()
+               .record(wmf::SETWINDOWEXT, {100, 200})
+               .record(wmf::SCALEWINDOWEXT, {2, 1, 2, 1})
+               .record(wmf::RECTANGLE, {25, 50, 0, 0})
+               .bytes()
         << QStringList{"path [0,0 48x24] pen=#000000/cosmetic brush=#ffffff"};
     QTest::newRow("deleted-slot-is-reused-by-the-next-create")
-        << Picture().record(wmf::CREATEPENINDIRECT, {0, 10, 0, kRed[0], kRed[1]})
+        << Picture()
+               .record(wmf::CREATEPENINDIRECT, {0, 10, 0, kRed[0], kRed[1]})
                .record(wmf::CREATEBRUSHINDIRECT, {0, 0x0000, 0x00FF, 0})
                .record(wmf::DELETEOBJECT, {0})
                .record(wmf::CREATEPENINDIRECT, {0, 10, 0, kGreen[0], kGreen[1]})
-               .record(wmf::SELECTOBJECT, {0}).record(wmf::SELECTOBJECT, {1})
-               .record(wmf::RECTANGLE, {250, 500, 0, 0}).bytes()
+               .record(wmf::SELECTOBJECT, {0})
+               .record(wmf::SELECTOBJECT, {1})
+               .record(wmf::RECTANGLE, {250, 500, 0, 0})
+               .bytes()
         << QStringList{"path [0,0 48x24] pen=#00ff00/0.96 brush=#0000ff"};
     QTest::newRow("unsupported-objects-still-fill-their-slot")
-        << Picture().record(wmf::CREATEPALETTE, {0x300, 0})
+        << Picture()
+               .record(wmf::CREATEPALETTE, {0x300, 0})
                .record(wmf::CREATEBRUSHINDIRECT, {0, 0x0000, 0x00FF, 0})
-               .record(wmf::SELECTOBJECT, {1}).record(wmf::RECTANGLE, {250, 500, 0, 0}).bytes()
+               .record(wmf::SELECTOBJECT, {1})
+               .record(wmf::RECTANGLE, {250, 500, 0, 0})
+               .bytes()
         << QStringList{"path [0,0 48x24] pen=#000000/cosmetic brush=#0000ff"};
     QTest::newRow("restore-dc-brings-back-the-saved-pen")
-        << Picture().record(wmf::CREATEPENINDIRECT, {0, 10, 0, kRed[0], kRed[1]})
+        << Picture()
+               .record(wmf::CREATEPENINDIRECT, {0, 10, 0, kRed[0], kRed[1]})
                .record(wmf::CREATEPENINDIRECT, {0, 10, 0, kGreen[0], kGreen[1]})
-               .record(wmf::SELECTOBJECT, {0}).record(wmf::SAVEDC, {}).record(wmf::SELECTOBJECT, {1})
-               .record(wmf::RESTOREDC, {-1}).record(wmf::MOVETO, {0, 0}).record(wmf::LINETO, {250, 500}).bytes()
+               .record(wmf::SELECTOBJECT, {0})
+               .record(wmf::SAVEDC, {})
+               .record(wmf::SELECTOBJECT, {1})
+               .record(wmf::RESTOREDC, {-1})
+               .record(wmf::MOVETO, {0, 0})
+               .record(wmf::LINETO, {250, 500})
+               .bytes()
         << QStringList{"path [0,0 48x24] pen=#ff0000/0.96 brush=none"};
     QTest::newRow("clip-rectangles-intersect-and-exclude")
-        << Picture().record(wmf::INTERSECTCLIPRECT, {500, 1000, 0, 0}).record(wmf::EXCLUDECLIPRECT, {500, 500, 0, 0})
-               .record(wmf::RECTANGLE, {500, 1000, 0, 0}).bytes()
+        << Picture()
+               .record(wmf::INTERSECTCLIPRECT, {500, 1000, 0, 0})
+               .record(wmf::EXCLUDECLIPRECT, {500, 500, 0, 0})
+               .record(wmf::RECTANGLE, {500, 1000, 0, 0})
+               .bytes()
         << QStringList{"path [0,0 96x48] pen=#000000/cosmetic brush=#ffffff clip=[48,0 48x48]"};
     QTest::newRow("escape-and-unknown-records-are-skipped")
-        << Picture().record(wmf::ESCAPE, {15, 2, 0}).record(0x0999, {1, 2}).record(wmf::RECTANGLE, {250, 500, 0, 0}).bytes()
+        << Picture()
+               .record(wmf::ESCAPE, {15, 2, 0})
+               .record(0x0999, {1, 2})
+               .record(wmf::RECTANGLE, {250, 500, 0, 0})
+               .bytes()
         << QStringList{"path [0,0 48x24] pen=#000000/cosmetic brush=#ffffff"};
-    QTest::newRow("null-pen-and-hollow-brush-draw-nothing")
-        << Picture().record(wmf::CREATEPENINDIRECT, {5, 0, 0, 0, 0}).record(wmf::CREATEBRUSHINDIRECT, {1, 0, 0, 0})
-               .record(wmf::SELECTOBJECT, {0}).record(wmf::SELECTOBJECT, {1}).record(wmf::RECTANGLE, {250, 500, 0, 0}).bytes()
-        << QStringList{};
+    QTest::newRow("null-pen-and-hollow-brush-draw-nothing") << Picture()
+                                                                   .record(wmf::CREATEPENINDIRECT, {5, 0, 0, 0, 0})
+                                                                   .record(wmf::CREATEBRUSHINDIRECT, {1, 0, 0, 0})
+                                                                   .record(wmf::SELECTOBJECT, {0})
+                                                                   .record(wmf::SELECTOBJECT, {1})
+                                                                   .record(wmf::RECTANGLE, {250, 500, 0, 0})
+                                                                   .bytes()
+                                                            << QStringList{};
     QTest::newRow("text-at-baseline-with-character-height")
-        << Picture().record(wmf::CREATEFONTINDIRECT, Font(-100, 0, "Arial")).record(wmf::SELECTOBJECT, {0})
-               .record(wmf::SETTEXTALIGN, {24}).record(wmf::SETBKMODE, {1})
-               .record(wmf::SETTEXTCOLOR, {0x00FF, 0}).record(wmf::TEXTOUT, TextOut("Hi", 100, 200)).bytes()
+        << Picture()
+               .record(wmf::CREATEFONTINDIRECT, Font(-100, 0, "Arial"))
+               .record(wmf::SELECTOBJECT, {0})
+               .record(wmf::SETTEXTALIGN, {24})
+               .record(wmf::SETBKMODE, {1})
+               .record(wmf::SETTEXTCOLOR, {0x00FF, 0})
+               .record(wmf::TEXTOUT, TextOut("Hi", 100, 200))
+               .bytes()
         << QStringList{"text \"Hi\" at=(9.6,19.2) em=9.6 angle=0 color=#ff0000 font=Liberation Sans"};
     QTest::newRow("escapement-turns-text-counter-clockwise")
-        << Picture().record(wmf::CREATEFONTINDIRECT, Font(-100, 900, "Arial")).record(wmf::SELECTOBJECT, {0})
-               .record(wmf::SETTEXTALIGN, {24}).record(wmf::SETBKMODE, {1}).record(wmf::TEXTOUT, TextOut("Up", 100, 200)).bytes()
+        << Picture()
+               .record(wmf::CREATEFONTINDIRECT, Font(-100, 900, "Arial"))
+               .record(wmf::SELECTOBJECT, {0})
+               .record(wmf::SETTEXTALIGN, {24})
+               .record(wmf::SETBKMODE, {1})
+               .record(wmf::TEXTOUT, TextOut("Up", 100, 200))
+               .bytes()
         << QStringList{"text \"Up\" at=(9.6,19.2) em=9.6 angle=90 color=#000000 font=Liberation Sans"};
     QTest::newRow("standard-wmf-takes-its-first-window-as-frame")
-        << WmfWriter().record(wmf::SETWINDOWORG, {10, 20}).record(wmf::SETWINDOWEXT, {100, 200})
-               .record(wmf::RECTANGLE, {60, 120, 10, 20}).bytes()
+        << WmfWriter()
+               .record(wmf::SETWINDOWORG, {10, 20})
+               .record(wmf::SETWINDOWEXT, {100, 200})
+               .record(wmf::RECTANGLE, {60, 120, 10, 20})
+               .bytes()
         << QStringList{"path [0,0 100x50] pen=#000000/cosmetic brush=#ffffff"};
   }
 
@@ -117,9 +164,11 @@ class WmfPlayback : public QObject {
     QTest::addColumn<QSize>("expected");
     QTest::newRow("placeable-at-96-dpi") << Picture().bytes() << 96.0 << QSize(96, 48);
     QTest::newRow("placeable-at-192-dpi") << Picture().bytes() << 192.0 << QSize(192, 96);
-    QTest::newRow("standard-from-window") << WmfWriter().record(wmf::SETWINDOWEXT, {300, 400}).bytes() << 96.0 << QSize(400, 300);
+    QTest::newRow("standard-from-window")
+        << WmfWriter().record(wmf::SETWINDOWEXT, {300, 400}).bytes() << 96.0 << QSize(400, 300);
     QTest::newRow("standard-from-drawn-bounds")
-        << WmfWriter().record(wmf::SETMAPMODE, {1}).record(wmf::RECTANGLE, {60, 220, 10, 20}).bytes() << 96.0 << QSize(200, 50);
+        << WmfWriter().record(wmf::SETMAPMODE, {1}).record(wmf::RECTANGLE, {60, 220, 10, 20}).bytes() << 96.0
+        << QSize(200, 50);
   }
 
   void frameSize() {

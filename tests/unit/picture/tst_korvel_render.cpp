@@ -61,7 +61,8 @@ class TestKorvelRender : public QObject {
   QString Write(const QString& name, const QByteArray& bytes) {
     const QString path = dir_.filePath(name);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+      qFatal("cannot write %s", qPrintable(path));
     return path;
   }
 
@@ -87,14 +88,19 @@ class TestKorvelRender : public QObject {
     QTest::addColumn<QPoint>("probe");
     QTest::addColumn<QColor>("colour");
     const QColor orange(240, 140, 20);
-    QTest::newRow("bmp") << Write("slide.bmp", Encoded(Filled({40, 20}, orange), "bmp")) << QSize(200, 100) << QPoint(100, 50) << orange;
-    QTest::newRow("jpg") << Write("photo.jpg", Encoded(Filled({40, 30}, orange), "jpg")) << QSize(200, 150) << QPoint(100, 75) << orange;
-    QTest::newRow("JPEG in capitals") << Write("PHOTO.JPEG", Encoded(Filled({40, 30}, orange), "jpg")) << QSize(200, 150) << QPoint(100, 75) << orange;
+    QTest::newRow("bmp") << Write("slide.bmp", Encoded(Filled({40, 20}, orange), "bmp")) << QSize(200, 100)
+                         << QPoint(100, 50) << orange;
+    QTest::newRow("jpg") << Write("photo.jpg", Encoded(Filled({40, 30}, orange), "jpg")) << QSize(200, 150)
+                         << QPoint(100, 75) << orange;
+    QTest::newRow("JPEG in capitals") << Write("PHOTO.JPEG", Encoded(Filled({40, 30}, orange), "jpg"))
+                                      << QSize(200, 150) << QPoint(100, 75) << orange;
     // An icon is square at the standard size and drawn at that size at the top left.
-    QTest::newRow("ico") << Write("app.ico", Encoded(Filled({32, 32}, orange), "ico")) << QSize(200, 200) << QPoint(16, 16) << orange;
+    QTest::newRow("ico") << Write("app.ico", Encoded(Filled({32, 32}, orange), "ico")) << QSize(200, 200)
+                         << QPoint(16, 16) << orange;
     QTest::newRow("wmf") << Write("slide.wmf", BlueWmf()) << QSize(200, 100) << QPoint(100, 50) << QColor(Qt::blue);
-    QTest::newRow("emf named .wmf reads by content") << Write("enhanced.wmf", korvel::test::EmfWriter(QRect(0, 0, 99, 49), QRect(0, 0, 2540, 1270)).bytes())
-                                                     << QSize(200, 100) << QPoint(100, 50) << QColor(Qt::white);
+    QTest::newRow("emf named .wmf reads by content")
+        << Write("enhanced.wmf", korvel::test::EmfWriter(QRect(0, 0, 99, 49), QRect(0, 0, 2540, 1270)).bytes())
+        << QSize(200, 100) << QPoint(100, 50) << QColor(Qt::white);
   }
   void rendersEveryFormat() {
     QFETCH(QString, path);
@@ -119,12 +125,14 @@ class TestKorvelRender : public QObject {
     const QByteArray jpeg = Encoded(Filled({8, 8}, Qt::red), "jpg");
     const QByteArray wmf = BlueWmf();
     QTest::newRow("jpeg named .bmp") << Write("jpeg-named.bmp", jpeg) << "Bitmap image is not valid";
-    QTest::newRow("bitmap named .jpg") << Write("bitmap-named.jpg", Encoded(Filled({8, 8}, Qt::red), "bmp")) << "JPEG error #\\d+";
+    QTest::newRow("bitmap named .jpg") << Write("bitmap-named.jpg", Encoded(Filled({8, 8}, Qt::red), "bmp"))
+                                       << "JPEG error #\\d+";
     QTest::newRow("wmf named .jpeg") << Write("metafile-named.jpeg", wmf) << "JPEG error #\\d+";
     QTest::newRow("jpeg named .ico") << Write("jpeg-named.ico", jpeg) << "Icon image is not valid";
     QTest::newRow("jpeg named .emf") << Write("jpeg-named.emf", jpeg) << "Metafile is not valid";
     QTest::newRow("empty .bmp") << Write("empty.bmp", {}) << "Stream read error";
-    QTest::newRow("gif") << Write("slide.gif", jpeg) << QRegularExpression::escape("Unknown picture file extension (.gif)");
+    QTest::newRow("gif") << Write("slide.gif", jpeg)
+                         << QRegularExpression::escape("Unknown picture file extension (.gif)");
     const QString missing = dir_.filePath("missing.wmf");
     QTest::newRow("missing") << missing << QRegularExpression::escape("Cannot open file " + missing);
     const QString fifo = dir_.filePath("x.jpg");
@@ -182,7 +190,8 @@ class TestKorvelRender : public QObject {
     const Run timed = Render({wmf, dir_.filePath("options.png"), "--time-paint", "2"});
     QCOMPARE(timed.exitCode, 0);
     QVERIFY2(timed.standardOutput.contains("paint ms: "), qPrintable(timed.standardOutput));
-    const Run raster = Render({Write("options.bmp", Encoded(Filled({4, 2}, Qt::red), "bmp")), dir_.filePath("o.png"), "--time-paint", "1"});
+    const Run raster = Render(
+        {Write("options.bmp", Encoded(Filled({4, 2}, Qt::red), "bmp")), dir_.filePath("o.png"), "--time-paint", "1"});
     QCOMPARE(raster.exitCode, 0);
     QVERIFY(raster.standardOutput.contains("paint ms: "));
   }

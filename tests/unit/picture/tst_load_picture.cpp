@@ -68,7 +68,10 @@ QByteArray Icon(const QList<QPair<int, QColor>>& images) {
   QByteArray directory;
   QByteArray data;
   auto put16 = [](QByteArray& out, quint16 v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
-  auto put32 = [&](QByteArray& out, quint32 v) { put16(out, v & 0xFFFF); put16(out, v >> 16); };
+  auto put32 = [&](QByteArray& out, quint32 v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+  };
   put16(directory, 0);
   put16(directory, 1);
   put16(directory, quint16(images.size()));
@@ -95,8 +98,8 @@ QByteArray LittleEndian(std::initializer_list<std::pair<int, qint64>> fields) {
 
 // A placeable metafile with no drawing: bounds 1440 x 720 at 1440 units per inch.
 QByteArray EmptyPlaceableWmf() {
-  QByteArray placeable = LittleEndian({{4, 0x9AC6CDD7}, {2, 0}, {2, 0}, {2, 0}, {2, 1440}, {2, 720},
-                                       {2, 1440}, {4, 0}});
+  QByteArray placeable =
+      LittleEndian({{4, 0x9AC6CDD7}, {2, 0}, {2, 0}, {2, 0}, {2, 1440}, {2, 720}, {2, 1440}, {4, 0}});
   quint16 checksum = 0;
   for (int i = 0; i < 20; i += 2) checksum ^= qFromLittleEndian<quint16>(placeable.constData() + i);
   placeable += LittleEndian({{2, checksum}});
@@ -106,11 +109,10 @@ QByteArray EmptyPlaceableWmf() {
 
 // An enhanced metafile with no drawing: a frame of 2540 x 1270 hundredths of a millimetre.
 QByteArray EmptyEmf() {
-  const QByteArray header = LittleEndian({{4, 1}, {4, 88}, {4, 0}, {4, 0}, {4, 95}, {4, 47},
-                                          {4, 0}, {4, 0}, {4, 2540}, {4, 1270},
-                                          {4, 0x464D4520}, {4, 0x10000}, {4, 88 + 20}, {4, 2},
-                                          {2, 1}, {2, 0}, {4, 0}, {4, 0}, {4, 0},
-                                          {4, 1024}, {4, 768}, {4, 320}, {4, 240}});
+  const QByteArray header =
+      LittleEndian({{4, 1},    {4, 88},   {4, 0},          {4, 0},       {4, 95},      {4, 47},  {4, 0},  {4, 0},
+                    {4, 2540}, {4, 1270}, {4, 0x464D4520}, {4, 0x10000}, {4, 88 + 20}, {4, 2},   {2, 1},  {2, 0},
+                    {4, 0},    {4, 0},    {4, 0},          {4, 1024},    {4, 768},     {4, 320}, {4, 240}});
   return header + LittleEndian({{4, 14}, {4, 20}, {4, 0}, {4, 16}, {4, 20}});
 }
 
@@ -147,7 +149,8 @@ class TestLoadPicture : public QObject {
   QString Write(const QString& name, const QByteArray& bytes) {
     const QString path = dir_.filePath(name);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+      qFatal("cannot write %s", qPrintable(path));
     return path;
   }
 
@@ -182,19 +185,21 @@ class TestLoadPicture : public QObject {
     QTest::newRow("PHOTO.JPG") << Write("PHOTO.JPG", jpeg) << QSize(40, 30) << orange;
     QTest::newRow("photo.jpeg") << Write("photo.jpeg", jpeg) << QSize(40, 30) << orange;
     QTest::newRow("Photo.JPEG") << Write("Photo.JPEG", jpeg) << QSize(40, 30) << orange;
-    QTest::newRow("progressive.jpg") << Write("progressive.jpg", Jpeg(Filled({40, 30}, orange), true))
-                                     << QSize(40, 30) << orange;
-    QTest::newRow("greyscale.jpg") << Write("greyscale.jpg", Jpeg(Filled({9, 5}, QColor(90, 90, 90), QImage::Format_Grayscale8)))
+    QTest::newRow("progressive.jpg") << Write("progressive.jpg", Jpeg(Filled({40, 30}, orange), true)) << QSize(40, 30)
+                                     << orange;
+    QTest::newRow("greyscale.jpg") << Write("greyscale.jpg",
+                                            Jpeg(Filled({9, 5}, QColor(90, 90, 90), QImage::Format_Grayscale8)))
                                    << QSize(9, 5) << QColor(90, 90, 90);
     QTest::newRow("chart.bmp") << Write("chart.bmp", bmp) << QSize(12, 7) << orange;
     QTest::newRow("CHART.Bmp") << Write("CHART.Bmp", bmp) << QSize(12, 7) << orange;
     QTest::newRow("app.ico") << Write("app.ico", Icon({{32, orange}})) << QSize(32, 32) << orange;
     QTest::newRow("APP.ICO") << Write("APP.ICO", Icon({{32, orange}})) << QSize(32, 32) << orange;
-    QTest::newRow("resource path") << QStringLiteral(":/fixtures/in-resource.jpg") << QSize(16, 8) << QColor(200, 30, 30);
+    QTest::newRow("resource path") << QStringLiteral(":/fixtures/in-resource.jpg") << QSize(16, 8)
+                                   << QColor(200, 30, 30);
     // Damaged image data after a good header is shown as far as it decoded, not refused.
     const QByteArray noisy = Jpeg(Noise({256, 256}));
-    QTest::newRow("data-cut-after-header.jpg") << Write("data-cut-after-header.jpg", noisy.left(noisy.size() * 3 / 4))
-                                               << QSize(256, 256) << QColor();
+    QTest::newRow("data-cut-after-header.jpg")
+        << Write("data-cut-after-header.jpg", noisy.left(noisy.size() * 3 / 4)) << QSize(256, 256) << QColor();
   }
   void loadsByExtensionInAnyCase() {
     QFETCH(QString, path);
@@ -219,15 +224,18 @@ class TestLoadPicture : public QObject {
     const QByteArray jpeg = Jpeg(Filled({8, 8}, Qt::red));
     const QString bmpNamedJpg = Write("bitmap-named.jpg", Encoded(Filled({8, 8}, Qt::red), "bmp"));
     QTest::newRow("gif") << Write("slide.gif", jpeg) << "Unknown picture file extension (.gif)";
-    QTest::newRow("extension keeps its case") << QStringLiteral("/no/such/Slide.PnG") << "Unknown picture file extension (.PnG)";
+    QTest::newRow("extension keeps its case")
+        << QStringLiteral("/no/such/Slide.PnG") << "Unknown picture file extension (.PnG)";
     QTest::newRow("no extension") << Write("slide", jpeg) << "Unknown picture file extension (.)";
-    QTest::newRow("dot only in folder name") << QStringLiteral("/lessons.jpg/slide") << "Unknown picture file extension (.)";
+    QTest::newRow("dot only in folder name")
+        << QStringLiteral("/lessons.jpg/slide") << "Unknown picture file extension (.)";
     QTest::newRow("empty name") << QString() << "Unknown picture file extension (.)";
     const QString missing = dir_.filePath("missing.bmp");
     QTest::newRow("missing file") << missing << "Cannot open file " + missing;
     QDir(dir_.path()).mkdir("folder.jpg");
     QTest::newRow("folder") << dir_.filePath("folder.jpg") << "Cannot open file " + dir_.filePath("folder.jpg");
-    QTest::newRow("relative name as passed") << QStringLiteral("no-such-dir/A01.wmf") << "Cannot open file no-such-dir/A01.wmf";
+    QTest::newRow("relative name as passed")
+        << QStringLiteral("no-such-dir/A01.wmf") << "Cannot open file no-such-dir/A01.wmf";
     QTest::newRow("jpeg-named.bmp") << Write("jpeg-named.bmp", jpeg) << "Bitmap image is not valid";
     QTest::newRow("bitmap-named.jpg") << bmpNamedJpg << QStringLiteral("JPEG error #%1").arg(JERR_NO_SOI);
     QTest::newRow("jpeg-named.ico") << Write("jpeg-named.ico", jpeg) << "Icon image is not valid";
@@ -264,16 +272,14 @@ class TestLoadPicture : public QObject {
     CheckMetafileSize(path, inches);
   }
 
-
-
   // The pictures shipped in examples/ open at their intended sizes.
   void examplesOpen_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QSizeF>("inches");  // metafiles
     QTest::addColumn<QSize>("pixels");   // rasters
     const QDir examples(QStringLiteral(KORVEL_SOURCE_DIR "/examples"));
-    for (const char* name : {"A01.wmf", "A02.wmf", "A03.wmf", "A04.wmf", "A05.wmf", "B1.wmf", "B2.wmf",
-                             "B3.wmf", "B10.wmf", "shapes.emf"}) {
+    for (const char* name : {"A01.wmf", "A02.wmf", "A03.wmf", "A04.wmf", "A05.wmf", "B1.wmf", "B2.wmf", "B3.wmf",
+                             "B10.wmf", "shapes.emf"}) {
       QTest::newRow(name) << examples.filePath(name) << QSizeF(4, 3) << QSize();
     }
     QTest::newRow("colours.bmp") << examples.filePath("colours.bmp") << QSizeF() << QSize(256, 192);
@@ -284,8 +290,10 @@ class TestLoadPicture : public QObject {
     QFETCH(QString, path);
     QFETCH(QSizeF, inches);
     QFETCH(QSize, pixels);
-    if (inches.isValid()) CheckMetafileSize(path, inches);
-    else QCOMPARE(LoadPictureFile(path)->size(), pixels);
+    if (inches.isValid())
+      CheckMetafileSize(path, inches);
+    else
+      QCOMPARE(LoadPictureFile(path)->size(), pixels);
   }
 
   // Whatever sizes the file holds, an icon is the standard 32 x 32, drawn at that size at the
@@ -293,7 +301,8 @@ class TestLoadPicture : public QObject {
   void iconKeepsStandardSize_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QColor>("shown");
-    QTest::newRow("16-32-48.ico") << Write("16-32-48.ico", Icon({{16, Qt::red}, {32, Qt::green}, {48, Qt::blue}})) << QColor(Qt::green);
+    QTest::newRow("16-32-48.ico") << Write("16-32-48.ico", Icon({{16, Qt::red}, {32, Qt::green}, {48, Qt::blue}}))
+                                  << QColor(Qt::green);
     QTest::newRow("only-48.ico") << Write("only-48.ico", Icon({{48, Qt::blue}})) << QColor(Qt::blue);
     QTest::newRow("16-and-64.ico") << Write("16-and-64.ico", Icon({{64, Qt::red}, {16, Qt::blue}})) << QColor(Qt::blue);
   }
@@ -335,10 +344,10 @@ class TestLoadPicture : public QObject {
   }
 
   void dialogFiltersListNewestFormatFirst() {
-    QCOMPARE(PictureDialogFilters(), QStringList({"All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)",
-                                                  "JPEG Image File (*.jpg)", "JPEG Image File (*.jpeg)",
-                                                  "Bitmaps (*.bmp)", "Icons (*.ico)",
-                                                  "Enhanced Metafiles (*.emf)", "Metafiles (*.wmf)"}));
+    QCOMPARE(PictureDialogFilters(),
+             QStringList({"All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)", "JPEG Image File (*.jpg)",
+                          "JPEG Image File (*.jpeg)", "Bitmaps (*.bmp)", "Icons (*.ico)", "Enhanced Metafiles (*.emf)",
+                          "Metafiles (*.wmf)"}));
   }
 };
 

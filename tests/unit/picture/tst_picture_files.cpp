@@ -77,15 +77,33 @@ QImage Filled(QSize size, QColor colour) {
 }
 
 QByteArray SmallWmf() {
-  return korvel::test::WmfWriter().placeable(QRect(0, 0, 1000, 500), 1000).record(korvel::test::wmf::RECTANGLE, {250, 500, 0, 0}).bytes();
+  return korvel::test::WmfWriter()
+      .placeable(QRect(0, 0, 1000, 500), 1000)
+      .record(korvel::test::wmf::RECTANGLE, {250, 500, 0, 0})
+      .bytes();
 }
 
 // A 24-bit bitmap's headers for width x height; the pixel rows follow, all zero (black).
 QByteArray BitmapHeaders(int width, int height) {
   const quint32 rowBytes = quint32((width * 3 + 3) & ~3);
   const quint32 pixelBytes = rowBytes * quint32(height);
-  return Bytes().u8('B').u8('M').u32(54 + pixelBytes).u32(0).u32(54)
-      .u32(40).i32(width).i32(height).u16(1).u16(24).u32(0).u32(pixelBytes).i32(2835).i32(2835).u32(0).u32(0)
+  return Bytes()
+      .u8('B')
+      .u8('M')
+      .u32(54 + pixelBytes)
+      .u32(0)
+      .u32(54)
+      .u32(40)
+      .i32(width)
+      .i32(height)
+      .u16(1)
+      .u16(24)
+      .u32(0)
+      .u32(pixelBytes)
+      .i32(2835)
+      .i32(2835)
+      .u32(0)
+      .u32(0)
       .data();
 }
 
@@ -126,7 +144,8 @@ class TestPictureFiles : public QObject {
   QString Write(const QString& name, const QByteArray& bytes) {
     const QString path = dir_.filePath(name);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+      qFatal("cannot write %s", qPrintable(path));
     return path;
   }
 
@@ -157,9 +176,11 @@ class TestPictureFiles : public QObject {
     constexpr qint64 k800MB = 800LL * 1000 * 1000;
     QTest::newRow("sparse 800 MB .wmf") << WriteSparse("sparse.wmf", SmallWmf(), k800MB) << "Metafile is not valid";
     QTest::newRow("sparse 800 MB .emf of zeros") << WriteSparse("sparse.emf", {}, k800MB) << "Metafile is not valid";
-    QTest::newRow("sparse 800 MB .bmp of zeros") << WriteSparse("sparse.bmp", {}, k800MB) << "Bitmap image is not valid";
+    QTest::newRow("sparse 800 MB .bmp of zeros")
+        << WriteSparse("sparse.bmp", {}, k800MB) << "Bitmap image is not valid";
     QTest::newRow("sparse 800 MB .ico of zeros") << WriteSparse("sparse.ico", {}, k800MB) << "Icon image is not valid";
-    QTest::newRow("sparse 800 MB .jpg of zeros") << WriteSparse("sparse.jpg", {}, k800MB) << QStringLiteral("JPEG error #%1").arg(JERR_NO_SOI);
+    QTest::newRow("sparse 800 MB .jpg of zeros")
+        << WriteSparse("sparse.jpg", {}, k800MB) << QStringLiteral("JPEG error #%1").arg(JERR_NO_SOI);
     // PATH_MAX counts the terminating zero: a path of 4096 characters cannot be opened.
     QString longPath = dir_.path();
     while (longPath.size() < 4096) longPath += QLatin1Char('/') + QString(200, u'd');
@@ -216,7 +237,8 @@ class TestPictureFiles : public QObject {
     QPainter painter(&canvas);
     shown->paint(painter, QRectF(canvas.rect()));
     painter.end();
-    QVERIFY2(canvas.pixelColor(20, 15) != QColor(Qt::white) || path.endsWith(".wmf"), "the picture vanished with its file");
+    QVERIFY2(canvas.pixelColor(20, 15) != QColor(Qt::white) || path.endsWith(".wmf"),
+             "the picture vanished with its file");
     QCOMPARE(LoadOutcome(path), "Cannot open file " + path);
   }
 
@@ -227,9 +249,15 @@ class TestPictureFiles : public QObject {
     QTest::newRow("ASCII") << QByteArray("/lessons/A01.wmf") << true;
     QTest::newRow("UTF-8 课件") << QByteArray("/u/\xe8\xaf\xbe\xe4\xbb\xb6.jpg") << true;
     QTest::newRow("UTF-8 outside the BMP") << QByteArray("\xf0\x9f\x93\x90.bmp") << true;
-    QTest::newRow("GBK 课件") << QByteArray("/media/usb/\xbf\xce\xbc\xfe" "01.bmp") << false;
+    QTest::newRow("GBK 课件") << QByteArray(
+                                     "/media/usb/\xbf\xce\xbc\xfe"
+                                     "01.bmp")
+                              << false;
     QTest::newRow("Latin-1 é") << QByteArray("caf\xe9.wmf") << false;
-    QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf" "b.emf") << false;
+    QTest::newRow("overlong slash") << QByteArray(
+                                           "a\xc0\xaf"
+                                           "b.emf")
+                                    << false;
     QTest::newRow("encoded surrogate") << QByteArray("\xed\xb2\x80.ico") << false;
     QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80.ico") << false;
     QTest::newRow("cut at the end") << QByteArray("x.jpg\xe8\xaf") << false;
@@ -247,7 +275,9 @@ class TestPictureFiles : public QObject {
   // A GBK-named file opens from its decoded name, is found when stepping, and comes in
   // unchanged from the command line.
   void nameThatIsNotUtf8Opens() {
-    const QByteArray bytes = QFile::encodeName(dir_.path()) + "/\xbf\xce\xbc\xfe" "02.bmp";
+    const QByteArray bytes = QFile::encodeName(dir_.path()) +
+                             "/\xbf\xce\xbc\xfe"
+                             "02.bmp";
     const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     QVERIFY(fd >= 0);
     // Qt lists no such name, so QTemporaryDir could not remove it.
@@ -262,7 +292,8 @@ class TestPictureFiles : public QObject {
     const QString name = arguments[1];
     QCOMPARE(LoadOutcome(name), QStringLiteral("loads"));
     QVERIFY(korvel::picture::IsExistingFile(name));
-    QVERIFY(!korvel::picture::IsExistingFile(DecodeFileName(QFile::encodeName(dir_.path()) + "/\xbf\xce\xbc\xfe" "03.bmp")));
+    QVERIFY(!korvel::picture::IsExistingFile(DecodeFileName(QFile::encodeName(dir_.path()) + "/\xbf\xce\xbc\xfe"
+                                                                                             "03.bmp")));
     QVERIFY(!korvel::picture::IsExistingFile(dir_.path()));  // a folder is not a picture file
     // The name Qt would make of the same bytes opens nothing: its bytes are lost.
     QCOMPARE(LoadOutcome(QString::fromLocal8Bit(bytes)), "Cannot open file " + QString::fromLocal8Bit(bytes));
@@ -273,8 +304,11 @@ class TestPictureFiles : public QObject {
   void largeBitmapsUpToTheJpegBound_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("outcome");
-    QTest::newRow("7000 x 5000 24-bit (105 MB)") << WriteSparse("7000x5000.bmp", BitmapHeaders(7000, 5000), 54 + 21000LL * 5000) << "loads";
-    QTest::newRow("10001 x 10000 24-bit") << WriteSparse("10001x10000.bmp", BitmapHeaders(10001, 10000), 54 + 30004LL * 10000) << "Bitmap image is not valid";
+    QTest::newRow("7000 x 5000 24-bit (105 MB)")
+        << WriteSparse("7000x5000.bmp", BitmapHeaders(7000, 5000), 54 + 21000LL * 5000) << "loads";
+    QTest::newRow("10001 x 10000 24-bit")
+        << WriteSparse("10001x10000.bmp", BitmapHeaders(10001, 10000), 54 + 30004LL * 10000)
+        << "Bitmap image is not valid";
   }
   void largeBitmapsUpToTheJpegBound() {
     QFETCH(QString, path);

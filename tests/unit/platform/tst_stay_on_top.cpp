@@ -34,8 +34,7 @@ class TestStayOnTop : public QObject {
     QTest::newRow("viewer clicked over the show keeps its place") << Chain{viewer} << kShow << kShow;
     QTest::newRow("viewer active, none before") << Chain{viewer} << 0u << 0u;
     QTest::newRow("viewer's dialog active") << Chain{help, viewer} << kShow << kShow;
-    QTest::newRow("dialog of the show follows its owner")
-        << Chain{{0x600100, false, false}, show} << 0u << kShow;
+    QTest::newRow("dialog of the show follows its owner") << Chain{{0x600100, false, false}, show} << 0u << kShow;
     QTest::newRow("dialog of an ordinary window") << Chain{{0x700100, false, false}, editor} << kShow << 0u;
     // Never transient for our own window, even one that reports full screen.
     QTest::newRow("own full-screen window") << Chain{{kViewer, true, true}} << 0u << 0u;

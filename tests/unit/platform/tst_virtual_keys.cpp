@@ -48,29 +48,26 @@ class TestVirtualKeys : public QObject {
     QTest::newRow("Alt+Shift+1 reports !") << int(Qt::Key_Exclam) << altShift << kKeycode1 << 0x21u << "!" << 49;
     QTest::newRow("Shift+0 reports )") << int(Qt::Key_ParenRight) << Qt::KeyboardModifiers(Qt::ShiftModifier)
                                        << kKeycode0 << 0x29u << ")" << 48;
-    QTest::newRow("punctuation on the digit row") << int(Qt::Key_Ampersand) << alt << kKeycode1 << 0x26u << "&"
-                                                  << 49;
+    QTest::newRow("punctuation on the digit row") << int(Qt::Key_Ampersand) << alt << kKeycode1 << 0x26u << "&" << 49;
     QTest::newRow("9 without native codes") << int(Qt::Key_9) << alt << 0u << 0u << "9" << 57;
     QTest::newRow("F1") << int(Qt::Key_F1) << none << kKeycodeF1 << 0xffbeu << "" << 112;
     QTest::newRow("Ctrl+F2") << int(Qt::Key_F2) << ctrl << 68u << 0xffbfu << "" << 113;
     QTest::newRow("Left") << int(Qt::Key_Left) << none << 113u << 0xff51u << "" << 37;
     QTest::newRow("Up") << int(Qt::Key_Up) << none << 111u << 0xff52u << "" << 38;
-    QTest::newRow("Shift+Right") << int(Qt::Key_Right) << Qt::KeyboardModifiers(Qt::ShiftModifier)
-                                 << kKeycodeRight << 0xff53u << "" << 39;
+    QTest::newRow("Shift+Right") << int(Qt::Key_Right) << Qt::KeyboardModifiers(Qt::ShiftModifier) << kKeycodeRight
+                                 << 0xff53u << "" << 39;
     QTest::newRow("Down") << int(Qt::Key_Down) << none << 116u << 0xff54u << "" << 40;
     QTest::newRow("Ctrl+=") << int(Qt::Key_Equal) << ctrl << kKeycodeEqual << 0x3du << "=" << 187;
-    QTest::newRow("Ctrl+Shift+= reports +") << int(Qt::Key_Plus) << ctrlShift << kKeycodeEqual << 0x2bu << "+"
-                                            << 187;
+    QTest::newRow("Ctrl+Shift+= reports +") << int(Qt::Key_Plus) << ctrlShift << kKeycodeEqual << 0x2bu << "+" << 187;
     QTest::newRow("Ctrl+-") << int(Qt::Key_Minus) << ctrl << kKeycodeMinus << 0x2du << "-" << 189;
     QTest::newRow("Shift+- reports _") << int(Qt::Key_Underscore) << Qt::KeyboardModifiers(Qt::ShiftModifier)
                                        << kKeycodeMinus << 0x5fu << "_" << 189;
     QTest::newRow("keypad 1") << int(Qt::Key_1) << (alt | keypad) << kKeycodeKeypad1 << 0xffb1u << "1" << 0;
-    QTest::newRow("keypad plus") << int(Qt::Key_Plus) << (ctrl | keypad) << kKeycodeKeypadPlus << 0xffabu << "+"
-                                 << 0;
+    QTest::newRow("keypad plus") << int(Qt::Key_Plus) << (ctrl | keypad) << kKeycodeKeypadPlus << 0xffabu << "+" << 0;
     QTest::newRow("keypad minus") << int(Qt::Key_Minus) << (ctrl | keypad) << 82u << 0xffadu << "-" << 0;
     QTest::newRow("Cyrillic letter on the Q key") << 0x0419 << alt << kKeycodeQ << 0x6cau << "й" << 81;
-    QTest::newRow("apostrophe on the Q key stays unmapped") << int(Qt::Key_Apostrophe) << alt << kKeycodeQ
-                                                            << 0x27u << "'" << 0;
+    QTest::newRow("apostrophe on the Q key stays unmapped")
+        << int(Qt::Key_Apostrophe) << alt << kKeycodeQ << 0x27u << "'" << 0;
     QTest::newRow("F3") << int(Qt::Key_F3) << none << 69u << 0xffc0u << "" << 0;
     QTest::newRow("Escape") << int(Qt::Key_Escape) << none << 9u << 0xff1bu << "" << 0;
     QTest::newRow("Alt alone") << int(Qt::Key_Alt) << alt << 64u << 0xffe9u << "" << 0;
@@ -94,8 +91,7 @@ class TestVirtualKeys : public QObject {
     QTest::newRow("Alt") << Qt::KeyboardModifiers(Qt::AltModifier) << false << true << false;
     QTest::newRow("Ctrl+Shift") << (Qt::ControlModifier | Qt::ShiftModifier) << true << false << true;
     QTest::newRow("Alt with keypad") << (Qt::AltModifier | Qt::KeypadModifier) << false << true << false;
-    QTest::newRow("Meta is not a modifier here") << Qt::KeyboardModifiers(Qt::MetaModifier) << false << false
-                                                 << false;
+    QTest::newRow("Meta is not a modifier here") << Qt::KeyboardModifiers(Qt::MetaModifier) << false << false << false;
   }
   void readsShiftAltCtrl() {
     QFETCH(Qt::KeyboardModifiers, modifiers);
@@ -112,13 +108,12 @@ class TestVirtualKeys : public QObject {
     const auto commandOf = [](const QKeyEvent& event) {
       return korvel::rules::LookupKeyCommand(VirtualKeyOf(event), ModifiersOf(event)).command;
     };
-    const QKeyEvent altShift1(QEvent::KeyPress, Qt::Key_Exclam, Qt::AltModifier | Qt::ShiftModifier, kKeycode1,
-                              0x21, 0, "!");
+    const QKeyEvent altShift1(QEvent::KeyPress, Qt::Key_Exclam, Qt::AltModifier | Qt::ShiftModifier, kKeycode1, 0x21, 0,
+                              "!");
     QCOMPARE(commandOf(altShift1), KeyCommand::None);
     const QKeyEvent alt5(QEvent::KeyPress, Qt::Key_5, Qt::AltModifier, 14, 0x35, 0, "5");
     QCOMPARE(commandOf(alt5), KeyCommand::SetPenWidth);
-    const QKeyEvent altKeypad5(QEvent::KeyPress, Qt::Key_5, Qt::AltModifier | Qt::KeypadModifier, 84, 0xffb5, 0,
-                               "5");
+    const QKeyEvent altKeypad5(QEvent::KeyPress, Qt::Key_5, Qt::AltModifier | Qt::KeypadModifier, 84, 0xffb5, 0, "5");
     QCOMPARE(commandOf(altKeypad5), KeyCommand::None);
     const QKeyEvent ctrlShiftEqual(QEvent::KeyPress, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier,
                                    kKeycodeEqual, 0x2b, 0, "+");

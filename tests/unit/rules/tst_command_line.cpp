@@ -19,8 +19,8 @@ class TestCommandLine : public QObject {
                                        << "/srv/My Lessons/A01.wmf";
     QTest::newRow("relative path") << QStringList{"pic", "A1.wmf"} << "" << true << "A1.wmf";
     QTest::newRow("Chinese path") << QStringList{"pic", "/课程/第 一 课.wmf"} << "" << true << "/课程/第 一 课.wmf";
-    QTest::newRow("seven pieces, N = 8") << QStringList{"pic", "/a", "b", "c", "d", "e", "f", "g.bmp"} << ""
-                                         << true << "/a b c d e f g.bmp";
+    QTest::newRow("seven pieces, N = 8") << QStringList{"pic", "/a", "b", "c", "d", "e", "f", "g.bmp"} << "" << true
+                                         << "/a b c d e f g.bmp";
     QTest::newRow("eight pieces, N = 9 keeps the current path")
         << QStringList{"pic", "/a", "b", "c", "d", "e", "f", "g", "h.bmp"} << "" << true << "";
     QTest::newRow("N = 9 after an earlier path")

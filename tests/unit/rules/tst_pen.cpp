@@ -34,8 +34,7 @@ class TestPen : public QObject {
     QTest::addColumn<int>("penMode");
     QTest::addColumn<int>("rop2");
     const int expected[16] = {1, 16, 11, 6, 13, 4, 14, 5, 12, 3, 15, 2, 9, 8, 7, 10};
-    for (int mode = 0; mode < 16; ++mode)
-      QTest::addRow("mode %d", mode) << mode << expected[mode];
+    for (int mode = 0; mode < 16; ++mode) QTest::addRow("mode %d", mode) << mode << expected[mode];
     QTest::newRow("unknown ordinal draws as copy") << 16 << 13;
   }
   void rop2OfPenMode() {
@@ -48,10 +47,9 @@ class TestPen : public QObject {
     QTest::addColumn<QString>("caption");  // empty: no button selected
     QTest::newRow("0 selects nothing") << 0 << "";
     QTest::newRow("-1 selects nothing") << -1 << "";
-    const std::pair<int, const char*> rows[] = {{1, "1"},   {2, "2"},   {3, "3"},   {4, "4"},   {5, "6"},
-                                                {6, "6"},   {7, "6"},   {8, "9"},   {10, "9"},  {11, "12"},
-                                                {13, "12"}, {14, "15"}, {17, "15"}, {18, "20"}, {19, "20"},
-                                                {20, "20"}, {500, "20"}};
+    const std::pair<int, const char*> rows[] = {{1, "1"},   {2, "2"},   {3, "3"},   {4, "4"},   {5, "6"},   {6, "6"},
+                                                {7, "6"},   {8, "9"},   {10, "9"},  {11, "12"}, {13, "12"}, {14, "15"},
+                                                {17, "15"}, {18, "20"}, {19, "20"}, {20, "20"}, {500, "20"}};
     for (const auto& [width, caption] : rows) QTest::addRow("width %d", width) << width << caption;
   }
   void widthButtonOnShowing() {
@@ -130,15 +128,12 @@ class TestPen : public QObject {
   }
 
   void comboItemsInBoxOrder() {
-    QCOMPARE(ItemTexts(kLineTypeEntries),
-             QStringList({"实线", "虚线", "点划线", "双点划线", "点线", "内框线"}));
-    QCOMPARE(ItemTexts(kPenModeEntries),
-             QStringList({"pmCopy", "pmMask", "pmMaskNotPen", "pmMaskPenNot", "pmMerge", "pmMergeNotPen",
-                          "pmMergePenNot", "pmNop", "pmNot", "pmNotCopy", "pmNotMask", "pmNotMerge", "pmNotXor",
-                          "pmXor"}));
-    QCOMPARE(ItemTexts(kBrushStyleEntries), QStringList({"bsClear", "bsSolid", "bsCross", "bsBDiagonal",
-                                                         "bsFDiagonal", "bsDiagCross", "bsHorizontal",
-                                                         "bsVertical"}));
+    QCOMPARE(ItemTexts(kLineTypeEntries), QStringList({"实线", "虚线", "点划线", "双点划线", "点线", "内框线"}));
+    QCOMPARE(ItemTexts(kPenModeEntries), QStringList({"pmCopy", "pmMask", "pmMaskNotPen", "pmMaskPenNot", "pmMerge",
+                                                      "pmMergeNotPen", "pmMergePenNot", "pmNop", "pmNot", "pmNotCopy",
+                                                      "pmNotMask", "pmNotMerge", "pmNotXor", "pmXor"}));
+    QCOMPARE(ItemTexts(kBrushStyleEntries), QStringList({"bsClear", "bsSolid", "bsCross", "bsBDiagonal", "bsFDiagonal",
+                                                         "bsDiagCross", "bsHorizontal", "bsVertical"}));
   }
 };
 

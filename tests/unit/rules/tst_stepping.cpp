@@ -102,8 +102,8 @@ class TestStepping : public QObject {
                                         << "2.wmf" << InDir({"A02.wmf", "A2.wmf"});
     QTest::newRow("A9 grows to A10") << kDir + "A9.wmf" << +1 << InDir({"A10.wmf"}) << kDir + "A10.wmf"
                                      << "10.wmf" << InDir({"A10.wmf"});
-    QTest::newRow("A1 skips a gap") << kDir + "A1.wmf" << +1 << InDir({"A3.wmf"}) << kDir + "A3.wmf" << "3.wmf"
-                                    << InDir({"A2.wmf", "A3.wmf"});
+    QTest::newRow("A1 skips a gap") << kDir + "A1.wmf" << +1 << InDir({"A3.wmf"}) << kDir + "A3.wmf"
+                                    << "3.wmf" << InDir({"A2.wmf", "A3.wmf"});
     QTest::newRow("A009 to A010") << kDir + "A009.wmf" << +1 << InDir({"A010.wmf"}) << kDir + "A010.wmf"
                                   << "010.wmf" << InDir({"A010.wmf", "A010.wmf"});
     QTest::newRow("A009 to A10") << kDir + "A009.wmf" << +1 << InDir({"A10.wmf"}) << kDir + "A10.wmf"
@@ -122,53 +122,54 @@ class TestStepping : public QObject {
                                        << "099.wmf" << InDir({"A099.wmf", "A099.wmf"});
     QTest::newRow("A010 back to A9") << kDir + "A010.wmf" << -1 << InDir({"A9.wmf"}) << kDir + "A9.wmf"
                                      << "9.wmf" << InDir({"A009.wmf", "A09.wmf", "A9.wmf"});
-    QTest::newRow("A1 back to A0") << kDir + "A1.wmf" << -1 << InDir({"A0.wmf"}) << kDir + "A0.wmf" << "0.wmf"
-                                   << InDir({"A0.wmf"});
-    QTest::newRow("A0 back into negatives") << kDir + "A0.wmf" << -1 << QStringList() << QString() << "-10.wmf"
-                                            << Plain(a, -1, -10, -1, wmf);
+    QTest::newRow("A1 back to A0") << kDir + "A1.wmf" << -1 << InDir({"A0.wmf"}) << kDir + "A0.wmf"
+                                   << "0.wmf" << InDir({"A0.wmf"});
+    QTest::newRow("A0 back into negatives")
+        << kDir + "A0.wmf" << -1 << QStringList() << QString() << "-10.wmf" << Plain(a, -1, -10, -1, wmf);
     QTest::newRow("found on the tenth try") << kDir + "A01.wmf" << +1 << InDir({"A11.wmf"}) << kDir + "A11.wmf"
                                             << "11.wmf" << PaddedPairs(a, 2, 11, wmf);
-    QTest::newRow("eleventh number is not tried") << kDir + "A01.wmf" << +1 << InDir({"A12.wmf"}) << QString()
-                                                  << "11.wmf" << PaddedPairs(a, 2, 11, wmf);
-    QTest::newRow("A10 to A20 on the tenth try") << kDir + "A10.wmf" << +1 << InDir({"A20.wmf"})
-                                                 << kDir + "A20.wmf" << "20.wmf" << Plain(a, 11, 20, 1, wmf);
+    QTest::newRow("eleventh number is not tried")
+        << kDir + "A01.wmf" << +1 << InDir({"A12.wmf"}) << QString() << "11.wmf" << PaddedPairs(a, 2, 11, wmf);
+    QTest::newRow("A10 to A20 on the tenth try") << kDir + "A10.wmf" << +1 << InDir({"A20.wmf"}) << kDir + "A20.wmf"
+                                                 << "20.wmf" << Plain(a, 11, 20, 1, wmf);
     QTest::newRow("only the last three characters step")
-        << kDir + "IMG1234.jpg" << +1 << InDir({"IMG1235.jpg"}) << kDir + "IMG1235.jpg" << "235.jpg"
-        << InDir({"IMG1235.jpg"});
-    QTest::newRow("IMG1999 grows inside its head")
-        << kDir + "IMG1999.jpg" << +1 << InDir({"IMG2000.jpg"}) << QString() << "1009.jpg"
-        << Plain(kDir + "IMG1", 1000, 1009, 1, ".jpg");
-    QTest::newRow("Ex1 reads x1 as hexadecimal") << kDir + "Ex1.wmf" << +1 << InDir({"Ex2.wmf"}) << QString()
-                                                 << "11.wmf" << PaddedPairs(kDir + "E", 2, 11, wmf);
+        << kDir + "IMG1234.jpg" << +1 << InDir({"IMG1235.jpg"}) << kDir + "IMG1235.jpg"
+        << "235.jpg" << InDir({"IMG1235.jpg"});
+    QTest::newRow("IMG1999 grows inside its head") << kDir + "IMG1999.jpg" << +1 << InDir({"IMG2000.jpg"}) << QString()
+                                                   << "1009.jpg" << Plain(kDir + "IMG1", 1000, 1009, 1, ".jpg");
+    QTest::newRow("Ex1 reads x1 as hexadecimal")
+        << kDir + "Ex1.wmf" << +1 << InDir({"Ex2.wmf"}) << QString() << "11.wmf" << PaddedPairs(kDir + "E", 2, 11, wmf);
     QTest::newRow("Page 7 drops the blank") << kDir + "Page 7.wmf" << +1 << InDir({"Page 8.wmf"}) << QString()
                                             << "17.wmf" << PaddedPairs(kDir + "Page", 8, 17, wmf);
-    QTest::newRow("Lesson-1 reads minus one") << kDir + "Lesson-1.wmf" << +1 << InDir({"Lesson-2.wmf"})
-                                              << QString() << "9.wmf" << PaddedPairs(kDir + "Lesson", 0, 9, wmf);
+    QTest::newRow("Lesson-1 reads minus one") << kDir + "Lesson-1.wmf" << +1 << InDir({"Lesson-2.wmf"}) << QString()
+                                              << "9.wmf" << PaddedPairs(kDir + "Lesson", 0, 9, wmf);
     QTest::newRow("Lesson-12 steps to -11")
         << kDir + "Lesson-12.wmf" << +1 << InDir({"Lesson-11.wmf", "Lesson-13.wmf"}) << kDir + "Lesson-11.wmf"
         << "-11.wmf" << InDir({"Lesson00-11.wmf", "Lesson0-11.wmf", "Lesson-11.wmf"});
     QTest::newRow("first dot in a folder name")
         << "/home/teacher/Week1.0/A01.wmf" << +1 << QStringList{"/home/teacher/Week2.0/A01.wmf"}
-        << "/home/teacher/Week2.0/A01.wmf" << "2.0/A01.wmf" << QStringList{"/home/teacher/Week2.0/A01.wmf"};
+        << "/home/teacher/Week2.0/A01.wmf"
+        << "2.0/A01.wmf" << QStringList{"/home/teacher/Week2.0/A01.wmf"};
     QTest::newRow("dotted home folder steps the file name")
-        << "/home/zhang.san/A01.wmf" << +1 << QStringList{"/home/zhang.san/A02.wmf"}
-        << "/home/zhang.san/A02.wmf" << "02.wmf"
-        << QStringList{"/home/zhang.san/A02.wmf", "/home/zhang.san/A02.wmf"};
+        << "/home/zhang.san/A01.wmf" << +1 << QStringList{"/home/zhang.san/A02.wmf"} << "/home/zhang.san/A02.wmf"
+        << "02.wmf" << QStringList{"/home/zhang.san/A02.wmf", "/home/zhang.san/A02.wmf"};
     QTest::newRow("hidden folder, previous")
         << "/home/t/.local/share/A10.wmf" << -1 << QStringList{"/home/t/.local/share/A9.wmf"}
-        << "/home/t/.local/share/A9.wmf" << "9.wmf"
-        << QStringList{"/home/t/.local/share/A09.wmf", "/home/t/.local/share/A9.wmf"};
+        << "/home/t/.local/share/A9.wmf"
+        << "9.wmf" << QStringList{"/home/t/.local/share/A09.wmf", "/home/t/.local/share/A9.wmf"};
     QTest::newRow("two dotted folders, dotted file name")
         << "/srv/a.b/c.d/Slide7.old.wmf" << +1 << QStringList{"/srv/a.b/c.d/Slide8.old.wmf"}
-        << "/srv/a.b/c.d/Slide8.old.wmf" << "8.old.wmf" << QStringList{"/srv/a.b/c.d/Slide8.old.wmf"};
-    QTest::newRow("relative from the dot folder") << "./A1.wmf" << +1 << QStringList{"./A2.wmf"}
-                                                  << "./A2.wmf" << "2.wmf" << QStringList{"./A2.wmf"};
-    QTest::newRow("relative A1") << "A1.wmf" << +1 << QStringList{"A2.wmf"} << "A2.wmf" << "2.wmf"
-                                 << QStringList{"A2.wmf"};
-    QTest::newRow("relative 12 with empty C3") << "12.wmf" << +1 << QStringList{"13.wmf"} << "13.wmf" << "13.wmf"
-                                               << QStringList{"013.wmf", "13.wmf"};
+        << "/srv/a.b/c.d/Slide8.old.wmf"
+        << "8.old.wmf" << QStringList{"/srv/a.b/c.d/Slide8.old.wmf"};
+    QTest::newRow("relative from the dot folder") << "./A1.wmf" << +1 << QStringList{"./A2.wmf"} << "./A2.wmf"
+                                                  << "2.wmf" << QStringList{"./A2.wmf"};
+    QTest::newRow("relative A1") << "A1.wmf" << +1 << QStringList{"A2.wmf"} << "A2.wmf"
+                                 << "2.wmf" << QStringList{"A2.wmf"};
+    QTest::newRow("relative 12 with empty C3") << "12.wmf" << +1 << QStringList{"13.wmf"} << "13.wmf"
+                                               << "13.wmf" << QStringList{"013.wmf", "13.wmf"};
     QTest::newRow("Chinese folder") << "/home/老师/第一课/A01.wmf" << +1 << QStringList{"/home/老师/第一课/A02.wmf"}
-                                    << "/home/老师/第一课/A02.wmf" << "02.wmf"
+                                    << "/home/老师/第一课/A02.wmf"
+                                    << "02.wmf"
                                     << QStringList{"/home/老师/第一课/A02.wmf", "/home/老师/第一课/A02.wmf"};
   }
   void stepsThroughNumberedSeries() {

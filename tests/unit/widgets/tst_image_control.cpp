@@ -179,13 +179,15 @@ class ImageControlTest : public QObject {
   void renderingOfAReplacedPictureIsDropped() {
     std::atomic<int> slowRenders = 0, renders = 0;
     Window window({200, 150});
-    window.image->SetPicture(std::make_unique<CountingPicture>(&slowRenders, QPainter::CompositionMode_SourceOver, kSlow));
+    window.image->SetPicture(
+        std::make_unique<CountingPicture>(&slowRenders, QPainter::CompositionMode_SourceOver, kSlow));
     QVERIFY(QTest::qWaitForWindowExposed(&window.top));
     window.Shown();
     window.top.resize(300, 150);
     window.Shown();
     QTRY_COMPARE(slowRenders.load(), 2);  // the worker has begun rendering at the new size
-    window.image->SetPicture(std::make_unique<CountingPicture>(&renders, QPainter::CompositionMode_SourceOver, 0, kBlue));
+    window.image->SetPicture(
+        std::make_unique<CountingPicture>(&renders, QPainter::CompositionMode_SourceOver, 0, kBlue));
     QCOMPARE(window.Shown().pixel(20, 75), kBlue);
     QTest::qWait(3 * kSlow);  // the worker's rendering arrives meanwhile
     QCOMPARE(window.Shown().pixel(20, 75), kBlue);

@@ -24,6 +24,7 @@ constexpr TColor kPen = 0x0033CCF0;  // red F0, green CC, blue 33
 class Ground : public QWidget {
  public:
   using QWidget::QWidget;
+
  protected:
   void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(kGround)); }
 };
@@ -95,11 +96,9 @@ void TestShapeOverlay::figureBox_data() {
   QTest::addColumn<int>("type");
   QTest::addColumn<FigureBox>("expected");
   QTest::newRow("rectangle pen 3") << 100 << 40 << 3 << int(stRectangle) << FigureBox{1, 1, 98, 38, 0};
-  QTest::newRow("circle centred in the smaller side")
-      << 100 << 40 << 3 << int(stCircle) << FigureBox{31, 1, 38, 38, 0};
+  QTest::newRow("circle centred in the smaller side") << 100 << 40 << 3 << int(stCircle) << FigureBox{31, 1, 38, 38, 0};
   QTest::newRow("tall circle") << 20 << 61 << 1 << int(stCircle) << FigureBox{0, 20, 20, 20, 0};
-  QTest::newRow("round rect 40x20 box corners 5")
-      << 42 << 22 << 3 << int(stRoundRect) << FigureBox{1, 1, 40, 20, 5};
+  QTest::newRow("round rect 40x20 box corners 5") << 42 << 22 << 3 << int(stRoundRect) << FigureBox{1, 1, 40, 20, 5};
   QTest::newRow("even pen") << 50 << 30 << 4 << int(stEllipse) << FigureBox{2, 2, 47, 27, 0};
   QTest::newRow("pen 0 keeps the size") << 50 << 30 << 0 << int(stRectangle) << FigureBox{0, 0, 50, 30, 0};
   QTest::newRow("line bar is one pixel high") << 60 << 5 << 5 << int(stRectangle) << FigureBox{2, 2, 56, 1, 0};
@@ -119,6 +118,7 @@ void TestShapeOverlay::figureBox() {
 void TestShapeOverlay::penModeCombinesWithPictureBelow_data() {
   QTest::addColumn<int>("mode");
   QTest::addColumn<int>("rop2");
+  // clang-format off
   const std::pair<const char*, std::pair<TPenMode, int>> rows[] = {
       {"pmBlack", {pmBlack, 1}},        {"pmWhite", {pmWhite, 16}},
       {"pmNop", {pmNop, 11}},           {"pmNot", {pmNot, 6}},
@@ -129,6 +129,7 @@ void TestShapeOverlay::penModeCombinesWithPictureBelow_data() {
       {"pmMask", {pmMask, 9}},          {"pmNotMask", {pmNotMask, 8}},
       {"pmXor", {pmXor, 7}},            {"pmNotXor", {pmNotXor, 10}},
   };
+  // clang-format on
   for (const auto& [name, row] : rows) QTest::newRow(name) << int(row.first) << row.second;
 }
 
@@ -141,9 +142,9 @@ void TestShapeOverlay::penModeCombinesWithPictureBelow() {
   scene.Place(20, 20, 80, 50);
   const QImage image = scene.panel.grab().toImage();
   const auto rgb = [&](int x, int y) { return image.pixel(x, y) | 0xFF000000u; };
-  QCOMPARE(rgb(21, 45), Rop2(rop2, Rgb(kPen), kGround));        // outline
+  QCOMPARE(rgb(21, 45), Rop2(rop2, Rgb(kPen), kGround));            // outline
   QCOMPARE(rgb(60, 45), Rop2(rop2, qRgb(255, 255, 255), kGround));  // white fill
-  QCOMPARE(rgb(10, 45), kGround);                                // beside the overlay
+  QCOMPARE(rgb(10, 45), kGround);                                   // beside the overlay
 }
 
 void TestShapeOverlay::fillIsWhiteHatchWithTransparentGaps_data() {
@@ -172,8 +173,9 @@ void TestShapeOverlay::fillIsWhiteHatchWithTransparentGaps() {
   for (int y = 33; y < 49; ++y) {
     for (int x = 40; x < 56; ++x) {
       const bool set = (std::uint8_t(pattern[y & 7]) >> (7 - (x & 7))) & 1;
-          if ((image.pixel(x, y) | 0xFF000000u) != (set ? hatch : kGround))
-        QFAIL(qPrintable(QStringLiteral("pixel %1,%2 %3").arg(x).arg(y).arg(set ? "should be hatch" : "should be a gap")));
+      if ((image.pixel(x, y) | 0xFF000000u) != (set ? hatch : kGround))
+        QFAIL(qPrintable(
+            QStringLiteral("pixel %1,%2 %3").arg(x).arg(y).arg(set ? "should be hatch" : "should be a gap")));
     }
   }
 }
@@ -197,17 +199,17 @@ void TestShapeOverlay::outlineIsPenWideInsideTheBounds_data() {
   constexpr int L = 30, T = 20;
   const QPoint right(1, 0), left(-1, 0), down(0, 1), up(0, -1);
   for (int p : {1, 2, 3, 4, 20}) {
-    const Probes box{{{L, T + 40}, right, p}, {{L + 99, T + 40}, left, p},
-                     {{L + 50, T}, down, p}, {{L + 50, T + 79}, up, p}};
-    const auto row = [&](const char* figure) -> QTestData& {
-      return QTest::addRow("%s pen %d", figure, p) << p;
-    };
+    const Probes box{
+        {{L, T + 40}, right, p}, {{L + 99, T + 40}, left, p}, {{L + 50, T}, down, p}, {{L + 50, T + 79}, up, p}};
+    const auto row = [&](const char* figure) -> QTestData& { return QTest::addRow("%s pen %d", figure, p) << p; };
     row("rectangle") << int(stRectangle) << QSize(100, 80) << box;
     row("round rectangle") << int(stRoundRect) << QSize(100, 80) << box;
     row("ellipse") << int(stEllipse) << QSize(100, 80) << box;
     row("circle") << int(stCircle) << QSize(100, 80)
-                  << Probes{{{L + 10, T + 40}, right, p}, {{L + 89, T + 40}, left, p},
-                            {{L + 50, T}, down, p}, {{L + 50, T + 79}, up, p}};
+                  << Probes{{{L + 10, T + 40}, right, p},
+                            {{L + 89, T + 40}, left, p},
+                            {{L + 50, T}, down, p},
+                            {{L + 50, T + 79}, up, p}};
     // A line is a bar the pen's width thick whose top-left corner is the press point.
     row("horizontal bar") << int(stRectangle) << QSize(100, p)
                           << Probes{{{L, T}, right, 100}, {{L + 50, T}, down, p}, {{L, T}, down, p}};
@@ -232,7 +234,8 @@ void TestShapeOverlay::outlineIsPenWideInsideTheBounds() {
     QVERIFY2(!inked(probe.start - probe.step), qPrintable(where + ": ink before the edge"));
     int run = 0;
     for (QPoint at = probe.start; inked(at); at += probe.step) ++run;
-    QVERIFY2(run == probe.run, qPrintable(where + QStringLiteral(": %1 px of ink, expected %2").arg(run).arg(probe.run)));
+    QVERIFY2(run == probe.run,
+             qPrintable(where + QStringLiteral(": %1 px of ink, expected %2").arg(run).arg(probe.run)));
   }
 }
 
@@ -307,8 +310,7 @@ void TestShapeOverlay::boundsAreStoredAsSet() {
   shape.SetTop(15);
   shape.SetWidth(-30);
   shape.SetHeight(0);
-  QCOMPARE(QList<int>({shape.Left(), shape.Top(), shape.Width(), shape.Height()}),
-           QList<int>({-7, 15, -30, 0}));
+  QCOMPARE(QList<int>({shape.Left(), shape.Top(), shape.Width(), shape.Height()}), QList<int>({-7, 15, -30, 0}));
 }
 
 QTEST_MAIN(TestShapeOverlay)
