@@ -1,6 +1,7 @@
 #include "hostile_files.h"
 
 #include "metafile_writer.h"
+#include "image_fixtures.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -9,6 +10,8 @@
 
 namespace korvel::regression {
 namespace {
+using korvel::test::Encoded;
+using korvel::test::Filled;
 
 using test::Bytes;
 using test::EmfWriter;
@@ -23,14 +26,6 @@ QImage SmallImage() {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 19, y * 36, 128));
   return image;
-}
-
-QByteArray Encoded(const QImage& image, const char* format) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return bytes;
 }
 
 // A DIB info header claiming width x height, with no pixels after it.

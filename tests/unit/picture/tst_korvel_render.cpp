@@ -2,6 +2,7 @@
 // loader, every format; a failure prints the loader's message and exits 1; a picture is
 // written as PNG at the requested width with its proportions.
 #include "metafile_writer.h"
+#include "image_fixtures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -18,20 +19,8 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray Encoded(const QImage& image, const char* format) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return bytes;
-}
-
-QImage Filled(QSize size, QColor colour) {
-  QImage image(size, QImage::Format_ARGB32);
-  image.fill(colour);
-  return image;
-}
+using korvel::test::Encoded;
+using korvel::test::Filled;
 
 // A placeable WMF of 2 x 1 inches filled with one blue rectangle.
 QByteArray BlueWmf() {
@@ -88,15 +77,16 @@ class TestKorvelRender : public QObject {
     QTest::addColumn<QPoint>("probe");
     QTest::addColumn<QColor>("colour");
     const QColor orange(240, 140, 20);
-    QTest::newRow("bmp") << Write("slide.bmp", Encoded(Filled({40, 20}, orange), "bmp")) << QSize(200, 100)
-                         << QPoint(100, 50) << orange;
-    QTest::newRow("jpg") << Write("photo.jpg", Encoded(Filled({40, 30}, orange), "jpg")) << QSize(200, 150)
-                         << QPoint(100, 75) << orange;
-    QTest::newRow("JPEG in capitals") << Write("PHOTO.JPEG", Encoded(Filled({40, 30}, orange), "jpg"))
+    QTest::newRow("bmp") << Write("slide.bmp", Encoded(Filled({40, 20}, orange, QImage::Format_ARGB32), "bmp"))
+                         << QSize(200, 100) << QPoint(100, 50) << orange;
+    QTest::newRow("jpg") << Write("photo.jpg", Encoded(Filled({40, 30}, orange, QImage::Format_ARGB32), "jpg"))
+                         << QSize(200, 150) << QPoint(100, 75) << orange;
+    QTest::newRow("JPEG in capitals") << Write("PHOTO.JPEG",
+                                               Encoded(Filled({40, 30}, orange, QImage::Format_ARGB32), "jpg"))
                                       << QSize(200, 150) << QPoint(100, 75) << orange;
     // An icon is square at the standard size and drawn at that size at the top left.
-    QTest::newRow("ico") << Write("app.ico", Encoded(Filled({32, 32}, orange), "ico")) << QSize(200, 200)
-                         << QPoint(16, 16) << orange;
+    QTest::newRow("ico") << Write("app.ico", Encoded(Filled({32, 32}, orange, QImage::Format_ARGB32), "ico"))
+                         << QSize(200, 200) << QPoint(16, 16) << orange;
     QTest::newRow("wmf") << Write("slide.wmf", BlueWmf()) << QSize(200, 100) << QPoint(100, 50) << QColor(Qt::blue);
     QTest::newRow("emf named .wmf reads by content")
         << Write("enhanced.wmf", korvel::test::EmfWriter(QRect(0, 0, 99, 49), QRect(0, 0, 2540, 1270)).bytes())
@@ -122,10 +112,11 @@ class TestKorvelRender : public QObject {
   void failsWithTheLoadersMessage_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("message");
-    const QByteArray jpeg = Encoded(Filled({8, 8}, Qt::red), "jpg");
+    const QByteArray jpeg = Encoded(Filled({8, 8}, Qt::red, QImage::Format_ARGB32), "jpg");
     const QByteArray wmf = BlueWmf();
     QTest::newRow("jpeg named .bmp") << Write("jpeg-named.bmp", jpeg) << "Bitmap image is not valid";
-    QTest::newRow("bitmap named .jpg") << Write("bitmap-named.jpg", Encoded(Filled({8, 8}, Qt::red), "bmp"))
+    QTest::newRow("bitmap named .jpg") << Write("bitmap-named.jpg",
+                                                Encoded(Filled({8, 8}, Qt::red, QImage::Format_ARGB32), "bmp"))
                                        << "JPEG error #\\d+";
     QTest::newRow("wmf named .jpeg") << Write("metafile-named.jpeg", wmf) << "JPEG error #\\d+";
     QTest::newRow("jpeg named .ico") << Write("jpeg-named.ico", jpeg) << "Icon image is not valid";
@@ -161,7 +152,7 @@ class TestKorvelRender : public QObject {
   // A name whose bytes are not UTF-8 (GBK "课件") is read by its bytes.
   void opensANameThatIsNotUtf8() {
     const QByteArray name = QFile::encodeName(dir_.path()) + "/\xbf\xce\xbc\xfe.bmp";
-    const QByteArray bmp = Encoded(Filled({4, 2}, Qt::red), "bmp");
+    const QByteArray bmp = Encoded(Filled({4, 2}, Qt::red, QImage::Format_ARGB32), "bmp");
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     QVERIFY(fd >= 0);
     // Qt lists no such name, so QTemporaryDir could not remove it.
@@ -190,8 +181,8 @@ class TestKorvelRender : public QObject {
     const Run timed = Render({wmf, dir_.filePath("options.png"), "--time-paint", "2"});
     QCOMPARE(timed.exitCode, 0);
     QVERIFY2(timed.standardOutput.contains("paint ms: "), qPrintable(timed.standardOutput));
-    const Run raster = Render(
-        {Write("options.bmp", Encoded(Filled({4, 2}, Qt::red), "bmp")), dir_.filePath("o.png"), "--time-paint", "1"});
+    const Run raster = Render({Write("options.bmp", Encoded(Filled({4, 2}, Qt::red, QImage::Format_ARGB32), "bmp")),
+                               dir_.filePath("o.png"), "--time-paint", "1"});
     QCOMPARE(raster.exitCode, 0);
     QVERIFY(raster.standardOutput.contains("paint ms: "));
   }

@@ -4,6 +4,7 @@
 #include "picture/icon_picture.h"
 #include "picture/load_picture.h"
 
+#include "image_fixtures.h"
 #include <QBuffer>
 #include <QDir>
 #include <QImageWriter>
@@ -22,12 +23,8 @@ using korvel::picture::PictureDialogFilters;
 using korvel::picture::PictureError;
 
 namespace {
-
-QImage Filled(QSize size, QColor colour, QImage::Format format = QImage::Format_RGB32) {
-  QImage image(size, format);
-  image.fill(colour);
-  return image;
-}
+using korvel::test::Encoded;
+using korvel::test::Filled;
 
 // Seeded noise, so a JPEG has a long scan to cut into.
 QImage Noise(QSize size) {
@@ -40,16 +37,6 @@ QImage Noise(QSize size) {
     }
   }
   return image;
-}
-
-QByteArray Encoded(const QImage& image, const char* format, bool progressive = false) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, format);
-  writer.setProgressiveScanWrite(progressive);
-  if (!writer.write(image)) qFatal("cannot encode a %s fixture: %s", format, qPrintable(writer.errorString()));
-  return bytes;
 }
 
 QByteArray Jpeg(const QImage& image, bool progressive = false) { return Encoded(image, "jpg", progressive); }

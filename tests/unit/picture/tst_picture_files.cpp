@@ -3,6 +3,7 @@
 // files, and pictures near the raster bounds. Each either loads or fails at once with one of the
 // loader's own messages; none blocks, and none takes memory beyond its bound.
 #include "metafile_writer.h"
+#include "image_fixtures.h"
 #include "picture/file_names.h"
 #include "picture/icon_picture.h"
 #include "picture/load_picture.h"
@@ -40,6 +41,8 @@ using korvel::picture::PictureError;
 using korvel::test::Bytes;
 
 namespace {
+using korvel::test::Encoded;
+using korvel::test::Filled;
 
 constexpr auto kPatience = std::chrono::seconds(10);  // a blocked open would wait for ever
 
@@ -60,20 +63,6 @@ QString LoadOutcome(const QString& fileName) {
   }).detach();
   if (result.wait_for(kPatience) != std::future_status::ready) return QStringLiteral("blocked");
   return result.get();
-}
-
-QByteArray Encoded(const QImage& image, const char* format) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return bytes;
-}
-
-QImage Filled(QSize size, QColor colour) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(colour);
-  return image;
 }
 
 QByteArray SmallWmf() {
