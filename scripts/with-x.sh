@@ -64,7 +64,11 @@ for _ in $(seq 20); do
       kill -0 "$xvfb" 2>/dev/null || break
       sleep 0.05
     done
-    server_up ":$number" && break
+    # The server that answers must be ours: a test that just ended may still be shutting its
+    # server down on this number, and ours then exits at once ("already active").
+    sleep 0.1
+    server_up ":$number" && kill -0 "$xvfb" 2>/dev/null && break
+    kill "$xvfb" 2>/dev/null || true
     xvfb=""
   fi
   number=$((number + 1))
