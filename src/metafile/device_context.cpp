@@ -1,5 +1,6 @@
 #include "metafile/device_context.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -110,7 +111,15 @@ QRegion DeviceContext::refined(const QRegion& fileDevice) const {
   // Scaling by a whole factor keeps the rectangles' bands in order.
   std::vector<QRect> rects;
   rects.reserve(size_t(fileDevice.rectCount()));
-  for (const QRect& r : fileDevice) rects.emplace_back(r.x() * k, r.y() * k, r.width() * k, r.height() * k);
+  // A region from a damaged file can reach far past any screen; the scaled edges are kept
+  // where every width still fits an int.
+  static constexpr qint64 kLimit = qint64(1) << 28;
+  const auto scaled = [k](qint64 v) { return int(std::clamp(v * k, -kLimit, kLimit)); };
+  for (const QRect& r : fileDevice) {
+    const int left = scaled(r.x()), top = scaled(r.y());
+    const int right = scaled(qint64(r.x()) + r.width()), bottom = scaled(qint64(r.y()) + r.height());
+    if (right > left && bottom > top) rects.emplace_back(left, top, right - left, bottom - top);
+  }
   QRegion out;
   out.setRects(rects.data(), int(rects.size()));
   return out;
