@@ -1,6 +1,7 @@
 #include "image_fixtures.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 
 namespace korvel::test {
@@ -19,6 +20,14 @@ QByteArray Encoded(const QImage& image, const char* format, bool progressive) {
   writer.setProgressiveScanWrite(progressive);
   if (!writer.write(image)) qFatal("cannot encode a %s fixture: %s", format, qPrintable(writer.errorString()));
   return bytes;
+}
+
+QString WriteFixture(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+  const QString path = dir.filePath(name);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    qFatal("cannot write %s", qPrintable(path));
+  return path;
 }
 
 }  // namespace korvel::test

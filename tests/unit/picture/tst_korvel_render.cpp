@@ -47,13 +47,7 @@ class TestKorvelRender : public QObject {
  private:
   QTemporaryDir dir_;
 
-  QString Write(const QString& name, const QByteArray& bytes) {
-    const QString path = dir_.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-      qFatal("cannot write %s", qPrintable(path));
-    return path;
-  }
+  QString Write(const QString& name, const QByteArray& bytes) { return korvel::test::WriteFixture(dir_, name, bytes); }
 
   Run Render(const QStringList& arguments) {
     QProcess process;

@@ -133,13 +133,7 @@ class TestLoadPicture : public QObject {
  private:
   QTemporaryDir dir_;
 
-  QString Write(const QString& name, const QByteArray& bytes) {
-    const QString path = dir_.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-      qFatal("cannot write %s", qPrintable(path));
-    return path;
-  }
+  QString Write(const QString& name, const QByteArray& bytes) { return korvel::test::WriteFixture(dir_, name, bytes); }
 
   // A metafile's size is its frame at the screen's resolution (to a pixel).
   void CheckMetafileSize(const QString& path, QSizeF inches) {

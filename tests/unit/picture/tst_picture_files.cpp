@@ -130,13 +130,7 @@ class TestPictureFiles : public QObject {
  private:
   QTemporaryDir dir_;
 
-  QString Write(const QString& name, const QByteArray& bytes) {
-    const QString path = dir_.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-      qFatal("cannot write %s", qPrintable(path));
-    return path;
-  }
+  QString Write(const QString& name, const QByteArray& bytes) { return korvel::test::WriteFixture(dir_, name, bytes); }
 
   // A file of size bytes that takes no disk space: header, then a hole.
   QString WriteSparse(const QString& name, const QByteArray& header, qint64 size) {
