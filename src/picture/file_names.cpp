@@ -1,9 +1,27 @@
 #include "picture/file_names.h"
 
+#include <QStringDecoder>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
 namespace korvel::picture {
 namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;  // byte b (0x80..0xFF) is kept as U+DC00 + b
+
+// Whether name[i] stands for a byte that was not UTF-8: an escape character that is not the
+// second half of a surrogate pair.
+bool IsEscapeAt(const QString& name, qsizetype i) {
+  const char16_t unit = name[i].unicode();
+  return unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF && !(i > 0 && name[i - 1].isHighSurrogate());
+}
+
+bool HasEscapes(const QString& name) {
+  for (qsizetype i = 0; i < name.size(); ++i)
+    if (IsEscapeAt(name, i)) return true;
+  return false;
+}
 
 // The length of the well-formed UTF-8 sequence at bytes[i] and its code point; 0 if none.
 int WellFormedSequence(QByteArrayView bytes, qsizetype i, char32_t* codePoint) {
@@ -63,12 +81,9 @@ QByteArray EncodeFileName(const QString& name) {
     if (end > runStart) bytes += QStringView(name).mid(runStart, end - runStart).toUtf8();
   };
   for (qsizetype i = 0; i < name.size(); ++i) {
-    const char16_t unit = name[i].unicode();
-    const bool escape =
-        unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF && !(i > 0 && name[i - 1].isHighSurrogate());
-    if (!escape) continue;
+    if (!IsEscapeAt(name, i)) continue;
     flushRun(i);
-    bytes.append(char(unit - kEscapeBase));
+    bytes.append(char(name[i].unicode() - kEscapeBase));
     runStart = i + 1;
   }
   flushRun(name.size());
@@ -79,6 +94,38 @@ QStringList DecodedArguments(int argc, const char* const* argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments.append(DecodeFileName(QByteArrayView(argv[i])));
   return arguments;
+}
+
+QString ReadableFileName(const QString& name) {
+  if (!HasEscapes(name)) return name;
+  QStringDecoder gb18030("GB18030");
+  if (gb18030.isValid()) {
+    QString text = gb18030.decode(EncodeFileName(name));
+    if (!gb18030.hasError()) return text;
+  }
+  QString shown = name;
+  for (qsizetype i = 0; i < shown.size(); ++i)
+    if (IsEscapeAt(name, i)) shown[i] = QChar::ReplacementCharacter;
+  return shown;
+}
+
+QStringList NonUtf8FileNamesIn(const QString& folder) {
+  QStringList names;
+  const QByteArray folderBytes = EncodeFileName(folder);
+  if (folderBytes.isEmpty() || folderBytes.contains('\0')) return names;
+  DIR* dir = ::opendir(folderBytes.constData());
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QString name = DecodeFileName(QByteArrayView(entry->d_name));
+    if (!HasEscapes(name)) continue;
+    // stat, not the entry's type: a link to a picture counts as the picture.
+    struct stat status {};
+    const QByteArray path = folderBytes + '/' + entry->d_name;
+    if (::stat(path.constData(), &status) == 0 && S_ISREG(status.st_mode)) names.append(name);
+  }
+  ::closedir(dir);
+  names.sort();
+  return names;
 }
 
 }  // namespace korvel::picture

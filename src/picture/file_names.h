@@ -20,4 +20,15 @@ QByteArray EncodeFileName(const QString& name);
 // The program's arguments after its name, each decoded as a file name.
 QStringList DecodedArguments(int argc, const char* const* argv);
 
+// A name as a person should read it: unchanged when it is UTF-8; otherwise the bytes read as
+// GB18030 (the code page of the Chinese systems such names come from) when they form valid
+// GB18030 text, else with U+FFFD for each byte that is not UTF-8. For showing only: open
+// files by the name itself.
+QString ReadableFileName(const QString& name);
+
+// The names (decoded as above, escapes kept) of the files in a folder whose names are not
+// UTF-8 — the files Qt's own folder listings leave out. Sorted; empty if the folder cannot
+// be read.
+QStringList NonUtf8FileNamesIn(const QString& folder);
+
 }  // namespace korvel::picture

@@ -1,7 +1,10 @@
 #include "widgets/picture_dialog.h"
 
 #include "picture/load_picture.h"
+#include "picture/picture_file.h"
+#include "widgets/non_utf8_files_model.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -10,10 +13,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSettings>
+#include <QTreeView>
 
 namespace korvel::widgets {
 
@@ -61,8 +67,12 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget* parent) : QFileDialog((KeepNoDia
   preview_->setAlignment(Qt::AlignCenter);
   preview_->setFrameShape(QFrame::StyledPanel);
   if (auto* grid = qobject_cast<QGridLayout*>(layout())) grid->addWidget(preview_, 1, grid->columnCount(), 1, 1);
+  nonUtf8Files_ = new NonUtf8FilesModel(this);
+  setProxyModel(nonUtf8Files_);
+  WatchFileViews();
+  connect(this, &QFileDialog::directoryEntered, this, &TOpenPictureDialog::ListNonUtf8Files);
   connect(this, &QFileDialog::currentChanged, this, &TOpenPictureDialog::ShowPreview);
-  if (auto* nameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+  if (auto* nameEdit = NameEdit()) {
     connect(nameEdit, &QLineEdit::textEdited, this, &TOpenPictureDialog::PreviewTypedName);
     // After Qt's own check of the typed text: a name of an existing file may always be opened.
     connect(nameEdit, &QLineEdit::textChanged, this, [this] {
@@ -81,6 +91,51 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget* parent) : QFileDialog((KeepNoDia
 void TOpenPictureDialog::ApplyFilterPatterns(const QString& filterEntry) {
   if (auto* model = findChild<QFileSystemModel*>())
     model->setNameFilters(korvel::picture::DialogFilterPatterns(filterEntry));
+  ListNonUtf8Files();
+}
+
+void TOpenPictureDialog::ListNonUtf8Files() {
+  nonUtf8Files_->ShowFolder(directory().absolutePath(), korvel::picture::DialogFilterPatterns(selectedNameFilter()));
+}
+
+QLineEdit* TOpenPictureDialog::NameEdit() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+// A file Qt cannot list is chosen in the file views as any other: a click names it and
+// shows its preview, a double click or Return opens it.
+void TOpenPictureDialog::WatchFileViews() {
+  const QList<QAbstractItemView*> views{findChild<QListView*>(QStringLiteral("listView")),
+                                        findChild<QTreeView*>(QStringLiteral("treeView"))};
+  for (QAbstractItemView* view : views) {
+    if (!view || !view->selectionModel()) continue;
+    view->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+      const QString path = nonUtf8Files_->AddedFilePath(current);
+      if (path.isEmpty()) return;
+      if (QLineEdit* nameEdit = NameEdit()) nameEdit->setText(current.data(QFileSystemModel::FileNameRole).toString());
+      ShowPreview(path);
+    });
+  }
+}
+
+// Qt enters a folder on a double click or Return in its file views, and would take a file
+// it cannot list for the top of the file system: such a file is opened instead.
+bool TOpenPictureDialog::eventFilter(QObject* watched, QEvent* event) {
+  auto* view = qobject_cast<QAbstractItemView*>(watched);
+  if (!view && watched->parent()) view = qobject_cast<QAbstractItemView*>(watched->parent());
+  QModelIndex index;
+  if (view && event->type() == QEvent::MouseButtonDblClick && watched == view->viewport()) {
+    index = view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+  } else if (view && event->type() == QEvent::KeyPress && watched == view) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) index = view->currentIndex();
+  }
+  if (!nonUtf8Files_->AddedFilePath(index).isEmpty()) {
+    if (QLineEdit* nameEdit = NameEdit()) nameEdit->setText(index.data(QFileSystemModel::FileNameRole).toString());
+    accept();
+    return true;
+  }
+  return QFileDialog::eventFilter(watched, event);
 }
 
 // Every opening starts from the first entry of the file-type list, whatever was chosen
@@ -94,12 +149,21 @@ void TOpenPictureDialog::showEvent(QShowEvent* event) {
   ApplyFilterPatterns(selectedNameFilter());
 }
 
+// Return on a typed name leaves the completion list of the name field open, and an open
+// popup keeps the keyboard: the viewer would ignore its keys until clicked. Popups open now
+// are this dialog's; they close with it.
+void TOpenPictureDialog::done(int result) {
+  while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  QFileDialog::done(result);
+}
+
 // The typed text as the full path of an existing file, bare names taken in the folder shown;
 // empty when it names none.
 QString TOpenPictureDialog::TypedExistingFile() const {
-  const auto* nameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  const QLineEdit* nameEdit = NameEdit();
   const QString text = nameEdit ? nameEdit->text() : QString();
   if (text.isEmpty()) return {};
+  if (const QString path = nonUtf8Files_->AddedFilePathNamed(text); !path.isEmpty()) return path;
   const QString path = QDir::isAbsolutePath(text) ? text : directory().absoluteFilePath(text);
   return QFileInfo(path).isFile() ? QDir::cleanPath(path) : QString();
 }
@@ -129,7 +193,7 @@ QString TOpenPictureDialog::FileName() const {
 
 void TOpenPictureDialog::ShowPreview(const QString& path) {
   preview_->clear();
-  if (!QFileInfo(path).isFile()) return;
+  if (!korvel::picture::IsExistingFile(path)) return;
   try {
     // A photo is decoded only as large as the pane shows it (an eighth of a big one).
     const auto picture = korvel::picture::LoadPictureFile(path, QSize(kPreviewSide, kPreviewSide));

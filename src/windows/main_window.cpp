@@ -2,6 +2,7 @@
 
 #include "windows/help_window.h"
 #include "picture/deferred_picture.h"
+#include "picture/file_names.h"
 #include "picture/picture.h"
 #include "picture/picture_file.h"
 #include "rules/command_line.h"
@@ -237,7 +238,7 @@ void TForm1::FormShow() {
   }
   Image1->SetAlign(TAlign::alClient);
   FormCreate();
-  setWindowTitle(rules::kTitlePrefix + state_.CurrentPicturePath);
+  ShowTitle(state_.CurrentPicturePath);
 }
 
 void TForm1::FormDestroy() { ShapeList.clear(); }
@@ -320,6 +321,11 @@ void TForm1::LoadPicture(const QString& fileName) {
       readAhead_.TakeOrLoad(fileName, QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio))));
 }
 
+// A name written by an older system in its own code page is shown as it reads there.
+void TForm1::ShowTitle(const QString& pictureName) {
+  setWindowTitle(rules::kTitlePrefix + korvel::picture::ReadableFileName(pictureName));
+}
+
 korvel::widgets::TOpenPictureDialog* TForm1::PictureDialog() {
   if (!OpenPictureDialog1) {
     OpenPictureDialog1 = new korvel::widgets::TOpenPictureDialog(this);
@@ -341,7 +347,7 @@ void TForm1::N1Click() {
     return;
   }
   ClearAnnotations();
-  setWindowTitle(rules::kTitlePrefix + rules::FileNamePart(fileName));
+  ShowTitle(rules::FileNamePart(fileName));
   state_.CurrentPicturePath = fileName;
   AdoptPictureGeometry();
 }
@@ -358,7 +364,7 @@ void TForm1::StepPicture(int direction) {
   try {
     LoadPicture(state_.CurrentPicturePath);
     ClearAnnotations();
-    setWindowTitle(rules::kTitlePrefix + step.designation);
+    ShowTitle(step.designation);
     AdoptPictureGeometry();
   } catch (const korvel::picture::PictureError&) {
     state_.CurrentPicturePath = oldPath;  // stepping is silent; the old picture stays

@@ -93,6 +93,7 @@ class TForm1 : public QWidget {
   void StepPicture(int direction);
   // Loads a file into Image1; throws korvel::picture::PictureError and then keeps the old picture.
   void LoadPicture(const QString& fileName);
+  void ShowTitle(const QString& pictureName);
   // The command line's picture, already being read; the first load of that file takes it.
   void SetPictureReadAhead(korvel::picture::PictureLoadAhead readAhead) { readAhead_ = std::move(readAhead); }
   // The arguments after the program's name, names that are not UTF-8 kept byte for byte

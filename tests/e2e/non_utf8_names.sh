@@ -18,9 +18,11 @@ expect_shown() {
 
 start_korvel pic "$WORK/usb/${gbk}01.bmp"
 expect_shown 290x145 FF0000 "at start-up"
-[ "$(window_title "$WID")" != "Korvel" ] || fail "the title was not set: the picture did not open"
+# The title shows the name as the system that wrote it reads it.
+expect_eq "$(window_title "$WID")" "Korvel  $WORK/usb/课件01.bmp" "title of the GBK-named picture"
 press_keys "$WID" Right
 expect_shown 290x218 0000FF "after Right"
+expect_eq "$(window_title "$WID")" "Korvel  02.bmp" "title after stepping (the number and extension)"
 press_keys "$WID" Left
 expect_shown 290x145 FF0000 "after Left"
 # The files are still there under their own names.

@@ -90,3 +90,14 @@ start_korvel
 open_in_dialog "$WORK/pics/wide.bmp"
 wait_for_value 5 "title after typing the full path of a file in the folder shown" \
   "Korvel  wide.bmp" window_title "$WID"
+kill "$KORVEL_PID"
+
+# Once the dialog has opened a picture of a series, the viewer has the keys at once: the
+# presenter presses Right without clicking the picture first.
+make_bmp 300 300 0000FF "$WORK/my lessons/A02.bmp"  # square: client 290x290
+start_korvel
+open_in_dialog "$WORK/my lessons/A01.bmp"
+wait_for_value 5 "title after opening A01.bmp in the dialog" "Korvel  A01.bmp" window_title "$WID"
+sleep 0.3
+xdotool key Right
+wait_for_value 5 "client size after Right, with no click since the dialog closed" 290x290 client_size "$WID"

@@ -1,9 +1,11 @@
 // The picture dialog: its file-type list as the user reads it, the files each entry shows,
 // typed names (bare or full) and the preview, Qt's texts in Chinese, and no settings kept.
 #include "platform/qt_translation.h"
+#include "picture/file_names.h"
 #include "widgets/picture_dialog.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -11,9 +13,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -117,6 +124,58 @@ class PictureDialogTest : public QObject {
     for (int press = 0; press < 2 && dialog.isVisible(); ++press) QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(QFileInfo(dialog.FileName()), QFileInfo(folder_.filePath("other.bmp")));
+  }
+
+  // A file from an old USB stick named in GBK: Qt's own listing leaves it out. It is listed
+  // under the name a Chinese system shows, a click names it and shows its preview, a double
+  // click opens it by its own bytes, and a file type that excludes it hides it.
+  void fileNamedInGbkIsListedAndOpens() {
+    const QByteArray gbkName =
+        "\xbf\xce\xbc\xfe"
+        "01.bmp";  // 课件01.bmp
+    const QByteArray bytes = QFile::encodeName(folder_.path()) + '/' + gbkName;
+    // Qt cannot create such a name: the file is written by its bytes.
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "BMP"));
+    const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, bmp.constData(), size_t(bmp.size())), ssize_t(bmp.size()));
+    ::close(fd);
+    const auto removeFile = qScopeGuard([&] { ::unlink(bytes.constData()); });
+
+    korvel::widgets::TOpenPictureDialog dialog;
+    dialog.setDirectory(folder_.path());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    QVERIFY(view);
+    const auto rowNamed = [&](const QString& name) {
+      for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+        if (view->model()->index(row, 0, view->rootIndex()).data().toString() == name)
+          return view->model()->index(row, 0, view->rootIndex());
+      return QModelIndex();
+    };
+    QTRY_VERIFY(rowNamed(QStringLiteral("base.bmp")).isValid());  // Qt's listing has arrived
+    const QModelIndex gbk = rowNamed(QStringLiteral(u"课件01.bmp"));
+    QVERIFY2(gbk.isValid(), "the GBK-named file is not listed");
+
+    const QPoint at = view->visualRect(gbk).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(NameEdit(dialog)->text(), QStringLiteral(u"课件01.bmp"));
+    QTRY_COMPARE(PreviewImage(dialog).pixel(20, 15), QColor(Qt::green).rgb());
+    QVERIFY(OpenButton(dialog)->isEnabled());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(korvel::picture::EncodeFileName(dialog.FileName()), bytes);
+
+    dialog.show();
+    dialog.selectNameFilter(QStringLiteral("Icons (*.ico)"));
+    emit dialog.filterSelected(dialog.selectedNameFilter());
+    QVERIFY(!rowNamed(QStringLiteral(u"课件01.bmp")).isValid());
+    dialog.reject();
   }
 
   void opensWithTheFirstEntryAfterCancel() {

@@ -255,8 +255,28 @@ class TestPictureFiles : public QObject {
     QVERIFY(!name.contains(QChar::ReplacementCharacter));
   }
 
-  // A GBK-named file opens from its decoded name, is found when stepping, and comes in
-  // unchanged from the command line.
+  // Shown to a person, such a name reads as the Chinese system that wrote it reads it.
+  void readableFileNames_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ASCII") << QByteArray("A01.wmf") << "A01.wmf";
+    QTest::newRow("UTF-8 课件") << QByteArray("\xe8\xaf\xbe\xe4\xbb\xb6.jpg") << u8"课件.jpg";
+    QTest::newRow("GBK 课件") << QByteArray(
+                                     "\xbf\xce\xbc\xfe"
+                                     "01.bmp")
+                              << u8"课件01.bmp";
+    QTest::newRow("GBK with an ASCII trail byte 丂") << QByteArray("\x81\x40.bmp") << u8"丂.bmp";
+    QTest::newRow("not GB18030 either") << QByteArray("caf\xe9.wmf") << u8"caf\ufffd.wmf";
+    QTest::newRow("lone continuation bytes") << QByteArray("\x80\xbf.jpg") << u8"\ufffd\ufffd.jpg";
+  }
+  void readableFileNames() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QCOMPARE(korvel::picture::ReadableFileName(DecodeFileName(bytes)), shown);
+  }
+
+  // A GBK-named file opens from its decoded name, is found when stepping, comes in
+  // unchanged from the command line, and is listed among the files Qt leaves out.
   void nameThatIsNotUtf8Opens() {
     const QByteArray bytes = QFile::encodeName(dir_.path()) +
                              "/\xbf\xce\xbc\xfe"
@@ -278,6 +298,11 @@ class TestPictureFiles : public QObject {
     QVERIFY(!korvel::picture::IsExistingFile(DecodeFileName(QFile::encodeName(dir_.path()) + "/\xbf\xce\xbc\xfe"
                                                                                              "03.bmp")));
     QVERIFY(!korvel::picture::IsExistingFile(dir_.path()));  // a folder is not a picture file
+    const QByteArray folder = QFile::encodeName(dir_.path()) + "/\xbf\xce\xbc\xfe";
+    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+    const auto removeFolder = qScopeGuard([&] { ::rmdir(folder.constData()); });
+    QCOMPARE(korvel::picture::NonUtf8FileNamesIn(dir_.path()), QStringList{DecodeFileName("\xbf\xce\xbc\xfe"
+                                                                                          "02.bmp")});
     // The name Qt would make of the same bytes opens nothing: its bytes are lost.
     QCOMPARE(LoadOutcome(QString::fromLocal8Bit(bytes)), "Cannot open file " + QString::fromLocal8Bit(bytes));
   }
