@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace korvel::metafile {
 
@@ -22,6 +23,19 @@ inline constexpr std::size_t kMaxDisplayListBytes = std::size_t(640) << 20;
 // ask for gigabytes at once. Four million points (64 MB as points) is far beyond any drawn
 // figure and well within the display list's bound.
 inline constexpr std::size_t kMaxFigurePoints = std::size_t(1) << 22;
+
+// --- Painting --------------------------------------------------------------------------------
+
+// Output pixels one rendering's figures may touch, counted as the length of their lines times
+// the pen's width plus the visible area their fills cover, before each figure is drawn; the
+// rendering stops at the first figure past it. Antialiased lines cost 10-25 ns per such pixel
+// on a busy 2-core machine, so this bounds a rendering to seconds, where a 51 MB file of long
+// random lines painted for 105 s on a full-HD screen and a file at the display list's bound
+// would paint for hours. Real pictures stay below it: a 66,000-record CAD drawing costs
+// 8·10⁷ at full HD and the densest public file 4·10⁸, so a drawing of most of a million
+// records still renders whole at full HD, and every drawing within the display list's bound
+// at the window's usual size. Renderings run off the interface thread and can be cancelled.
+inline constexpr double kMaxPaintedPixels = double(std::int64_t(1) << 30);
 
 // --- Embedded bitmaps -----------------------------------------------------------------------
 

@@ -125,6 +125,32 @@ QRectF VisiblePart(const QPainter& painter, const QTransform& frameToTarget) {
   return toFrame.mapRect(painter.clipBoundingRect()).adjusted(-margin, -margin, margin, margin);
 }
 
+// Roughly how many output pixels drawing a figure touches: the length of its lines times the
+// pen's width, and the part of the visible area its fill may cover. The figure's points are
+// scaled to output pixels by pointScale, its device-space bounds by deviceScale.
+double FigureCost(const DrawOps& ops, const DrawOps::Entry& entry, double pointScale, double deviceScale,
+                  const QPen& pen, bool fills, double visibleArea) {
+  double cost = 0;
+  if (pen.style() != Qt::NoPen) {
+    double length = 0;
+    const auto addLength = [&length](QPointF a, QPointF b) { length += std::hypot(b.x() - a.x(), b.y() - a.y()); };
+    if (entry.kind == DrawOps::Kind::Path) {
+      const QPainterPath& path = ops.path(entry);
+      for (int i = 1; i < path.elementCount(); ++i)
+        if (!path.elementAt(i).isMoveTo()) addLength(path.elementAt(i - 1), path.elementAt(i));
+    } else {
+      thread_local std::vector<QPointF> scratch;
+      const QPointF* p = ops.points(entry, scratch);
+      for (std::uint32_t i = 1; i < entry.count; ++i) addLength(p[i - 1], p[i]);
+    }
+    cost += length * pointScale * std::max(1.0, pen.isCosmetic() ? 1.0 : pen.widthF() * pointScale);
+  }
+  if (fills && entry.left < entry.right)
+    cost += std::min(visibleArea,
+                     double(entry.right - entry.left) * double(entry.bottom - entry.top) * deviceScale * deviceScale);
+  return cost;
+}
+
 // Painter state that consecutive operations share is set only when it changes.
 struct FigureState {
   std::uint32_t style = UINT32_MAX;
@@ -137,7 +163,8 @@ struct FigureState {
 };
 }  // namespace
 
-void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& target, const std::atomic<bool>* stop) {
+void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& target, const std::atomic<bool>* stop,
+                      double maxPaintedPixels) {
   if (list.frame.width() <= 0 || list.frame.height() <= 0 || target.isEmpty()) return;
   painter.save();
   painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
@@ -153,6 +180,11 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
     path.addRect(target);
     return path;
   }();
+  const double visibleArea = [&] {
+    const QRectF shown = outer.mapRect(target);
+    return shown.width() * shown.height();
+  }();
+  double painted = 0;
   const DrawOps& ops = list.ops;
   std::uint32_t currentClip = 0;
   FigureState figure;
@@ -199,6 +231,10 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
           figure.pen = AtLeastOnePixel(style.pen, figure.toTarget);
           figure.brush = PatternInOutputPixels(style.brush, figure.toTarget);
         }
+        painted +=
+            FigureCost(ops, entry, ScaleOf(figure.toTarget), ScaleOf(base), figure.pen,
+                       entry.kind != DrawOps::Kind::Polyline && figure.brush.style() != Qt::NoBrush, visibleArea);
+        if (painted > maxPaintedPixels) break;  // out of the switch, then out of the loop below
         if (style.hatchBackground.isValid() && style.brush.style() != Qt::NoBrush) {
           painter.setPen(Qt::NoPen);
           painter.setBrush(style.hatchBackground);
@@ -225,6 +261,7 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
         figure = FigureState{};
         break;
     }
+    if (painted > maxPaintedPixels) break;
   }
   batch.Flush(painter);
   painter.restore();

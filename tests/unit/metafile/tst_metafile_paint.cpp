@@ -210,6 +210,39 @@ class MetafilePaint : public QObject {
     QVERIFY(DarkPixels(image, QRect(20, 20, 100, 60)) > 200);  // top-left aligned text below and right of (10,10)
     QCOMPARE(DarkPixels(image, QRect(0, 0, 200, 18)), 0);
   }
+
+  // A rendering stops before the figure that takes the pixels it has touched past the bound:
+  // 60 one-pixel lines 100 pixels long (thin lines drawn in batches, filled rectangles one
+  // by one), with room for 50 of them.
+  void renderingStopsAtThePaintedPixelsBound_data() {
+    QTest::addColumn<bool>("filled");
+    QTest::newRow("lines") << false;
+    QTest::newRow("filled rectangles") << true;
+  }
+  void renderingStopsAtThePaintedPixelsBound() {
+    QFETCH(bool, filled);
+    DisplayList list;
+    list.frame = QRectF(0, 0, 100, 120);
+    for (int row = 0; row < 60; ++row) {
+      PathOp op;
+      if (filled) {
+        op.path.addRect(QRectF(0, 2 * row, 100, 1));
+        op.brush = QBrush(Qt::black);
+      } else {
+        op.path = Run({{0, 2 * row + 0.5}, {100, 2 * row + 0.5}}, false);
+        op.pen = QPen(Qt::black, 0);
+      }
+      list.ops.push_back(DrawOp{op, {}});
+    }
+    QImage image(100, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      PaintDisplayList(list, painter, QRectF(image.rect()), nullptr, 50 * 100);
+    }
+    QVERIFY(DarkPixels(image, QRect(0, 2 * 49, 100, 1)) > 90);
+    QCOMPARE(DarkPixels(image, QRect(0, 2 * 50, 100, 20)), 0);
+  }
 };
 
 QTEST_MAIN(MetafilePaint)
