@@ -177,7 +177,7 @@ if os.path.exists(ff):
         verdict("start-up, 1024×768 JPEG: within 1.2× feh's", f"{r_feh:.2f}× feh", r_feh <= 1.2)
     r_big = ratio(by_round, "jpeg-6000x4000.jpg", "korvel", "feh")
     if r_big is not None:
-        verdict("start-up, 6000×4000 JPEG: at or below 0.9× feh's", f"{r_big:.2f}× feh", r_big <= 0.9)
+        verdict("start-up, 6000×4000 JPEG: at or below 0.5× feh's", f"{r_big:.2f}× feh", r_big <= 0.5)
 
 for ff in sorted(glob.glob(os.path.join(results, "ff-wmf*", "raw.tsv"))):
     rows, _, by_round = first_frame(ff)
@@ -206,7 +206,16 @@ if os.path.exists(steps):
     for (pair, viewer), v in cell.items():
         share = sum(1 for x in v if x <= FRAME_MS) / len(v)
         out.append(f"| {pair} | {viewer} | {len(v)} | {rng(v, '{:.1f}')} | {100 * share:.0f} % |")
-        if viewer == "korvel":
+        if viewer != "korvel":
+            continue
+        if pair == "jpeg-big" and cell.get((pair, "nsxiv")):
+            peer = st.median(cell[(pair, "nsxiv")])
+            verdict("step between two 6000×4000 JPEGs: at or below nsxiv's", f"median {st.median(v):.1f} ms "
+                    f"against nsxiv's {peer:.1f} ms", st.median(v) <= peer)
+        elif pair == "cad":
+            verdict("step between two 66,000-record drawings within 100 ms", f"median {st.median(v):.1f} ms",
+                    st.median(v) <= 100)
+        else:
             verdict(f"step within one frame ({pair} pair)", f"median {st.median(v):.1f} ms", st.median(v) <= FRAME_MS)
     out.append("")
 

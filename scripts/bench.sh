@@ -50,8 +50,15 @@ fi
 # Each pair alone in its folder, so that folder-browsing viewers have one neighbour.
 steps_dir=$work/steps
 rm -rf "$steps_dir"
-mkdir -p "$steps_dir/jpeg" "$steps_dir/wmf" "$steps_dir/corpus"
+mkdir -p "$steps_dir/jpeg" "$steps_dir/wmf" "$steps_dir/corpus" "$steps_dir/jpeg-big" "$steps_dir/cad"
 cp "$pics/step01.jpg" "$pics/step02.jpg" "$steps_dir/jpeg/"
+# Big pictures: two 24-megapixel photographs (the second mirrored, so each step shows a
+# change), and two copies of the 66,000-record drawing.
+cp "$pics/jpeg-6000x4000.jpg" "$steps_dir/jpeg-big/big01.jpg"
+[[ -f $pics/big02.jpg ]] || convert "$pics/jpeg-6000x4000.jpg" -flop -quality 90 "$pics/big02.jpg"
+cp "$pics/big02.jpg" "$steps_dir/jpeg-big/big02.jpg"
+cp "$pics/cad-large.wmf" "$steps_dir/cad/cad01.wmf"
+cp "$pics/cad-large.wmf" "$steps_dir/cad/cad02.wmf"
 cp "$root/examples/A01.wmf" "$root/examples/A02.wmf" "$steps_dir/wmf/"
 # a typical slide: the corpus WMFs either side of the median size
 mapfile -t median_pair < <(find "$corpus/wmf" -maxdepth 1 -iname '*.wmf' -printf '%s\t%p\n' 2>/dev/null | sort -n |
@@ -114,6 +121,10 @@ step_cases=(
   "feh|jpeg|Right|Left|feh --scale-down --start-at $steps_dir/jpeg/step01.jpg $steps_dir/jpeg"
   "nsxiv|jpeg|n|p|nsxiv $steps_dir/jpeg/step01.jpg $steps_dir/jpeg/step02.jpg"
   "korvel|wmf|Right|Left|$korvel pic $steps_dir/wmf/A01.wmf"
+  "korvel|jpeg-big|Right|Left|$korvel pic $steps_dir/jpeg-big/big01.jpg"
+  "feh|jpeg-big|Right|Left|feh --scale-down --start-at $steps_dir/jpeg-big/big01.jpg $steps_dir/jpeg-big"
+  "nsxiv|jpeg-big|n|p|nsxiv $steps_dir/jpeg-big/big01.jpg $steps_dir/jpeg-big/big02.jpg"
+  "korvel|cad|Right|Left|$korvel pic $steps_dir/cad/cad01.wmf"
 )
 [[ -f $steps_dir/corpus/slide01.wmf ]] && step_cases+=("korvel|corpus-wmf|Right|Left|$korvel pic $steps_dir/corpus/slide01.wmf")
 printf 'launch\tviewer\tpair\tstep\tms\n' >"$results/steps.tsv"

@@ -16,29 +16,42 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPromise>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QThreadPool>
 #include <QSettings>
 #include <QTreeView>
+
+#include <memory>
 
 namespace korvel::widgets {
 
 namespace {
 constexpr int kPreviewSide = 180;
 
-// A picture scaled to fit the preview square with its proportions kept.
-QPixmap PreviewOf(const korvel::picture::Picture& picture) {
-  QSizeF size = picture.size();
-  if (size.isEmpty()) return {};
-  size.scale(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio);
-  QImage image(size.toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  picture.paint(painter, QRectF(image.rect()));
-  return QPixmap::fromImage(image);
+// The picture of a file scaled to fit the preview square with its proportions kept; null when
+// the file is no picture we can show. Runs on a worker: a big photo or drawing takes a while.
+QImage PreviewOf(const QString& path) {
+  if (!korvel::picture::IsExistingFile(path)) return {};
+  try {
+    // A photo is decoded only as large as the pane shows it (an eighth of a big one).
+    const auto picture = korvel::picture::LoadPictureFile(path, QSize(kPreviewSide, kPreviewSide));
+    QSizeF size = picture->size();
+    if (size.isEmpty()) return {};
+    size.scale(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio);
+    QImage image(size.toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    picture->paint(painter, QRectF(image.rect()));
+    return image;
+  } catch (const korvel::picture::PictureError&) {
+    return {};  // not a picture we can show: the pane stays empty
+  }
 }
+
 // Qt's file dialog keeps its history, last folder and column layout in the user's Qt
 // settings file, read when it is built and written when it is destroyed. The program keeps
 // no settings, so that file is sent where it can be neither read nor created.
@@ -67,6 +80,7 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget* parent) : QFileDialog((KeepNoDia
   preview_->setAlignment(Qt::AlignCenter);
   preview_->setFrameShape(QFrame::StyledPanel);
   if (auto* grid = qobject_cast<QGridLayout*>(layout())) grid->addWidget(preview_, 1, grid->columnCount(), 1, 1);
+  connect(&previewWatcher_, &QFutureWatcher<QImage>::finished, this, &TOpenPictureDialog::AdoptPreview);
   nonUtf8Files_ = new NonUtf8FilesModel(this);
   setProxyModel(nonUtf8Files_);
   WatchFileViews();
@@ -191,16 +205,33 @@ QString TOpenPictureDialog::FileName() const {
   return files.isEmpty() ? QString() : files.first();
 }
 
+// The preview is made on a worker, one at a time, so that the list and the name field answer
+// while a big picture loads; the latest file chosen follows when the running one ends.
 void TOpenPictureDialog::ShowPreview(const QString& path) {
   preview_->clear();
-  if (!korvel::picture::IsExistingFile(path)) return;
-  try {
-    // A photo is decoded only as large as the pane shows it (an eighth of a big one).
-    const auto picture = korvel::picture::LoadPictureFile(path, QSize(kPreviewSide, kPreviewSide));
-    preview_->setPixmap(PreviewOf(*picture));
-  } catch (const korvel::picture::PictureError&) {
-    // Not a picture we can show: the pane stays empty.
+  wantedPreview_ = path;
+  if (!previewWatcher_.isRunning()) StartPreview();
+}
+
+void TOpenPictureDialog::StartPreview() {
+  runningPreview_ = wantedPreview_;
+  if (runningPreview_.isEmpty()) return;
+  auto promise = std::make_shared<QPromise<QImage>>();
+  previewWatcher_.setFuture(promise->future());
+  QThreadPool::globalInstance()->start([promise, path = runningPreview_] {
+    promise->start();
+    promise->addResult(PreviewOf(path));
+    promise->finish();
+  });
+}
+
+void TOpenPictureDialog::AdoptPreview() {
+  const QFuture<QImage> future = previewWatcher_.future();
+  if (runningPreview_ != wantedPreview_) {
+    StartPreview();
+    return;
   }
+  if (future.resultCount() > 0 && !future.result().isNull()) preview_->setPixmap(QPixmap::fromImage(future.result()));
 }
 
 }  // namespace korvel::widgets

@@ -1,6 +1,8 @@
 #pragma once
 // TOpenPictureDialog: a file open dialog with a preview pane of the selected picture.
 #include <QFileDialog>
+#include <QFutureWatcher>
+#include <QImage>
 
 class QLabel;
 class QLineEdit;
@@ -27,6 +29,8 @@ class TOpenPictureDialog : public QFileDialog {
 
  private:
   void ShowPreview(const QString& path);
+  void StartPreview();
+  void AdoptPreview();
   void PreviewTypedName();
   QString TypedExistingFile() const;
   void ApplyFilterPatterns(const QString& filterEntry);
@@ -35,6 +39,9 @@ class TOpenPictureDialog : public QFileDialog {
   QLineEdit* NameEdit() const;
 
   QLabel* preview_ = nullptr;
+  QFutureWatcher<QImage> previewWatcher_;
+  QString wantedPreview_;   // the file whose preview the pane should show
+  QString runningPreview_;  // the file the worker is making a preview of
   NonUtf8FilesModel* nonUtf8Files_ = nullptr;
   QString typedFile_;  // the existing file typed when the dialog was last accepted
 };

@@ -10,11 +10,15 @@ make_bmp 300 150 00FF00 "$WORK/my lessons/A01.bmp"
 cjpeg -outfile "$WORK/pics/wide.jpg" "$WORK/pics/wide.bmp"
 cp "$WORK/pics/wide.bmp" "$WORK/pics/bitmap-inside.jpg"
 
-# expect_start_up_place: the window stands 45 pixels from the right edge, frame top at -3.
+# expect_start_up_place: the window stands 45 pixels from the right edge, frame top at -3
+# (on a busy machine the window manager may frame the window a moment after it is mapped).
 expect_start_up_place() {
+  wait_for_value 5 "frame's gap to the right edge and top ($1)" "45 -3" _gap_to_right_and_top
+}
+_gap_to_right_and_top() {
   local fx fy fw fh
   read -r fx fy fw fh < <(frame_geometry "$WID")
-  expect_eq "$((1024 - (fx + fw))) $fy" "45 -3" "frame's gap to the right edge and top ($1)"
+  echo "$((1024 - (fx + fw))) $fy"
 }
 
 # Command lines that open a picture: the title shows the path as given.
