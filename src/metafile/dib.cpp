@@ -91,9 +91,6 @@ int Expand(uint32_t pixel, const Channel& c) {
   return max ? int((uint64_t(v) * 255 + max / 2) / max) : 0;
 }
 
-// Compressed bitmaps (JPEG, PNG) fill at most this many pixels per byte of data: deflate's
-// best ratio is about 1000 to 1, and a JPEG block of 64 pixels takes at least a few bits.
-constexpr qint64 kCompressedPixelsPerByte = 1024;
 
 // The size a bitmap of width x height is decoded at: no more pixels than the device shows
 // where it is drawn, than its data can fill (but at least kMinDibPixels), nor than the

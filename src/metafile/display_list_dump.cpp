@@ -31,6 +31,7 @@ QString BrushText(const QBrush& brush) {
     case Qt::SolidPattern: return Color(brush.color());
     case Qt::TexturePattern: return QStringLiteral("pattern%1").arg(Color(brush.textureImage().pixelColor(0, 0)));
     case Qt::LinearGradientPattern: return QStringLiteral("gradient");
+    case Qt::RadialGradientPattern: return QStringLiteral("radial-gradient");
     default: return QStringLiteral("hatch%1/%2").arg(int(brush.style())).arg(Color(brush.color()));
   }
 }

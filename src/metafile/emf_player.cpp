@@ -103,6 +103,53 @@ QString RecordLabel(uint32_t type) {
   if (const char* name = EmfRecordName(type)) return QString::fromLatin1(name);
   return QStringLiteral("EMR_%1").arg(type);
 }
+
+// Walks the records after the header, stopping at damage and at the bounds of limits.h.
+// play(type, record, emfPlus) plays one record; emfPlus holds the EMF+ records of a comment
+// that carries them (after the identifier) and is empty otherwise.
+template <class Play>
+void PlayRecords(QByteArrayView bytes, qsizetype start, Playback& out, Play play) {
+  ByteReader r(bytes);
+  r.seek(start);
+  qint64 recordsPlayed = 0;
+  while (r.remaining() >= 8) {
+    if (out.list.full()) {
+      out.stats.StopAtDamage(QStringLiteral("display list beyond %1 MiB").arg(kMaxDisplayListBytes >> 20));
+      break;
+    }
+    if (++recordsPlayed > kMaxRecords) {
+      out.stats.StopAtDamage(QStringLiteral("more than %1 records").arg(kMaxRecords));
+      break;
+    }
+    const qsizetype at = r.position();
+    const uint32_t type = r.u32();
+    const uint32_t size = r.u32();
+    if (size < 8 || size % 4 != 0) {
+      out.stats.StopAtDamage(QStringLiteral("record at %1 has size %2").arg(at).arg(size));
+      break;
+    }
+    if (qint64(size) > r.remaining() + 8) {
+      out.stats.StopAtDamage(QStringLiteral("record at %1 runs past the end").arg(at));
+      break;
+    }
+    r.seek(at);
+    const ByteReader record = r.take(size);
+    if (type == emr::EOF_) {
+      out.stats.played[RecordLabel(type)]++;
+      break;
+    }
+    QByteArrayView emfPlus;
+    if (type == emr::GDICOMMENT && size >= 16) {
+      ByteReader comment = record;
+      comment.skip(8);
+      const uint32_t dataSize = comment.u32();
+      if (comment.u32() == kEmfPlusIdentifier && dataSize >= 4 && dataSize <= size - 12)
+        emfPlus = bytes.sliced(at + 16, dataSize - 4);
+    }
+    const bool played = play(type, record, emfPlus);
+    (played ? out.stats.played : out.stats.unplayed)[RecordLabel(type)]++;
+  }
+}
 }  // namespace
 
 bool LooksLikeEmf(QByteArrayView bytes) {
@@ -133,51 +180,41 @@ std::optional<Playback> PlayEmf(QByteArrayView bytes) {
   const double refine = std::max(1.0, std::ceil(kFineDeviceUnits / std::max(frame.width(), frame.height())));
   out.list.frame = QRectF(frame.topLeft() * refine, frame.size() * refine);
 
-  DeviceContext dc(out.list, perMm, refine);
-  EmfInterpreter interpreter(dc);
-  std::vector<QByteArrayView> emfPlus;
-  ByteReader r(bytes);
-  r.seek(header->size);
-  qint64 recordsPlayed = 0;
-  while (r.remaining() >= 8) {
-    if (out.list.full()) {
-      out.stats.StopAtDamage(QStringLiteral("display list beyond %1 MiB").arg(kMaxDisplayListBytes >> 20));
-      break;
-    }
-    if (++recordsPlayed > kMaxRecords) {
-      out.stats.StopAtDamage(QStringLiteral("more than %1 records").arg(kMaxRecords));
-      break;
-    }
-    const qsizetype at = r.position();
-    const uint32_t type = r.u32();
-    const uint32_t size = r.u32();
-    if (size < 8 || size % 4 != 0) {
-      out.stats.StopAtDamage(QStringLiteral("record at %1 has size %2").arg(at).arg(size));
-      break;
-    }
-    if (qint64(size) > r.remaining() + 8) {
-      out.stats.StopAtDamage(QStringLiteral("record at %1 runs past the end").arg(at));
-      break;
-    }
-    r.seek(at);
-    const ByteReader record = r.take(size);
-    if (type == emr::EOF_) {
-      out.stats.played[RecordLabel(type)]++;
-      break;
-    }
-    if (type == emr::GDICOMMENT && size >= 16) {
-      ByteReader comment = record;
-      comment.skip(8);
-      const uint32_t dataSize = comment.u32();
-      if (comment.u32() == kEmfPlusIdentifier && dataSize >= 4 && dataSize <= size - 12)
-        emfPlus.push_back(bytes.sliced(at + 16, dataSize - 4));
-    }
-    const bool played = interpreter.play(type, record);
-    (played ? out.stats.played : out.stats.unplayed)[RecordLabel(type)]++;
+  // The GDI records first; the EMF+ records they carry are noted on the way. A file made for
+  // EMF+ playback opens with them, right after the header.
+  bool carriesEmfPlus = false, opensWithEmfPlus = false;
+  {
+    DeviceContext dc(out.list, perMm, refine);
+    EmfInterpreter interpreter(dc);
+    bool first = true;
+    PlayRecords(bytes, header->size, out, [&](uint32_t type, const ByteReader& record, QByteArrayView emfPlus) {
+      if (first) opensWithEmfPlus = !emfPlus.isEmpty();
+      first = false;
+      carriesEmfPlus = carriesEmfPlus || !emfPlus.isEmpty();
+      return interpreter.play(type, record);
+    });
   }
-  // Files whose GDI records draw nothing keep all their drawing in EMF+ records.
-  if (out.list.ops.empty() && !emfPlus.empty())
-    PlayEmfPlus(emfPlus, QSizeF(perMm.x(), perMm.y()) * refine, out.list, out.stats);
+  if (carriesEmfPlus) {
+    // In a file made for EMF+ playback the EMF+ records draw the picture, with the GDI records
+    // they hand the drawing to; the other GDI records stand in for them in programs that do
+    // not read EMF+. Elsewhere EMF+ records stand in for nothing: they draw among the GDI
+    // records, where they are.
+    Playback plus;
+    plus.list.frame = out.list.frame;
+    DeviceContext dc(plus.list, perMm, refine);
+    EmfInterpreter interpreter(dc);
+    EmfPlusPlayer player(plus.list, refine, plus.stats);
+    PlayRecords(bytes, header->size, plus, [&](uint32_t type, const ByteReader& record, QByteArrayView emfPlus) {
+      if (!emfPlus.isEmpty()) player.PlayComment(emfPlus);
+      const bool drawsGdi = !opensWithEmfPlus || player.DrawsGdi();
+      return drawsGdi ? interpreter.play(type, record) : true;
+    });
+    // Files whose GDI records draw nothing keep all their drawing in EMF+ records.
+    if (player.PlayedAll() || out.list.ops.empty()) {
+      out.list = std::move(plus.list);
+      out.stats = std::move(plus.stats);
+    }
+  }
   if (out.list.frame.isEmpty()) out.list.frame = QRectF(0, 0, 1, 1);
   if (out.sizeInches.isEmpty()) out.sizeInches = QSizeF(1, 1);
   return out;

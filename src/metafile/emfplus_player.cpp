@@ -1,8 +1,14 @@
-// EMF+ records carried in EMF comments: a small player for the common drawing records, used
-// only when a file's GDI records draw nothing (EMF+-only files would otherwise show blank).
+// EMF+ records carried in EMF comments. A file that carries them beside GDI records is drawn
+// from them when every record met is played here; the caller falls back to the GDI records
+// otherwise, and uses them alone when the GDI records draw nothing.
 #include "metafile/emfplus_player.h"
 
 #include "metafile/byte_reader.h"
+#include "metafile/emfplus_objects.h"
+#include "metafile/gdi_objects.h"
+#include "metafile/limits.h"
+#include "metafile/playback.h"
+#include "metafile/text_layout.h"
 
 #include <QFontMetricsF>
 #include <QtMath>
@@ -16,25 +22,30 @@ namespace korvel::metafile {
 
 namespace {
 namespace rec {
-constexpr uint16_t Header = 0x4001, EndOfFile = 0x4002, Object = 0x4008, Clear = 0x4009, FillRects = 0x400A,
-                   DrawRects = 0x400B, FillPolygon = 0x400C, DrawLines = 0x400D, FillEllipse = 0x400E,
-                   DrawEllipse = 0x400F, FillPie = 0x4010, DrawPie = 0x4011, DrawArc = 0x4012, FillPath = 0x4014,
-                   DrawPath = 0x4015, FillClosedCurve = 0x4016, DrawClosedCurve = 0x4017, DrawCurve = 0x4018,
-                   DrawBeziers = 0x4019, DrawString = 0x401C, Save = 0x4025, Restore = 0x4026,
-                   SetWorldTransform = 0x402A, ResetWorldTransform = 0x402B, MultiplyWorldTransform = 0x402C,
-                   TranslateWorldTransform = 0x402D, ScaleWorldTransform = 0x402E, RotateWorldTransform = 0x402F,
-                   SetPageTransform = 0x4030;
+constexpr uint16_t Header = 0x4001, EndOfFile = 0x4002, Comment = 0x4003, GetDC = 0x4004, Object = 0x4008,
+                   Clear = 0x4009, FillRects = 0x400A, DrawRects = 0x400B, FillPolygon = 0x400C, DrawLines = 0x400D,
+                   FillEllipse = 0x400E, DrawEllipse = 0x400F, FillPie = 0x4010, DrawPie = 0x4011, DrawArc = 0x4012,
+                   FillRegion = 0x4013, FillPath = 0x4014, DrawPath = 0x4015, FillClosedCurve = 0x4016,
+                   DrawClosedCurve = 0x4017, DrawCurve = 0x4018, DrawBeziers = 0x4019, DrawImage = 0x401A,
+                   DrawImagePoints = 0x401B, DrawString = 0x401C, SetRenderingOrigin = 0x401D,
+                   SetCompositingQuality = 0x4024, Save = 0x4025, Restore = 0x4026, BeginContainer = 0x4027,
+                   BeginContainerNoParams = 0x4028, EndContainer = 0x4029, SetWorldTransform = 0x402A,
+                   ResetWorldTransform = 0x402B, MultiplyWorldTransform = 0x402C, TranslateWorldTransform = 0x402D,
+                   ScaleWorldTransform = 0x402E, RotateWorldTransform = 0x402F, SetPageTransform = 0x4030,
+                   ResetClip = 0x4031, SetClipRect = 0x4032, SetClipPath = 0x4033, SetClipRegion = 0x4034,
+                   OffsetClip = 0x4035, DrawDriverString = 0x4036, SerializableObject = 0x4038;
 }  // namespace rec
+
+using emfplus::Argb;
 
 constexpr uint16_t kColourBrush = 0x8000;  // the brush field holds an ARGB colour, not an object id
 constexpr uint16_t kCompressed = 0x4000;   // coordinates are 16-bit integers
-constexpr uint16_t kRelative = 0x0800;     // points are relative (not played)
+constexpr uint16_t kRelative = 0x0800;     // points are offsets from the point before
 constexpr uint16_t kAppend = 0x2000;       // matrix order: append rather than prepend
 constexpr uint16_t kClosed = 0x2000;       // DrawLines: close the figure
-constexpr int kObjectSlots = 64;
-constexpr int kMaxPoints = 1 << 20;
-
-QColor Argb(uint32_t v) { return QColor(qRed(v), qGreen(v), qBlue(v), qAlpha(v)); }
+constexpr uint16_t kContinued = 0x8000;    // Object: the object goes on in the next record
+constexpr int kObjectSlots = 64;           // object ids run from 0 to 63
+constexpr int kUniverse = 1 << 29;         // device units that stand for "no clipping"
 
 // Page units in inches; 0 for world/pixel/display units, which are device pixels here.
 double UnitInches(int unit) {
@@ -47,143 +58,48 @@ double UnitInches(int unit) {
   }
 }
 
-struct PlusFont {
-  QString family;
-  double emSize = 0;
-  int unit = 0;
-  int style = 0;  // bold 1, italic 2, underline 4, strike-out 8
-};
+QRegion Universe() { return QRegion(-kUniverse, -kUniverse, 2 * kUniverse, 2 * kUniverse); }
 
-struct StringFormat {
-  int align = 0;      // near, centre, far
-  int lineAlign = 0;  // the same, vertically
-};
-
-std::optional<PlusFont> ReadFont(ByteReader& r) {
-  PlusFont f;
-  r.u32();  // version
-  f.emSize = r.f32();
-  f.unit = int(r.u32());
-  f.style = r.i32();
-  r.u32();
-  const uint32_t length = r.u32();
-  if (!r.ok() || length > 256 || !std::isfinite(f.emSize) || f.emSize <= 0) return std::nullopt;
-  for (uint32_t i = 0; i < length && r.ok(); ++i) f.family += QChar(r.u16());
-  if (!r.ok()) return std::nullopt;
-  return f;
+// A device-space area as whole device units (the device space is refined finely enough that
+// this does not show).
+QRegion RegionOf(QPainterPath device) {
+  const QRectF box = device.boundingRect();
+  if (!std::isfinite(box.width()) || !std::isfinite(box.height())) return {};
+  if (box.left() < -kUniverse || box.top() < -kUniverse || box.right() > kUniverse || box.bottom() > kUniverse) {
+    QPainterPath all;
+    all.addRect(QRectF(Universe().boundingRect()));
+    device = device.intersected(all);
+  }
+  QRegion region;
+  for (const QPolygonF& polygon : device.toFillPolygons())
+    region = region.united(QRegion(polygon.toPolygon(), device.fillRule()));
+  return region;
 }
 
-StringFormat ReadStringFormat(ByteReader& r) {
-  r.u32();  // version
-  r.u32();  // flags
-  r.u32();  // language
-  StringFormat f;
-  f.align = int(r.u32());
-  f.lineAlign = int(r.u32());
-  if (!r.ok()) return {};
-  return f;
-}
-
-struct Objects {
-  std::array<std::optional<PlusFont>, kObjectSlots> fonts;
-  std::array<StringFormat, kObjectSlots> formats;
-  std::array<QBrush, kObjectSlots> brushes;
-  std::array<std::optional<QPen>, kObjectSlots> pens;
-  std::array<std::optional<QPainterPath>, kObjectSlots> paths;
-};
-
-std::optional<QBrush> ReadBrush(ByteReader& r) {
-  r.u32();  // version
-  const uint32_t type = r.u32();
-  QColor colour;
-  switch (type) {
-    case 0: colour = Argb(r.u32()); break;  // solid
-    case 1:
-      r.u32();
-      colour = Argb(r.u32());
-      break;  // hatch: style, foreground
-    case 3:
-      r.u32();
-      r.u32();
-      colour = Argb(r.u32());
-      break;   // path gradient: centre colour
-    case 4: {  // linear gradient: the mean of its ends
-      r.u32();
-      r.u32();
-      r.skip(16);
-      const QColor a = Argb(r.u32()), b = Argb(r.u32());
-      colour = QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2,
-                      (a.alpha() + b.alpha()) / 2);
-      break;
-    }
-    default: return std::nullopt;  // textures are not played
-  }
-  if (!r.ok()) return std::nullopt;
-  return QBrush(colour);
-}
-
-std::optional<QPen> ReadPen(ByteReader& r) {
-  r.u32();  // version
-  r.u32();  // type
-  const uint32_t flags = r.u32();
-  r.u32();  // unit
-  const float width = r.f32();
-  if (flags & 0x1) r.skip(24);
-  Qt::PenCapStyle cap = Qt::FlatCap;
-  if (flags & 0x2) {
-    const int32_t c = r.i32();  // flat, square, round
-    cap = c == 2 ? Qt::RoundCap : c == 1 ? Qt::SquareCap : Qt::FlatCap;
-  }
-  if (flags & 0x4) r.i32();
-  Qt::PenJoinStyle join = Qt::MiterJoin;
-  if (flags & 0x8) {
-    const uint32_t j = r.u32();
-    join = j == 1 ? Qt::BevelJoin : j == 2 ? Qt::RoundJoin : Qt::MiterJoin;
-  }
-  if (flags & 0x10) r.f32();
-  Qt::PenStyle style = Qt::SolidLine;
-  if (flags & 0x20) {
-    const int32_t s = r.i32();
-    style = s == 1   ? Qt::DashLine
-            : s == 2 ? Qt::DotLine
-            : s == 3 ? Qt::DashDotLine
-            : s == 4 ? Qt::DashDotDotLine
-                     : Qt::SolidLine;
-  }
-  if (flags & 0x40) r.i32();
-  if (flags & 0x80) r.f32();
-  if (flags & 0x100) r.skip(qsizetype(r.u32()) * 4);
-  if (flags & 0x200) r.i32();
-  if (flags & 0x400) r.skip(qsizetype(r.u32()) * 4);
-  if (flags & 0x800) r.skip(r.u32());
-  if (flags & 0x1000) r.skip(r.u32());
-  const std::optional<QBrush> brush = ReadBrush(r);
-  if (!r.ok() || !brush) return std::nullopt;
-  QPen pen(*brush, width, style, cap, join);
-  pen.setCosmetic(width <= 0);
-  if (width <= 0) pen.setWidthF(1);
-  return pen;
-}
-
-std::vector<QPointF> ReadPoints(ByteReader& r, uint32_t count, uint16_t flags) {
+// Points as EMF+ records give them: relative points are one- or two-byte signed offsets.
+std::vector<QPointF> ReadRecordPoints(ByteReader& r, uint32_t count, uint16_t flags) {
+  if (!(flags & kRelative)) return emfplus::ReadPoints(r, count, flags & kCompressed);
   std::vector<QPointF> points;
-  if (count > kMaxPoints || (flags & kRelative)) return points;
+  if (count > kMaxFigurePoints || !r.canRead(qint64(count) * 2)) return points;
+  const auto offset = [&r]() -> int {
+    const uint8_t first = r.u8();
+    if (!(first & 0x80)) return (first & 0x40) ? int(first) - 128 : int(first);
+    const int v = ((first & 0x7F) << 8) | r.u8();
+    return (v & 0x4000) ? v - 0x8000 : v;
+  };
+  QPointF at;
   points.reserve(count);
   for (uint32_t i = 0; i < count && r.ok(); ++i) {
-    if (flags & kCompressed) {
-      const double x = r.i16();
-      points.emplace_back(x, r.i16());
-    } else {
-      const double x = r.f32();
-      points.emplace_back(x, r.f32());
-    }
+    const int dx = offset();
+    at += QPointF(dx, offset());
+    points.push_back(at);
   }
   if (!r.ok()) points.clear();
   return points;
 }
 
-QRectF ReadRect(ByteReader& r, uint16_t flags) {
-  if (flags & kCompressed) {
+QRectF ReadRect(ByteReader& r, bool compressed) {
+  if (compressed) {
     const double x = r.i16(), y = r.i16(), w = r.i16(), h = r.i16();
     return QRectF(x, y, w, h);
   }
@@ -191,31 +107,19 @@ QRectF ReadRect(ByteReader& r, uint16_t flags) {
   return QRectF(x, y, w, h);
 }
 
-std::optional<QPainterPath> ReadPath(ByteReader& r) {
-  r.u32();  // version
-  const uint32_t count = r.u32();
-  const uint32_t flags = r.u32();
-  if ((flags & 0x1000) || count > kMaxPoints) return std::nullopt;  // run-length types are not played
-  const std::vector<QPointF> points = ReadPoints(r, count, uint16_t(flags));
-  if (points.size() != count) return std::nullopt;
-  std::vector<uint8_t> types(count);
-  for (uint32_t i = 0; i < count; ++i) types[i] = r.u8();
-  if (!r.ok()) return std::nullopt;
-  QPainterPath path;
-  path.setFillRule(Qt::WindingFill);
-  for (uint32_t i = 0; i < count; ++i) {
-    if ((types[i] & 0x7) == 0 || i == 0) {
-      path.moveTo(points[i]);
-    } else if ((types[i] & 0x7) == 3 && i + 2 < count) {
-      path.cubicTo(points[i], points[i + 1], points[i + 2]);
-      i += 2;  // the closing flag rides on the curve's last point
-    } else {
-      path.lineTo(points[i]);
-    }
-    if (types[i] & 0x80) path.closeSubpath();
-  }
-  if (!r.ok()) return std::nullopt;
-  return path;
+QTransform ReadMatrix(ByteReader& r) {
+  const double m11 = r.f32(), m12 = r.f32(), m21 = r.f32(), m22 = r.f32(), dx = r.f32(), dy = r.f32();
+  return QTransform(m11, m12, m21, m22, dx, dy);
+}
+
+// The affine map that takes rect's top-left, top-right and bottom-left corners to p0, p1, p2.
+std::optional<QTransform> RectOnto(const QRectF& rect, QPointF p0, QPointF p1, QPointF p2) {
+  if (rect.width() == 0 || rect.height() == 0 || !std::isfinite(rect.width()) || !std::isfinite(rect.height()))
+    return std::nullopt;
+  const QPointF u = p1 - p0, v = p2 - p0;
+  return QTransform::fromTranslate(-rect.left(), -rect.top()) *
+         QTransform::fromScale(1 / rect.width(), 1 / rect.height()) *
+         QTransform(u.x(), u.y(), v.x(), v.y(), p0.x(), p0.y());
 }
 
 // A cardinal spline through points as cubic pieces; segments [first, first + count).
@@ -235,9 +139,37 @@ QPainterPath CardinalSpline(const std::vector<QPointF>& p, double tension, bool 
   return path;
 }
 
-class Player {
+struct Objects {
+  std::array<std::optional<emfplus::Font>, kObjectSlots> fonts;
+  std::array<emfplus::StringFormat, kObjectSlots> formats;
+  std::array<std::optional<emfplus::Brush>, kObjectSlots> brushes;
+  std::array<std::optional<QPen>, kObjectSlots> pens;
+  std::array<std::optional<QPainterPath>, kObjectSlots> paths;
+  std::array<std::optional<emfplus::Region>, kObjectSlots> regions;
+  std::array<std::optional<emfplus::Image>, kObjectSlots> images;
+};
+
+// What Save and BeginContainer keep, and Restore and EndContainer bring back.
+struct GraphicsState {
+  QTransform world;           // world to page units
+  QTransform containerWorld;  // what "no world transform" means inside the current container
+  std::optional<QRegion> clip;
+  std::optional<QRegion> containerClip;  // what "no clipping" means inside the current container
+  int pageUnit = 2;
+  double pageScale = 1;
+};
+
+// An object whose data comes in pieces over several records.
+struct PendingObject {
+  uint16_t flags = 0;  // id and type
+  qint64 total = 0;
+  QByteArray bytes;
+};
+}  // namespace
+
+class EmfPlusPlayer::Player {
  public:
-  Player(DisplayList& out, QSizeF devicePerMm) : out_(out), perMm_(devicePerMm) {}
+  Player(DisplayList& out, double devicePixel) : out_(out), devicePixel_(devicePixel) {}
 
   bool play(uint16_t type, uint16_t flags, ByteReader r) {
     switch (type) {
@@ -249,36 +181,46 @@ class Player {
         return true;
       }
       case rec::EndOfFile:
-      case 0x4003:  // comment
-      case 0x4004:  // GetDC: the GDI records that follow are played anyway
+      case rec::Comment:
+      case rec::GetDC:
+      case rec::SetRenderingOrigin:  // hatches start where they fall
       case 0x401E:
       case 0x401F:
       case 0x4020:
       case 0x4021:
       case 0x4022:
-      case 0x4024:  // quality hints
+      case 0x4023:
+      case rec::SetCompositingQuality:  // quality hints
+      case rec::SerializableObject:     // an image effect: the image is drawn without it
         return true;
       case rec::Object: return readObject(flags, r);
-      case rec::Clear: fill(QPainterPath(), QBrush(Argb(r.u32())), true); return r.ok();
+      case rec::Clear: {
+        QPainterPath everywhere;
+        everywhere.addRect(out_.frame);
+        push(everywhere, QTransform(), QPen(Qt::NoPen), emfplus::Brush{QBrush(Argb(r.u32())), {}});
+        return r.ok();
+      }
       case rec::FillRects: {
-        const QBrush brush = brushFor(flags, r.u32());
+        const std::optional<emfplus::Brush> brush = brushFor(flags, r.u32());
         const uint32_t count = r.u32();
+        if (!r.canRead(qint64(count) * ((flags & kCompressed) ? 8 : 16))) return false;
         QPainterPath path;
-        for (uint32_t i = 0; i < count && i < kMaxPoints && r.ok(); ++i) path.addRect(ReadRect(r, flags));
+        for (uint32_t i = 0; i < count; ++i) path.addRect(ReadRect(r, flags & kCompressed));
         if (r.ok()) fill(path, brush);
         return r.ok();
       }
       case rec::DrawRects: {
         const uint32_t count = r.u32();
+        if (!r.canRead(qint64(count) * ((flags & kCompressed) ? 8 : 16))) return false;
         QPainterPath path;
-        for (uint32_t i = 0; i < count && i < kMaxPoints && r.ok(); ++i) path.addRect(ReadRect(r, flags));
+        for (uint32_t i = 0; i < count; ++i) path.addRect(ReadRect(r, flags & kCompressed));
         if (r.ok()) stroke(path, flags & 0xFF);
         return r.ok();
       }
       case rec::FillPolygon: {
-        const QBrush brush = brushFor(flags, r.u32());
+        const std::optional<emfplus::Brush> brush = brushFor(flags, r.u32());
         const uint32_t count = r.u32();
-        const std::vector<QPointF> points = ReadPoints(r, count, flags);
+        const std::vector<QPointF> points = ReadRecordPoints(r, count, flags);
         if (points.empty()) return false;
         QPainterPath path;
         path.addPolygon(QPolygonF(QList<QPointF>(points.begin(), points.end())));
@@ -290,7 +232,7 @@ class Player {
       case rec::DrawLines:
       case rec::DrawBeziers: {
         const uint32_t count = r.u32();
-        const std::vector<QPointF> points = ReadPoints(r, count, flags);
+        const std::vector<QPointF> points = ReadRecordPoints(r, count, flags);
         if (points.empty()) return false;
         QPainterPath path(points[0]);
         if (type == rec::DrawLines) {
@@ -303,25 +245,26 @@ class Player {
         return true;
       }
       case rec::FillEllipse: {
-        const QBrush brush = brushFor(flags, r.u32());
+        const std::optional<emfplus::Brush> brush = brushFor(flags, r.u32());
         QPainterPath path;
-        path.addEllipse(ReadRect(r, flags));
+        path.addEllipse(ReadRect(r, flags & kCompressed));
         if (r.ok()) fill(path, brush);
         return r.ok();
       }
       case rec::DrawEllipse: {
         QPainterPath path;
-        path.addEllipse(ReadRect(r, flags));
+        path.addEllipse(ReadRect(r, flags & kCompressed));
         if (r.ok()) stroke(path, flags & 0xFF);
         return r.ok();
       }
       case rec::FillPie:
       case rec::DrawPie:
       case rec::DrawArc: {
-        const QBrush brush = type == rec::FillPie ? brushFor(flags, r.u32()) : QBrush();
+        const std::optional<emfplus::Brush> brush =
+            type == rec::FillPie ? brushFor(flags, r.u32()) : std::optional<emfplus::Brush>();
         const double start = r.f32(), sweep = r.f32();
-        const QRectF box = ReadRect(r, flags);
-        if (!r.ok()) return false;
+        const QRectF box = ReadRect(r, flags & kCompressed);
+        if (!r.ok() || !std::isfinite(start) || !std::isfinite(sweep)) return false;
         // Angles run clockwise in y-down space; Qt's run counter-clockwise.
         QPainterPath path;
         if (type == rec::DrawArc) {
@@ -337,6 +280,19 @@ class Player {
           stroke(path, flags & 0xFF);
         return true;
       }
+      case rec::FillRegion: {
+        const uint32_t brushField = r.u32();
+        const std::optional<emfplus::Region>& region = objects_.regions[flags & 0x3F];
+        if (!r.ok() || !region) return false;
+        if (region->infinite) {
+          QPainterPath everywhere;
+          everywhere.addRect(out_.frame);
+          if (const auto brush = brushFor(flags, brushField)) push(everywhere, QTransform(), QPen(Qt::NoPen), *brush);
+        } else {
+          fill(region->area, brushFor(flags, brushField));
+        }
+        return true;
+      }
       case rec::FillPath: {
         const uint32_t brushField = r.u32();
         if (!r.ok() || !objects_.paths[flags & 0x3F]) return false;
@@ -350,14 +306,18 @@ class Player {
         return true;
       }
       case rec::DrawString: return drawString(flags, r);
+      case rec::DrawDriverString: return drawDriverString(flags, r);
+      case rec::DrawImage:
+      case rec::DrawImagePoints: return drawImage(type, flags, r);
       case rec::FillClosedCurve:
       case rec::DrawClosedCurve:
       case rec::DrawCurve: {
-        const QBrush brush = type == rec::FillClosedCurve ? brushFor(flags, r.u32()) : QBrush();
+        const std::optional<emfplus::Brush> brush =
+            type == rec::FillClosedCurve ? brushFor(flags, r.u32()) : std::optional<emfplus::Brush>();
         const double tension = r.f32();
         uint32_t offset = 0, segments = 0;
         if (type == rec::DrawCurve) offset = r.u32(), segments = r.u32();
-        const std::vector<QPointF> points = ReadPoints(r, r.u32(), flags);
+        const std::vector<QPointF> points = ReadRecordPoints(r, r.u32(), flags);
         if (points.size() < 2 || !std::isfinite(tension)) return false;
         if (type == rec::DrawCurve) {
           if (offset >= points.size() - 1) return false;
@@ -372,24 +332,40 @@ class Player {
         }
         return true;
       }
-      case rec::Save: {
+      case rec::Save:
+      case rec::BeginContainerNoParams: {
         const uint32_t id = r.u32();
-        saved_.emplace_back(id, world_);
-        return r.ok();
+        if (!r.ok()) return false;
+        push(id);
+        if (type == rec::BeginContainerNoParams) enterContainer();
+        return true;
       }
-      case rec::Restore: {
+      case rec::BeginContainer: {
+        const QRectF dest = ReadRect(r, false), source = ReadRect(r, false);
+        const uint32_t id = r.u32();
+        const std::optional<QTransform> sourceOnto =
+            RectOnto(source, dest.topLeft(), dest.topRight(), dest.bottomLeft());
+        if (!r.ok() || !sourceOnto) return false;
+        push(id);
+        state_.world = *sourceOnto * state_.world;
+        enterContainer();
+        return true;
+      }
+      case rec::Restore:
+      case rec::EndContainer: {
         const uint32_t id = r.u32();
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
           if (it->first == id) {
-            world_ = it->second;
+            state_ = it->second;
             saved_.erase(std::prev(it.base()), saved_.end());
+            clipChanged();
             break;
           }
         return r.ok();
       }
-      case rec::SetWorldTransform: world_ = readMatrix(r); return r.ok();
-      case rec::ResetWorldTransform: world_.reset(); return true;
-      case rec::MultiplyWorldTransform: combine(readMatrix(r), flags); return r.ok();
+      case rec::SetWorldTransform: state_.world = ReadMatrix(r) * state_.containerWorld; return r.ok();
+      case rec::ResetWorldTransform: state_.world = state_.containerWorld; return true;
+      case rec::MultiplyWorldTransform: combine(ReadMatrix(r), flags); return r.ok();
       case rec::TranslateWorldTransform: {
         const double dx = r.f32(), dy = r.f32();
         combine(QTransform::fromTranslate(dx, dy), flags);
@@ -402,87 +378,160 @@ class Player {
       }
       case rec::RotateWorldTransform: combine(QTransform().rotate(r.f32()), flags); return r.ok();
       case rec::SetPageTransform: {
-        pageUnit_ = flags & 0xFF;
-        pageScale_ = r.f32();
-        if (!std::isfinite(pageScale_) || pageScale_ == 0) pageScale_ = 1;
+        state_.pageUnit = flags & 0xFF;
+        state_.pageScale = r.f32();
+        if (!std::isfinite(state_.pageScale) || state_.pageScale == 0) state_.pageScale = 1;
         return r.ok();
+      }
+      case rec::ResetClip:
+        state_.clip = state_.containerClip;
+        clipChanged();
+        return true;
+      case rec::SetClipRect: {
+        QPainterPath area;
+        area.addRect(ReadRect(r, false));
+        if (!r.ok()) return false;
+        combineClip(area, (flags >> 8) & 0xF);
+        return true;
+      }
+      case rec::SetClipPath: {
+        const std::optional<QPainterPath>& path = objects_.paths[flags & 0x3F];
+        if (!path) return false;
+        combineClip(*path, (flags >> 8) & 0xF);
+        return true;
+      }
+      case rec::SetClipRegion: {
+        const std::optional<emfplus::Region>& region = objects_.regions[flags & 0x3F];
+        if (!region) return false;
+        if (region->infinite)
+          combineDeviceClip(Universe(), (flags >> 8) & 0xF);
+        else
+          combineClip(region->area, (flags >> 8) & 0xF);
+        return true;
+      }
+      case rec::OffsetClip: {
+        const double dx = r.f32(), dy = r.f32();
+        if (!r.ok() || !std::isfinite(dx) || !std::isfinite(dy)) return false;
+        if (state_.clip) {
+          const QTransform device = toDevice();
+          const QPointF d = device.map(QPointF(dx, dy)) - device.map(QPointF(0, 0));
+          if (std::abs(d.x()) < kUniverse && std::abs(d.y()) < kUniverse)
+            state_.clip = state_.clip->translated(d.toPoint());
+          clipChanged();
+        }
+        return true;
       }
       default: return false;
     }
   }
 
  private:
-  static QTransform readMatrix(ByteReader& r) {
-    const double m11 = r.f32(), m12 = r.f32(), m21 = r.f32(), m22 = r.f32(), dx = r.f32(), dy = r.f32();
-    return QTransform(m11, m12, m21, m22, dx, dy);
+  void combine(const QTransform& m, uint16_t flags) {
+    state_.world = (flags & kAppend) ? state_.world * m : m * state_.world;
   }
-  void combine(const QTransform& m, uint16_t flags) { world_ = (flags & kAppend) ? world_ * m : m * world_; }
 
-  // World to the picture's device space (reference pixels of the EMF header).
+  void push(uint32_t id) {
+    if (saved_.size() >= kMaxEmfPlusSavedStates) saved_.erase(saved_.begin());
+    saved_.emplace_back(id, state_);
+  }
+  void enterContainer() {
+    state_.containerWorld = state_.world;
+    state_.containerClip = state_.clip;
+  }
+
+  // World to the display list's device space. EMF+ pixels are the reference device's pixels,
+  // those of the GDI records; the header's resolution turns physical units into them.
   QTransform toDevice() const {
-    const double inches = UnitInches(pageUnit_);
-    const double sx = inches > 0 ? inches * 25.4 * perMm_.width() : perMm_.width() * 25.4 / dpi_.width();
-    const double sy = inches > 0 ? inches * 25.4 * perMm_.height() : perMm_.height() * 25.4 / dpi_.height();
-    return world_ * QTransform::fromScale(sx * pageScale_, sy * pageScale_);
+    const double inches = UnitInches(state_.pageUnit);
+    const double sx = (inches > 0 ? inches * dpi_.width() : 1) * devicePixel_;
+    const double sy = (inches > 0 ? inches * dpi_.height() : 1) * devicePixel_;
+    return state_.world * QTransform::fromScale(sx * state_.pageScale, sy * state_.pageScale);
   }
 
-  QBrush brushFor(uint16_t flags, uint32_t field) const {
-    if (flags & kColourBrush) return QBrush(Argb(field));
-    return field < kObjectSlots ? objects_.brushes[field] : QBrush();
-  }
+  void combineClip(const QPainterPath& world, int mode) { combineDeviceClip(RegionOf(toDevice().map(world)), mode); }
 
-  void fill(const QPainterPath& path, const QBrush& brush, bool everywhere = false) {
-    if (brush.style() == Qt::NoBrush) return;
-    PathOp op;
-    op.brush = brush;
-    if (everywhere) {
-      op.path.addRect(out_.frame);
-    } else {
-      op.path = path;
-      op.transform = toDevice();
+  void combineDeviceClip(const QRegion& area, int mode) {
+    const QRegion current = state_.clip ? *state_.clip : Universe();
+    switch (mode) {
+      case 1: state_.clip = current.intersected(area); break;
+      case 2: state_.clip = current.united(area); break;
+      case 3: state_.clip = current.xored(area); break;
+      case 4: state_.clip = current.subtracted(area); break;
+      case 5: state_.clip = area.subtracted(current); break;
+      default: state_.clip = area; break;
     }
-    out_.ops.push_back(DrawOp{std::move(op), {}});
+    // A container's clip bounds whatever is set inside it.
+    if (state_.containerClip) state_.clip = state_.clip->intersected(*state_.containerClip);
+    clipChanged();
+  }
+
+  void clipChanged() { clip_ = state_.clip ? std::make_shared<const QRegion>(*state_.clip) : nullptr; }
+
+  std::optional<emfplus::Brush> brushFor(uint16_t flags, uint32_t field) const {
+    if (flags & kColourBrush) return emfplus::Brush{QBrush(Argb(field)), {}};
+    return field < kObjectSlots ? objects_.brushes[field] : std::nullopt;
+  }
+
+  void push(const QPainterPath& path, const QTransform& transform, const QPen& pen, const emfplus::Brush& brush) {
+    PathOp op;
+    op.path = path;
+    op.transform = transform;
+    op.pen = pen;
+    op.brush = brush.brush;
+    if (brush.brush.style() != Qt::SolidPattern) op.hatchBackground = brush.hatchBackground;
+    out_.ops.push_back(DrawOp{std::move(op), clip_});
+  }
+
+  void fill(const QPainterPath& path, const std::optional<emfplus::Brush>& brush) {
+    if (!brush || brush->brush.style() == Qt::NoBrush) return;
+    push(path, toDevice(), QPen(Qt::NoPen), *brush);
   }
 
   void stroke(const QPainterPath& path, uint32_t penId) {
     if (penId >= kObjectSlots || !objects_.pens[penId]) return;
-    PathOp op;
-    op.path = path;
-    op.transform = toDevice();
-    op.pen = *objects_.pens[penId];
-    out_.ops.push_back(DrawOp{std::move(op), {}});
+    push(path, toDevice(), *objects_.pens[penId], emfplus::Brush{QBrush(Qt::NoBrush), {}});
   }
 
   // EMF+ device pixels per unit of the page (world) space.
   double pixelsPerWorld() const {
-    const double inches = UnitInches(pageUnit_);
-    return (inches > 0 ? inches * dpi_.width() : 1) * pageScale_;
+    const double inches = UnitInches(state_.pageUnit);
+    return (inches > 0 ? inches * dpi_.width() : 1) * state_.pageScale;
   }
+
+  // A font's em in world units: sizes in pixels scale with the page, as world units do;
+  // physical sizes keep their size.
+  double emInWorld(const emfplus::Font& font) const {
+    const double unitInches = UnitInches(font.unit);
+    if (unitInches <= 0) return font.emSize;
+    return font.emSize * unitInches * dpi_.height() / pixelsPerWorld();
+  }
+
+  static QFont QtFont(const emfplus::Font& font, double pixels) {
+    QFont qfont(font.family);
+    qfont.setPixelSize(int(pixels));
+    qfont.setBold(font.style & 1);
+    qfont.setItalic(font.style & 2);
+    qfont.setUnderline(font.style & 4);
+    qfont.setStrikeOut(font.style & 8);
+    return qfont;
+  }
+
+  static constexpr double kDesign = 100;  // text is laid out at this pixel size, then scaled
 
   bool drawString(uint16_t flags, ByteReader& r) {
     const uint32_t brushField = r.u32(), formatId = r.u32(), length = r.u32();
-    const QRectF layout = ReadRect(r, 0);
-    if (!r.ok() || length > 65536) return false;
+    const QRectF layout = ReadRect(r, false);
+    if (!r.ok() || length > 65536 || !r.canRead(qint64(length) * 2)) return false;
     QString text;
     for (uint32_t i = 0; i < length && r.ok(); ++i) text += QChar(r.u16());
-    const std::optional<PlusFont>& font = objects_.fonts[flags & 0x3F];
+    const std::optional<emfplus::Font>& font = objects_.fonts[flags & 0x3F];
     if (!r.ok() || !font) return false;
-    const double unitInches = UnitInches(font->unit);
-    const double emPixels = font->unit == 0  ? font->emSize * pixelsPerWorld()
-                            : unitInches > 0 ? font->emSize * unitInches * dpi_.height()
-                                             : font->emSize;
-    const double em = emPixels / pixelsPerWorld();
+    const double em = emInWorld(*font);
     if (!std::isfinite(em) || em <= 0) return false;
-    constexpr double kDesign = 100;
-    QFont qfont(font->family);
-    qfont.setPixelSize(int(kDesign));
-    qfont.setBold(font->style & 1);
-    qfont.setItalic(font->style & 2);
-    qfont.setUnderline(font->style & 4);
-    qfont.setStrikeOut(font->style & 8);
+    const QFont qfont = QtFont(*font, kDesign);
     const QFontMetricsF metrics(qfont);
     const QStringList lines = text.split(QLatin1Char('\n'));
-    const StringFormat format = formatId < kObjectSlots ? objects_.formats[formatId] : StringFormat();
+    const emfplus::StringFormat format = formatId < kObjectSlots ? objects_.formats[formatId] : emfplus::StringFormat();
     const double scale = em / kDesign;
     const double blockHeight = metrics.lineSpacing() * lines.size() * scale;
     double top = layout.top();
@@ -490,7 +539,7 @@ class Player {
     if (layout.height() > 0 && format.lineAlign == 2) top += layout.height() - blockHeight;
     TextOp op;
     op.font = qfont;
-    op.color = brushFor(flags, brushField).color();
+    op.color = colourOf(flags, brushField);
     op.placement = QTransform::fromScale(scale, scale) * QTransform::fromTranslate(layout.left(), top) * toDevice();
     for (int i = 0; i < lines.size(); ++i) {
       const QString line = QString(lines[i]).remove(QLatin1Char('\r'));
@@ -500,53 +549,184 @@ class Player {
       if (layout.width() > 0 && format.align == 2) x = layout.width() - width;
       op.chunks.push_back(TextChunk{QPointF(x / scale, metrics.ascent() + i * metrics.lineSpacing()), line});
     }
-    out_.ops.push_back(DrawOp{std::move(op), {}});
+    out_.ops.push_back(DrawOp{std::move(op), clip_});
+    return true;
+  }
+
+  QColor colourOf(uint16_t flags, uint32_t brushField) const {
+    const std::optional<emfplus::Brush> brush = brushFor(flags, brushField);
+    return brush ? emfplus::RepresentativeColour(brush->brush) : QColor(Qt::black);
+  }
+
+  // Glyphs at positions given one by one (or the first only, the rest following the advances).
+  bool drawDriverString(uint16_t flags, ByteReader& r) {
+    constexpr uint32_t kCharacterCodes = 0x1, kRealizedAdvance = 0x4;
+    const uint32_t brushField = r.u32(), options = r.u32(), matrixPresent = r.u32(), count = r.u32();
+    if (!r.ok() || count > 65536 || !r.canRead(qint64(count) * 10)) return false;
+    QString glyphs;
+    for (uint32_t i = 0; i < count; ++i) glyphs += QChar(r.u16());
+    const std::vector<QPointF> positions = emfplus::ReadPoints(r, count, false);
+    const QTransform matrix = matrixPresent ? ReadMatrix(r) : QTransform();
+    const std::optional<emfplus::Font>& font = objects_.fonts[flags & 0x3F];
+    if (!r.ok() || !font || positions.size() != count) return false;
+    const double em = emInWorld(*font);
+    if (!std::isfinite(em) || em <= 0 || count == 0) return !std::isfinite(em) || em <= 0 ? false : true;
+    QString text = glyphs;
+    if (!(options & kCharacterCodes)) {
+      metafile::Font gdiFont;
+      gdiFont.face = font->family;
+      gdiFont.weight = (font->style & 1) ? 700 : 400;
+      gdiFont.italic = font->style & 2;
+      text = CharactersForGlyphIndices(glyphs, gdiFont);
+    }
+    TextOp op;
+    op.font = QtFont(*font, kDesign);
+    op.color = colourOf(flags, brushField);
+    const double scale = em / kDesign;
+    op.placement = QTransform::fromScale(scale, scale) * matrix * toDevice();
+    if ((options & kRealizedAdvance) || text.size() != qsizetype(count)) {
+      op.chunks.push_back(TextChunk{positions[0] / scale, text});
+    } else {
+      for (uint32_t i = 0; i < count; ++i) op.chunks.push_back(TextChunk{positions[i] / scale, text.mid(i, 1)});
+    }
+    out_.ops.push_back(DrawOp{std::move(op), clip_});
+    return true;
+  }
+
+  bool drawImage(uint16_t type, uint16_t flags, ByteReader& r) {
+    r.u32();                       // image attributes: colour adjustments are not played
+    const int32_t unit = r.i32();  // the source rectangle's unit
+    const QRectF source = ReadRect(r, false);
+    QPointF p0, p1, p2;  // where the source's top-left, top-right and bottom-left corners go
+    if (type == rec::DrawImage) {
+      const QRectF dest = ReadRect(r, flags & kCompressed);
+      p0 = dest.topLeft(), p1 = dest.topRight(), p2 = dest.bottomLeft();
+    } else {
+      const uint32_t count = r.u32();
+      const std::vector<QPointF> points = count == 3 ? ReadRecordPoints(r, 3, flags) : std::vector<QPointF>();
+      if (points.size() != 3) return false;
+      p0 = points[0], p1 = points[1], p2 = points[2];
+    }
+    const std::optional<emfplus::Image>& image = objects_.images[flags & 0x3F];
+    if (!r.ok() || !image || unit != 2) return false;
+    if (image->metafile) return drawMetafile(*image->metafile, p0, p1, p2);
+    const std::optional<QTransform> onto = RectOnto(source, p0, p1, p2);
+    if (!onto) return false;
+    ImageOp op;
+    op.image = image->bitmap;
+    op.source = source.intersected(QRectF(image->bitmap.rect()));
+    op.target = onto->mapRect(op.source);
+    op.transform = *onto * toDevice();
+    if (!op.source.isEmpty()) out_.ops.push_back(DrawOp{std::move(op), clip_});
+    return true;
+  }
+
+  // A metafile image: its own drawing, moved onto the parallelogram and clipped to it. The
+  // source rectangle is taken to be the whole picture, which is how images are drawn.
+  bool drawMetafile(const Playback& inner, QPointF p0, QPointF p1, QPointF p2) {
+    const QRectF frame = inner.list.frame;
+    const std::optional<QTransform> onto = RectOnto(frame, p0, p1, p2);
+    if (!onto) return false;
+    const QTransform innerToOuter = *onto * toDevice();
+    QPainterPath area;
+    area.addRect(frame);
+    QRegion bounds = RegionOf(innerToOuter.map(area));
+    if (state_.clip) bounds = bounds.intersected(*state_.clip);
+    const Clip outerClip = std::make_shared<const QRegion>(bounds);
+    // Consecutive operations share their clip: each is mapped once.
+    const QRegion* lastInner = nullptr;
+    Clip mapped = outerClip;
+    for (std::size_t i = 0; i < inner.list.ops.size() && !out_.full(); ++i) {
+      DrawOp op = inner.list.ops.at(i);
+      if (op.clip.get() != lastInner) {
+        lastInner = op.clip.get();
+        mapped = op.clip ? std::make_shared<const QRegion>(innerToOuter.map(*op.clip).intersected(bounds)) : outerClip;
+      }
+      if (auto* p = std::get_if<PathOp>(&op.item)) {
+        p->transform *= innerToOuter;
+      } else if (auto* t = std::get_if<TextOp>(&op.item)) {
+        t->placement *= innerToOuter;
+      } else if (auto* m = std::get_if<ImageOp>(&op.item)) {
+        m->transform *= innerToOuter;
+      }
+      op.clip = mapped;
+      out_.ops.push_back(std::move(op));
+    }
     return true;
   }
 
   bool readObject(uint16_t flags, ByteReader& r) {
-    if (flags & 0x8000) return false;  // continued objects (large images) are not played
+    if (flags & kContinued) {
+      const uint32_t total = r.u32();
+      if (!r.ok()) return false;
+      const uint16_t key = flags & 0x7FFF;
+      if (!pending_ || pending_->flags != key) pending_ = PendingObject{key, total, {}};
+      if (qint64(total) > kMaxEmfPlusObjectBytes || pending_->total != qint64(total)) {
+        pending_.reset();
+        return false;
+      }
+      const QByteArrayView piece = r.bytes().sliced(r.position());
+      pending_->bytes.append(piece.first(std::min<qsizetype>(piece.size(), total - pending_->bytes.size())));
+      if (pending_->bytes.size() < pending_->total) return true;
+      const QByteArray whole = std::move(pending_->bytes);
+      pending_.reset();
+      return readWholeObject(key, ByteReader(whole));
+    }
+    pending_.reset();
+    return readWholeObject(flags, r);
+  }
+
+  bool readWholeObject(uint16_t flags, ByteReader r) {
     const int id = flags & 0x3F;
     switch ((flags >> 8) & 0x7F) {
-      case 1:
-        if (auto brush = ReadBrush(r)) objects_.brushes[id] = *brush;
-        return true;
-      case 2: objects_.pens[id] = ReadPen(r); return true;
-      case 3: objects_.paths[id] = ReadPath(r); return true;
-      case 6: objects_.fonts[id] = ReadFont(r); return true;
-      case 7: objects_.formats[id] = ReadStringFormat(r); return true;
+      case 1: objects_.brushes[id] = emfplus::ReadBrush(r, bitmaps_); return bool(objects_.brushes[id]);
+      case 2: objects_.pens[id] = emfplus::ReadPen(r, bitmaps_); return bool(objects_.pens[id]);
+      case 3: objects_.paths[id] = emfplus::ReadPath(r); return bool(objects_.paths[id]);
+      case 4: objects_.regions[id] = emfplus::ReadRegion(r); return bool(objects_.regions[id]);
+      case 5: objects_.images[id] = emfplus::ReadImage(r, bitmaps_); return bool(objects_.images[id]);
+      case 6: objects_.fonts[id] = emfplus::ReadFont(r); return bool(objects_.fonts[id]);
+      case 7: objects_.formats[id] = emfplus::ReadStringFormat(r); return true;
+      case 8: return true;  // image attributes: not played (see drawImage)
       default: return false;
     }
   }
 
   DisplayList& out_;
-  QSizeF perMm_;
+  double devicePixel_;  // display-list units per pixel of the reference device
   QSizeF dpi_{96, 96};
-  QTransform world_;
-  int pageUnit_ = 2;
-  double pageScale_ = 1;
+  GraphicsState state_;
+  Clip clip_;
   Objects objects_;
-  std::vector<std::pair<uint32_t, QTransform>> saved_;
+  std::optional<PendingObject> pending_;
+  DibBudget bitmaps_;
+  std::vector<std::pair<uint32_t, GraphicsState>> saved_;
 };
 
+namespace {
 QString Label(uint16_t type) { return QStringLiteral("EmfPlus_0x%1").arg(type, 4, 16, QLatin1Char('0')); }
 }  // namespace
 
-void PlayEmfPlus(const std::vector<QByteArrayView>& comments, QSizeF devicePerMm, DisplayList& out,
-                 RecordStatistics& stats) {
-  Player player(out, devicePerMm);
-  for (const QByteArrayView payload : comments) {
-    ByteReader r(payload);
-    while (r.remaining() >= 12 && !out.full()) {
-      const uint16_t type = r.u16(), flags = r.u16();
-      const uint32_t size = r.u32(), dataSize = r.u32();
-      if (size < 12 || dataSize > size - 12 || qint64(dataSize) > r.remaining()) break;
-      const ByteReader data = r.take(dataSize);
-      r.skip(size - 12 - dataSize);
-      const bool played = player.play(type, flags, data);
-      (played ? stats.played : stats.unplayed)[Label(type)]++;
-      if (type == rec::EndOfFile) return;
+EmfPlusPlayer::EmfPlusPlayer(DisplayList& out, double devicePixel, RecordStatistics& stats)
+    : player_(std::make_unique<Player>(out, devicePixel)), stats_(stats) {}
+
+EmfPlusPlayer::~EmfPlusPlayer() = default;
+
+void EmfPlusPlayer::PlayComment(QByteArrayView records) {
+  ByteReader r(records);
+  while (r.remaining() >= 12) {
+    const uint16_t type = r.u16(), flags = r.u16();
+    const uint32_t size = r.u32(), dataSize = r.u32();
+    if (size < 12 || dataSize > size - 12 || qint64(dataSize) > r.remaining()) {
+      stats_.unplayed[QStringLiteral("EmfPlus damaged record")]++;
+      playedAll_ = false;
+      return;
     }
+    const ByteReader data = r.take(dataSize);
+    r.skip(size - 12 - dataSize);
+    const bool played = player_->play(type, flags, data);
+    (played ? stats_.played : stats_.unplayed)[Label(type)]++;
+    playedAll_ = playedAll_ && played;
+    drawsGdi_ = type == rec::GetDC;
   }
 }
 

@@ -3,13 +3,30 @@
 #include "metafile/display_list.h"
 
 #include <QByteArrayView>
-#include <QSizeF>
-#include <vector>
+#include <memory>
 
 namespace korvel::metafile {
 
-// comments: the EMF+ record runs of each comment, after the "EMF+" identifier.
-void PlayEmfPlus(const std::vector<QByteArrayView>& comments, QSizeF devicePerMm, DisplayList& out,
-                 RecordStatistics& stats);
+class EmfPlusPlayer {
+ public:
+  // devicePixel: units of the display list's device space per pixel of the reference device.
+  EmfPlusPlayer(DisplayList& out, double devicePixel, RecordStatistics& stats);
+  ~EmfPlusPlayer();
+
+  // The EMF+ records of one comment, after its "EMF+" identifier.
+  void PlayComment(QByteArrayView records);
+  // The last record handed the drawing to the GDI records that follow it, up to the next
+  // EMF+ record: those are part of the picture in EMF+ playback too.
+  bool DrawsGdi() const { return drawsGdi_; }
+  // Every EMF+ record met so far was played.
+  bool PlayedAll() const { return playedAll_; }
+
+ private:
+  class Player;
+  std::unique_ptr<Player> player_;
+  RecordStatistics& stats_;
+  bool drawsGdi_ = false;
+  bool playedAll_ = true;
+};
 
 }  // namespace korvel::metafile

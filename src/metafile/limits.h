@@ -52,6 +52,9 @@ constexpr qint64 kRlePixelsPerByte = 128;
 // bitmaps always carry data for their pixels, so only damaged ones meet this bound, and at
 // 512 x 512 they still show what they are.
 constexpr qint64 kMinDibPixels = 512 * 512;
+// Compressed bitmaps (JPEG, PNG) fill at most this many pixels per byte of data: deflate's
+// best ratio is about 1000 to 1, and a JPEG block of 64 pixels takes at least a few bits.
+constexpr qint64 kCompressedPixelsPerByte = 1024;
 // All bitmaps of one picture together decode to at most this many pixels (128 MiB): room for
 // a 24-megapixel photograph, the largest a real slide or page carries, or fifteen full-screen
 // screenshots, while a file of a thousand copies of a big bitmap stops costing memory here.
@@ -65,5 +68,29 @@ constexpr qint64 kMaxPictureDibPixels = 32'000'000;
 // records), so that the time a file takes no longer grows with its size past about a quarter
 // of a second here. The largest real drawings have two to three million records.
 constexpr qint64 kMaxRecords = 4'000'000;
+
+// --- EMF+ records ------------------------------------------------------------------------------
+
+// An object split over several records is gathered before it is read. Its pieces are bytes of
+// the file, so this bound is reached only by a damaged claim of the total; the largest real
+// objects are photographs of a few tens of megabytes.
+constexpr qint64 kMaxEmfPlusObjectBytes = qint64(256) << 20;
+// Colours of one gradient (preset colours, blend factors, a path gradient's surrounding
+// colours). Drawing programs write a handful; a gradient of more than this is damage, and each
+// stop costs a colour stop in the painter.
+constexpr uint32_t kMaxEmfPlusGradientStops = 4096;
+// A region is a tree of combined areas, read by recursion: the depth bounds the stack, and the
+// node count the area operations (each can cost as much as its outlines). Regions written by
+// drawing programs combine a few dozen areas at most.
+constexpr int kMaxEmfPlusRegionDepth = 64;
+constexpr int kMaxEmfPlusRegionNodes = 1024;
+// Metafiles nested in an image are played inside the picture's playback; a picture within a
+// picture within a picture is the deepest a real document makes, and the bound stops a file
+// from recursing without end (each level's bytes lie inside the level above, so memory stays
+// within the file's size and the display list's bound).
+constexpr int kMaxNestedMetafiles = 3;
+// State saves and containers kept at once; real drawings nest a few dozen, and each costs a
+// clip region.
+constexpr std::size_t kMaxEmfPlusSavedStates = 4096;
 
 }  // namespace korvel::metafile

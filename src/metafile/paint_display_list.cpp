@@ -29,7 +29,9 @@ QPen AtLeastOnePixel(const QPen& pen, const QTransform& toTarget) {
 // Hatches and bitmap patterns keep their size in output pixels, as on a screen.
 QBrush PatternInOutputPixels(const QBrush& brush, const QTransform& toTarget) {
   const Qt::BrushStyle style = brush.style();
-  if (style == Qt::SolidPattern || style == Qt::NoBrush || style == Qt::LinearGradientPattern) return brush;
+  if (style == Qt::SolidPattern || style == Qt::NoBrush || style == Qt::LinearGradientPattern ||
+      style == Qt::RadialGradientPattern)
+    return brush;
   bool invertible = false;
   const QTransform inverse = toTarget.inverted(&invertible);
   if (!invertible) return brush;

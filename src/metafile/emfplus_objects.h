@@ -1,0 +1,71 @@
+#pragma once
+// The objects EMF+ records define before they draw with them (brushes, pens, paths, regions,
+// images, fonts, string formats), read from an object record's data.
+#include "metafile/byte_reader.h"
+#include "metafile/dib.h"
+#include "metafile/display_list.h"
+
+#include <QBrush>
+#include <QImage>
+#include <QPainterPath>
+#include <QPen>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace korvel::metafile {
+
+struct Playback;
+
+namespace emfplus {
+
+struct Font {
+  QString family;
+  double emSize = 0;
+  int unit = 0;
+  int style = 0;  // bold 1, italic 2, underline 4, strike-out 8
+};
+
+struct StringFormat {
+  int align = 0;      // near, centre, far
+  int lineAlign = 0;  // the same, vertically
+};
+
+// A bitmap, or a metafile played into a display list of its own.
+struct Image {
+  QImage bitmap;
+  std::shared_ptr<const Playback> metafile;
+  bool isNull() const { return bitmap.isNull() && !metafile; }
+};
+
+// A brush, and for a hatch the colour between its lines.
+struct Brush {
+  QBrush brush;
+  QColor hatchBackground;
+};
+
+// A region as an area in world units; infinite when it covers everything.
+struct Region {
+  QPainterPath area;
+  bool infinite = false;
+};
+
+QColor Argb(uint32_t v);
+
+std::optional<Brush> ReadBrush(ByteReader& r, DibBudget& budget);
+std::optional<QPen> ReadPen(ByteReader& r, DibBudget& budget);
+std::optional<QPainterPath> ReadPath(ByteReader& r);
+std::optional<Region> ReadRegion(ByteReader& r);
+std::optional<Image> ReadImage(ByteReader& r, DibBudget& budget);
+std::optional<Font> ReadFont(ByteReader& r);
+StringFormat ReadStringFormat(ByteReader& r);
+
+// Points as records store them: 16-bit integers when compressed, else floats; empty when short
+// or more than the figure bound.
+std::vector<QPointF> ReadPoints(ByteReader& r, uint32_t count, bool compressed);
+
+// The colour that stands for a brush where one colour is needed (text, a pattern's average).
+QColor RepresentativeColour(const QBrush& brush);
+
+}  // namespace emfplus
+}  // namespace korvel::metafile
