@@ -91,7 +91,6 @@ int Expand(uint32_t pixel, const Channel& c) {
   return max ? int((uint64_t(v) * 255 + max / 2) / max) : 0;
 }
 
-
 // The size a bitmap of width x height is decoded at: no more pixels than the device shows
 // where it is drawn, than its data can fill (but at least kMinDibPixels), nor than the
 // picture has left. Empty when nothing is left.
