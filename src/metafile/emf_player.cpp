@@ -210,7 +210,7 @@ std::optional<Playback> PlayEmf(QByteArrayView bytes) {
       return drawsGdi ? interpreter.play(type, record) : true;
     });
     // Files whose GDI records draw nothing keep all their drawing in EMF+ records.
-    if (player.PlayedAll() || out.list.ops.empty()) {
+    if ((player.PlayedAll() && player.MetHeader() && !plus.list.ops.empty()) || out.list.ops.empty()) {
       out.list = std::move(plus.list);
       out.stats = std::move(plus.stats);
     }

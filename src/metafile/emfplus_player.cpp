@@ -583,19 +583,23 @@ class EmfPlusPlayer::Player {
     op.font = QtFont(*font, kDesign);
     op.color = colourOf(flags, brushField);
     const double scale = em / kDesign;
-    op.placement = QTransform::fromScale(scale, scale) * matrix * toDevice();
+    // Placed at the first glyph's origin on the baseline; the others follow from there.
+    const QPointF origin = positions[0];
+    op.placement =
+        QTransform::fromScale(scale, scale) * QTransform::fromTranslate(origin.x(), origin.y()) * matrix * toDevice();
     if ((options & kRealizedAdvance) || text.size() != qsizetype(count)) {
-      op.chunks.push_back(TextChunk{positions[0] / scale, text});
+      op.chunks.push_back(TextChunk{QPointF(0, 0), text});
     } else {
-      for (uint32_t i = 0; i < count; ++i) op.chunks.push_back(TextChunk{positions[i] / scale, text.mid(i, 1)});
+      for (uint32_t i = 0; i < count; ++i)
+        op.chunks.push_back(TextChunk{(positions[i] - origin) / scale, text.mid(i, 1)});
     }
     out_.ops.push_back(DrawOp{std::move(op), clip_});
     return true;
   }
 
   bool drawImage(uint16_t type, uint16_t flags, ByteReader& r) {
-    r.u32();                       // image attributes: colour adjustments are not played
-    const int32_t unit = r.i32();  // the source rectangle's unit
+    r.u32();  // image attributes: colour adjustments are not played
+    r.i32();  // the source rectangle's unit: pixels are the only one writers use (or mean)
     const QRectF source = ReadRect(r, false);
     QPointF p0, p1, p2;  // where the source's top-left, top-right and bottom-left corners go
     if (type == rec::DrawImage) {
@@ -608,7 +612,7 @@ class EmfPlusPlayer::Player {
       p0 = points[0], p1 = points[1], p2 = points[2];
     }
     const std::optional<emfplus::Image>& image = objects_.images[flags & 0x3F];
-    if (!r.ok() || !image || unit != 2) return false;
+    if (!r.ok() || !image) return false;
     if (image->metafile) return drawMetafile(*image->metafile, p0, p1, p2);
     const std::optional<QTransform> onto = RectOnto(source, p0, p1, p2);
     if (!onto) return false;
@@ -726,6 +730,7 @@ void EmfPlusPlayer::PlayComment(QByteArrayView records) {
     const bool played = player_->play(type, flags, data);
     (played ? stats_.played : stats_.unplayed)[Label(type)]++;
     playedAll_ = playedAll_ && played;
+    metHeader_ = metHeader_ || type == rec::Header;
     drawsGdi_ = type == rec::GetDC;
   }
 }

@@ -20,6 +20,8 @@ class EmfPlusPlayer {
   bool DrawsGdi() const { return drawsGdi_; }
   // Every EMF+ record met so far was played.
   bool PlayedAll() const { return playedAll_; }
+  // The EMF+ records began with their header, as a file made for EMF+ playback does.
+  bool MetHeader() const { return metHeader_; }
 
  private:
   class Player;
@@ -27,6 +29,7 @@ class EmfPlusPlayer {
   RecordStatistics& stats_;
   bool drawsGdi_ = false;
   bool playedAll_ = true;
+  bool metHeader_ = false;
 };
 
 }  // namespace korvel::metafile

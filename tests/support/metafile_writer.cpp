@@ -169,4 +169,20 @@ QByteArray SolidDib(int width, int height, uint32_t colorRef) {
   return b.data();
 }
 
+Bytes PlusRecord(uint16_t type, uint16_t flags, const Bytes& data) {
+  QByteArray d = data.data();
+  while (d.size() % 4) d.append('\0');
+  return std::move(Bytes().u16(type).u16(flags).u32(uint32_t(12 + d.size())).u32(uint32_t(d.size())).raw(d));
+}
+
+Bytes PlusComment(const QList<Bytes>& records, bool withHeader) {
+  Bytes body;
+  body.raw("EMF+");
+  if (withHeader) body.raw(PlusRecord(0x4001, 0, Bytes().u32(0xDBC01002).u32(0).u32(96).u32(96)).data());
+  for (const Bytes& r : records) body.raw(r.data());
+  return std::move(Bytes().u32(uint32_t(body.size())).raw(body.data()));
+}
+
+Bytes PlusRect(float x, float y, float w, float h) { return std::move(Bytes().f32(x).f32(y).f32(w).f32(h)); }
+
 }  // namespace korvel::test

@@ -1,6 +1,7 @@
 #pragma once
 // Builds exact WMF and EMF byte streams record by record, for test fixtures.
 #include <QByteArray>
+#include <QList>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -95,6 +96,13 @@ enum : uint32_t {
 };
 // clang-format on
 }  // namespace emf
+
+// One EMF+ record: type, flags, sizes, then its data padded to four bytes.
+Bytes PlusRecord(uint16_t type, uint16_t flags, const Bytes& data);
+// The data of a comment carrying EMF+ records: the EMF+ header first when withHeader.
+Bytes PlusComment(const QList<Bytes>& records, bool withHeader = true);
+// An EMF+ rectangle of floats.
+Bytes PlusRect(float x, float y, float w, float h);
 
 // A packed 24-bit bottom-up DIB (header and pixels) of width x height in one colour.
 QByteArray SolidDib(int width, int height, uint32_t colorRef);

@@ -101,13 +101,6 @@ std::vector<QImage> ImagesOf(const Metafile& metafile) {
 
 qint64 PixelsOf(const QImage& image) { return qint64(image.width()) * image.height(); }
 
-// An EMF+ record: type, flags, sizes, data padded to four bytes.
-Bytes PlusRecord(uint16_t type, uint16_t flags, const Bytes& data) {
-  QByteArray d = data.data();
-  while (d.size() % 4) d.append('\0');
-  return std::move(Bytes().u16(type).u16(flags).u32(uint32_t(12 + d.size())).u32(uint32_t(d.size())).raw(d));
-}
-
 // An EMF whose only drawing is EMF+ text "Hi" in a 20-pixel Arial under the world transform.
 QByteArray EmfPlusTextUnder(const QTransform& world) {
   constexpr uint32_t kVersion = 0xDBC01002;

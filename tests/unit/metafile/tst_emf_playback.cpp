@@ -56,22 +56,6 @@ Bytes ClipRegion(const QList<QRect>& rects, uint32_t mode) {
                        .raw(rects.isEmpty() ? QByteArray() : data.data()));
 }
 
-// One EMF+ record: type, flags, then its data.
-Bytes PlusRecord(uint16_t type, uint16_t flags, const Bytes& data) {
-  return std::move(
-      Bytes().u16(type).u16(flags).u32(uint32_t(12 + data.size())).u32(uint32_t(data.size())).raw(data.data()));
-}
-
-// A comment carrying EMF+ records, the header first.
-Bytes PlusComment(const QList<Bytes>& records) {
-  Bytes body;
-  body.raw("EMF+").raw(PlusRecord(0x4001, 0, Bytes().u32(0xDBC01002).u32(0).u32(96).u32(96)).data());
-  for (const Bytes& r : records) body.raw(r.data());
-  return std::move(Bytes().u32(uint32_t(body.size())).raw(body.data()));
-}
-
-Bytes PlusRect(float x, float y, float w, float h) { return std::move(Bytes().f32(x).f32(y).f32(w).f32(h)); }
-
 constexpr int32_t kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000;
 constexpr int32_t kStock = int32_t(0x80000000u);
 }  // namespace

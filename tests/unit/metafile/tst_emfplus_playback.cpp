@@ -1,0 +1,319 @@
+// EMF+ records checked on the display list they produce (in pixels of the frame) and, where the
+// colour is the point, on the pixels they paint.
+#include "metafile/display_list.h"
+#include "metafile/metafile.h"
+#include "metafile_writer.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+using namespace korvel::metafile;
+using namespace korvel::test;
+
+Q_DECLARE_METATYPE(korvel::test::Bytes)
+
+namespace {
+// A 96 dpi reference device and a 254 x 127 mm frame: device pixels, EMF+ pixels and frame
+// pixels are the same (960 x 480).
+EmfWriter Picture() {
+  return EmfWriter(QRect(0, 0, 960, 480), QRect(0, 0, 25400, 12700), QSize(960, 960), QSize(254, 254));
+}
+
+constexpr uint32_t kVersion = 0xDBC01002;
+constexpr uint16_t kColour = 0x8000;  // a brush field that holds a colour
+
+namespace plus {
+constexpr uint16_t GetDC = 0x4004, Object = 0x4008, FillRects = 0x400A, FillPath = 0x4014, DrawImage = 0x401A,
+                   DrawImagePoints = 0x401B, Save = 0x4025, Restore = 0x4026, ResetClip = 0x4031, SetClipRect = 0x4032,
+                   SetClipPath = 0x4033, SetClipRegion = 0x4034, OffsetClip = 0x4035, DrawDriverString = 0x4036,
+                   SetTSGraphics = 0x4039;
+}  // namespace plus
+
+// Object record flags: the kind of object and its slot.
+uint16_t ObjectFlags(int kind, int id) { return uint16_t(kind << 8 | id); }
+
+Bytes FillRect(uint32_t argb, const QRectF& r) {
+  return PlusRecord(plus::FillRects, kColour,
+                    Bytes().u32(argb).u32(1).raw(PlusRect(r.x(), r.y(), r.width(), r.height()).data()));
+}
+
+Bytes ClipRect(int mode, const QRectF& r) {
+  return PlusRecord(plus::SetClipRect, uint16_t(mode << 8), PlusRect(r.x(), r.y(), r.width(), r.height()));
+}
+
+// A path object of one closed polygon.
+Bytes PathOf(const QList<QPointF>& points) {
+  Bytes b;
+  b.u32(kVersion).u32(uint32_t(points.size())).u32(0);
+  for (const QPointF& p : points) b.f32(float(p.x())).f32(float(p.y()));
+  for (qsizetype i = 0; i < points.size(); ++i) b.u8(i == 0 ? 0 : i + 1 == points.size() ? 0x81 : 1);
+  return std::move(b.padTo(4));
+}
+
+Bytes RectangleNode(const QRectF& r) {
+  return std::move(Bytes().u32(0x10000000).raw(PlusRect(r.x(), r.y(), r.width(), r.height()).data()));
+}
+
+// A 2 x 2 bitmap image of 32-bit ARGB pixels in one colour.
+Bytes Bitmap(uint32_t argb) {
+  Bytes b;
+  b.u32(kVersion).u32(1).i32(2).i32(2).i32(8).u32(0x0026200A).u32(0);
+  for (int i = 0; i < 4; ++i) b.u32(argb);
+  return b;
+}
+
+// DrawImage of the whole 2 x 2 bitmap in slot 1 onto dest.
+Bytes DrawBitmap(const QRectF& dest) {
+  return PlusRecord(plus::DrawImage, 1,
+                    Bytes()
+                        .u32(0xFFFFFFFF)
+                        .i32(2)
+                        .raw(PlusRect(0, 0, 2, 2).data())
+                        .raw(PlusRect(dest.x(), dest.y(), dest.width(), dest.height()).data()));
+}
+
+// The rectangle stands in for EMF+ drawing in programs that read only GDI records.
+const QString kStandIn = "path [0,0 10x10] pen=#000000/cosmetic brush=#ffffff";
+const QString kPlusRect = "path [10,20 30x40] pen=none brush=#ff0000";
+}  // namespace
+
+class EmfPlusPlayback : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void displayList_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("expected");
+
+    // Which records draw: the EMF+ ones, or the GDI ones beside them.
+    QTest::newRow("emf-plus-drawn-instead-of-its-gdi-stand-ins")
+        << Picture()
+               .record(emf::GDICOMMENT, PlusComment({FillRect(0xFFFF0000, {10, 20, 30, 40})}))
+               .record(emf::RECTANGLE, {0, 0, 10, 10})
+               .bytes()
+        << QStringList{kPlusRect};
+    QTest::newRow("gdi-stand-ins-when-an-emf-plus-record-cannot-play")
+        << Picture()
+               .record(emf::GDICOMMENT, PlusComment({FillRect(0xFFFF0000, {10, 20, 30, 40}),
+                                                     PlusRecord(plus::SetTSGraphics, 0, Bytes().u32(0))}))
+               .record(emf::RECTANGLE, {0, 0, 10, 10})
+               .bytes()
+        << QStringList{kStandIn};
+    QTest::newRow("gdi-records-after-get-dc-draw-until-the-next-emf-plus-record")
+        << Picture()
+               .record(emf::GDICOMMENT, PlusComment({PlusRecord(plus::GetDC, 0, {})}))
+               .record(emf::RECTANGLE, {0, 0, 10, 10})
+               .record(emf::GDICOMMENT, PlusComment({FillRect(0xFFFF0000, {10, 20, 30, 40})}, false))
+               .record(emf::RECTANGLE, {0, 0, 20, 20})
+               .bytes()
+        << QStringList{kStandIn, kPlusRect};
+    QTest::newRow("emf-plus-late-in-a-gdi-file-draws-among-its-records")
+        << Picture()
+               .record(emf::RECTANGLE, {0, 0, 10, 10})
+               .record(emf::GDICOMMENT, PlusComment({FillRect(0xFFFF0000, {10, 20, 30, 40})}))
+               .record(emf::RECTANGLE, {0, 0, 10, 10})
+               .bytes()
+        << QStringList{kStandIn, kPlusRect, kStandIn};
+
+    // Clipping, combined with what is there.
+    const auto clipped = [](const QList<Bytes>& records) {
+      QList<Bytes> all = records;
+      all << FillRect(0xFFFF0000, {0, 0, 400, 400});
+      return Picture().record(emf::GDICOMMENT, PlusComment(all)).bytes();
+    };
+    const QString fill = "path [0,0 400x400] pen=none brush=#ff0000";
+    QTest::newRow("clip-rect-replaces") << clipped({ClipRect(0, {10, 20, 100, 50})})
+                                        << QStringList{fill + " clip=[10,20 100x50]"};
+    QTest::newRow("clip-rect-intersects") << clipped({ClipRect(0, {0, 0, 100, 100}), ClipRect(1, {50, 50, 100, 100})})
+                                          << QStringList{fill + " clip=[50,50 50x50]"};
+    QTest::newRow("clip-rect-unites") << clipped({ClipRect(0, {0, 0, 100, 100}), ClipRect(2, {50, 50, 100, 100})})
+                                      << QStringList{fill + " clip=[0,0 150x150]"};
+    QTest::newRow("clip-rect-excludes") << clipped({ClipRect(0, {0, 0, 100, 100}), ClipRect(4, {50, 0, 100, 100})})
+                                        << QStringList{fill + " clip=[0,0 50x100]"};
+    QTest::newRow("clip-rect-complements") << clipped({ClipRect(0, {0, 0, 100, 100}), ClipRect(5, {50, 0, 100, 100})})
+                                           << QStringList{fill + " clip=[100,0 50x100]"};
+    QTest::newRow("clip-reset") << clipped({ClipRect(0, {0, 0, 100, 100}), PlusRecord(plus::ResetClip, 0, {})})
+                                << QStringList{fill};
+    QTest::newRow("clip-offset") << clipped({ClipRect(0, {0, 0, 100, 100}),
+                                             PlusRecord(plus::OffsetClip, 0, Bytes().f32(30).f32(40))})
+                                 << QStringList{fill + " clip=[30,40 100x100]"};
+    QTest::newRow("clip-restored-with-the-state")
+        << clipped({PlusRecord(plus::Save, 0, Bytes().u32(7)), ClipRect(0, {0, 0, 100, 100}),
+                    PlusRecord(plus::Restore, 0, Bytes().u32(7))})
+        << QStringList{fill};
+    QTest::newRow("clip-path") << clipped({PlusRecord(plus::Object, ObjectFlags(3, 4),
+                                                      PathOf({{10, 10}, {110, 10}, {110, 60}, {10, 60}})),
+                                           PlusRecord(plus::SetClipPath, 4, {})})
+                               << QStringList{fill + " clip=[10,10 100x50]"};
+    QTest::newRow("clip-region-of-a-rectangle-without-another")
+        << clipped({PlusRecord(plus::Object, ObjectFlags(4, 2),
+                               Bytes()
+                                   .u32(kVersion)
+                                   .u32(2)
+                                   .u32(4)
+                                   .raw(RectangleNode({0, 0, 200, 100}).data())
+                                   .raw(RectangleNode({100, 0, 100, 100}).data())),
+                    PlusRecord(plus::SetClipRegion, 2, {})})
+        << QStringList{fill + " clip=[0,0 100x100]"};
+
+    // Images: bitmaps, in pieces, and metafiles.
+    const Bytes bitmap = Bitmap(0xFF00FF00);
+    QTest::newRow("bitmap-image-onto-a-rectangle")
+        << Picture()
+               .record(emf::GDICOMMENT, PlusComment({PlusRecord(plus::Object, ObjectFlags(5, 1), bitmap),
+                                                     DrawBitmap({10, 20, 100, 50})}))
+               .bytes()
+        << QStringList{"image 2x2 to=[10,20 100x50]"};
+    QTest::newRow("bitmap-image-onto-three-points")
+        << Picture()
+               .record(emf::GDICOMMENT, PlusComment({PlusRecord(plus::Object, ObjectFlags(5, 1), bitmap),
+                                                     PlusRecord(plus::DrawImagePoints, 1,
+                                                                Bytes()
+                                                                    .u32(0xFFFFFFFF)
+                                                                    .i32(2)
+                                                                    .raw(PlusRect(0, 0, 2, 2).data())
+                                                                    .u32(3)
+                                                                    .f32(100)
+                                                                    .f32(100)
+                                                                    .f32(100)
+                                                                    .f32(200)
+                                                                    .f32(300)
+                                                                    .f32(100))}))
+               .bytes()
+        << QStringList{"image 2x2 to=[100,100 200x100]"};
+    const QByteArray whole = bitmap.data();
+    const int half = int(whole.size() / 8 * 4);  // pieces of whole 32-bit words, as records hold
+    QTest::newRow("bitmap-image-in-two-pieces")
+        << Picture()
+               .record(emf::GDICOMMENT,
+                       PlusComment({PlusRecord(plus::Object, ObjectFlags(5, 1) | 0x8000,
+                                               Bytes().u32(uint32_t(whole.size())).raw(whole.left(half))),
+                                    PlusRecord(plus::Object, ObjectFlags(5, 1) | 0x8000,
+                                               Bytes().u32(uint32_t(whole.size())).raw(whole.mid(half))),
+                                    DrawBitmap({10, 20, 100, 50})}))
+               .bytes()
+        << QStringList{"image 2x2 to=[10,20 100x50]"};
+    const QByteArray inner = Picture().record(emf::RECTANGLE, {0, 0, 480, 240}).bytes();
+    QTest::newRow("metafile-image-drawn-as-its-figures-clipped-to-its-place")
+        << Picture()
+               .record(
+                   emf::GDICOMMENT,
+                   PlusComment({PlusRecord(plus::Object, ObjectFlags(5, 1),
+                                           Bytes().u32(kVersion).u32(2).u32(3).u32(uint32_t(inner.size())).raw(inner)),
+                                PlusRecord(plus::DrawImage, 1,
+                                           Bytes()
+                                               .u32(0xFFFFFFFF)
+                                               .i32(2)
+                                               .raw(PlusRect(0, 0, 960, 480).data())
+                                               .raw(PlusRect(100, 100, 200, 100).data()))}))
+               .bytes()
+        << QStringList{"path [100,100 100x50] pen=#000000/cosmetic brush=#ffffff clip=[100,100 200x100]"};
+
+    // Glyphs placed one by one.
+    QTest::newRow("driver-string-at-its-glyph-positions")
+        << Picture()
+               .record(
+                   emf::GDICOMMENT,
+                   PlusComment({PlusRecord(plus::Object, ObjectFlags(6, 2),
+                                           Bytes().u32(kVersion).f32(20).u32(2).i32(0).u32(0).u32(5).utf16("Arial")),
+                                PlusRecord(plus::DrawDriverString, kColour | 2,
+                                           Bytes()
+                                               .u32(0xFF0000FF)
+                                               .u32(1)  // the glyphs are character codes
+                                               .u32(0)
+                                               .u32(2)
+                                               .utf16("Hi")
+                                               .f32(10)
+                                               .f32(50)
+                                               .f32(24)
+                                               .f32(50))}))
+               .bytes()
+        << QStringList{"text \"Hi\" at=(10,50) em=20 angle=0 color=#0000ff font=Arial"};
+
+    // Damaged objects: the file falls back to its GDI records.
+    Bytes deepRegion;
+    deepRegion.u32(kVersion).u32(400);
+    for (int i = 0; i < 200; ++i) deepRegion.u32(1);  // intersections nested beyond any real region
+    for (int i = 0; i <= 200; ++i) deepRegion.raw(RectangleNode({0, 0, 10, 10}).data());
+    QTest::newRow("region-nested-too-deep")
+        << Picture()
+               .record(emf::GDICOMMENT, PlusComment({PlusRecord(plus::Object, ObjectFlags(4, 1), deepRegion)}))
+               .record(emf::RECTANGLE, {0, 0, 10, 10})
+               .bytes()
+        << QStringList{kStandIn};
+    QTest::newRow("object-in-pieces-whose-total-changes")
+        << Picture()
+               .record(emf::GDICOMMENT, PlusComment({PlusRecord(plus::Object, ObjectFlags(5, 1) | 0x8000,
+                                                                Bytes().u32(100).raw(whole.left(half))),
+                                                     PlusRecord(plus::Object, ObjectFlags(5, 1) | 0x8000,
+                                                                Bytes().u32(1u << 31).raw(whole.mid(half)))}))
+               .record(emf::RECTANGLE, {0, 0, 10, 10})
+               .bytes()
+        << QStringList{kStandIn};
+    QTest::newRow("bitmap-claiming-more-rows-than-it-has")
+        << Picture()
+               .record(
+                   emf::GDICOMMENT,
+                   PlusComment({PlusRecord(
+                       plus::Object, ObjectFlags(5, 1),
+                       Bytes().u32(kVersion).u32(1).i32(2).i32(30000).i32(8).u32(0x0026200A).u32(0).u32(0xFF00FF00))}))
+               .record(emf::RECTANGLE, {0, 0, 10, 10})
+               .bytes()
+        << QStringList{kStandIn};
+  }
+
+  void displayList() {
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, expected);
+    const auto metafile = ParseMetafile(file, 96, 96);
+    QVERIFY(metafile);
+    QCOMPARE(DumpMetafile(*metafile), expected);
+  }
+
+  // Gradients run from colour to colour where the brush says: a path gradient from its centre
+  // out to its boundary, a linear one along its rectangle.
+  void gradientsPaintTheirColours_data() {
+    QTest::addColumn<Bytes>("brush");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QColor>("expected");
+
+    Bytes path;  // red at the centre of a 200 x 200 square, blue at its edge
+    path.u32(kVersion).u32(3).u32(0).i32(0).u32(0xFFFF0000).f32(200).f32(200).u32(1).u32(0xFF0000FF);
+    path.u32(4).f32(100).f32(100).f32(300).f32(100).f32(300).f32(300).f32(100).f32(300);
+    QTest::newRow("path-gradient-centre") << path << QPoint(200, 200) << QColor(255, 0, 0);
+    QTest::newRow("path-gradient-edge") << path << QPoint(200, 102) << QColor(0, 0, 255);
+    Bytes linear;  // green at the left of the square, black at its right
+    linear.u32(kVersion).u32(4).u32(0).i32(4).raw(PlusRect(100, 100, 200, 200).data());
+    linear.u32(0xFF00FF00).u32(0xFF000000).u32(0).u32(0);
+    QTest::newRow("linear-gradient-start") << linear << QPoint(101, 200) << QColor(0, 255, 0);
+    QTest::newRow("linear-gradient-middle") << linear << QPoint(200, 150) << QColor(0, 128, 0);
+  }
+
+  void gradientsPaintTheirColours() {
+    QFETCH(Bytes, brush);
+    QFETCH(QPoint, at);
+    QFETCH(QColor, expected);
+    const QByteArray file =
+        Picture()
+            .record(emf::GDICOMMENT,
+                    PlusComment({PlusRecord(plus::Object, ObjectFlags(1, 3), brush),
+                                 PlusRecord(plus::FillRects, 0,
+                                            Bytes().u32(3).u32(1).raw(PlusRect(100, 100, 200, 200).data()))}))
+            .bytes();
+    const auto metafile = ParseMetafile(file, 96, 96);
+    QVERIFY(metafile);
+    QImage image(960, 480, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintMetafile(*metafile, painter, QRectF(0, 0, 960, 480));
+    painter.end();
+    const QColor got = image.pixelColor(at);
+    QVERIFY2(std::abs(got.red() - expected.red()) <= 24 && std::abs(got.green() - expected.green()) <= 24 &&
+                 std::abs(got.blue() - expected.blue()) <= 24,
+             qPrintable(got.name()));
+  }
+};
+
+QTEST_MAIN(EmfPlusPlayback)
+#include "tst_emfplus_playback.moc"
