@@ -360,19 +360,27 @@ std::optional<Brush> ReadBrush(ByteReader& r, DibBudget& budget) {
   return Brush{*brush, hatchBackground};
 }
 
-std::optional<QPen> ReadPen(ByteReader& r, DibBudget& budget) {
+std::optional<QPen> ReadPen(ByteReader& r, DibBudget& budget, bool* exact) {
   r.u32();  // version
   r.u32();  // type
   const uint32_t flags = r.u32();
   r.u32();  // unit
   const float width = r.f32();
   if (flags & 0x1) r.skip(24);
+  // Caps past the round one are anchors and arrows, drawn as flat ends here.
+  constexpr int32_t kRoundCap = 2;
+  bool capsDrawn = !(flags & (0x800 | 0x1000));  // no caps of the pen's own outline
   Qt::PenCapStyle cap = Qt::FlatCap;
   if (flags & 0x2) {
     const int32_t c = r.i32();  // flat, square, round
     cap = c == 2 ? Qt::RoundCap : c == 1 ? Qt::SquareCap : Qt::FlatCap;
+    capsDrawn = capsDrawn && c >= 0 && c <= kRoundCap;
   }
-  if (flags & 0x4) r.i32();
+  if (flags & 0x4) {
+    const int32_t c = r.i32();
+    capsDrawn = capsDrawn && c >= 0 && c <= kRoundCap;
+  }
+  if (exact) *exact = capsDrawn;
   Qt::PenJoinStyle join = Qt::MiterJoin;
   if (flags & 0x8) {
     const uint32_t j = r.u32();

@@ -53,7 +53,9 @@ struct Region {
 QColor Argb(uint32_t v);
 
 std::optional<Brush> ReadBrush(ByteReader& r, DibBudget& budget);
-std::optional<QPen> ReadPen(ByteReader& r, DibBudget& budget);
+// exact: false when the pen ends its lines with shapes not drawn here (arrows, anchors, caps
+// of the pen's own outline), so that the caller can tell a faithful drawing from a near one.
+std::optional<QPen> ReadPen(ByteReader& r, DibBudget& budget, bool* exact = nullptr);
 std::optional<QPainterPath> ReadPath(ByteReader& r);
 std::optional<Region> ReadRegion(ByteReader& r);
 std::optional<Image> ReadImage(ByteReader& r, DibBudget& budget);

@@ -684,7 +684,13 @@ class EmfPlusPlayer::Player {
     const int id = flags & 0x3F;
     switch ((flags >> 8) & 0x7F) {
       case 1: objects_.brushes[id] = emfplus::ReadBrush(r, bitmaps_); return bool(objects_.brushes[id]);
-      case 2: objects_.pens[id] = emfplus::ReadPen(r, bitmaps_); return bool(objects_.pens[id]);
+      case 2: {
+        // A pen whose line ends cannot be drawn is kept for files that have nothing else, but
+        // the record counts as not played, so that GDI stand-ins are drawn where there are some.
+        bool exact = true;
+        objects_.pens[id] = emfplus::ReadPen(r, bitmaps_, &exact);
+        return objects_.pens[id] && exact;
+      }
       case 3: objects_.paths[id] = emfplus::ReadPath(r); return bool(objects_.paths[id]);
       case 4: objects_.regions[id] = emfplus::ReadRegion(r); return bool(objects_.regions[id]);
       case 5: objects_.images[id] = emfplus::ReadImage(r, bitmaps_); return bool(objects_.images[id]);

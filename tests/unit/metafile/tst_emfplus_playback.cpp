@@ -231,6 +231,20 @@ class EmfPlusPlayback : public QObject {
                .bytes()
         << QStringList{"text \"Hi\" at=(10,50) em=20 angle=0 color=#0000ff font=Arial"};
 
+    // A pen whose arrow heads are not drawn here: the GDI stand-ins, which have them, draw.
+    QTest::newRow("pen-ending-in-arrows")
+        << Picture()
+               .record(emf::GDICOMMENT,
+                       PlusComment(
+                           {PlusRecord(
+                                plus::Object, ObjectFlags(2, 1),
+                                Bytes().u32(kVersion).u32(0).u32(0x4).u32(0).f32(2).i32(0x14).u32(kVersion).u32(0).u32(
+                                    0xFF000000)),
+                            PlusRecord(0x400D, 1, Bytes().u32(2).f32(0).f32(0).f32(50).f32(50))}))
+               .record(emf::RECTANGLE, {0, 0, 10, 10})
+               .bytes()
+        << QStringList{kStandIn};
+
     // Damaged objects: the file falls back to its GDI records.
     Bytes deepRegion;
     deepRegion.u32(kVersion).u32(400);
