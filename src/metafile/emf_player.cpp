@@ -6,6 +6,7 @@
 #include "metafile/playback.h"
 
 #include <cmath>
+#include <optional>
 
 namespace korvel::metafile {
 
@@ -150,6 +151,35 @@ void PlayRecords(QByteArrayView bytes, qsizetype start, Playback& out, Play play
     (played ? out.stats.played : out.stats.unplayed)[RecordLabel(type)]++;
   }
 }
+
+// The first record after the header carries EMF+ records: the file was made for EMF+ playback.
+bool OpensWithEmfPlus(QByteArrayView bytes, qsizetype start) {
+  ByteReader r(bytes);
+  r.seek(start);
+  const uint32_t type = r.u32(), size = r.u32();
+  r.u32();  // the comment's data size
+  return r.ok() && type == emr::GDICOMMENT && size >= 16 && r.u32() == kEmfPlusIdentifier;
+}
+
+// One playback of the records into out. With emfPlus, EMF+ records draw too: in a file made
+// for EMF+ playback in place of the GDI records that stand in for them (all but those the EMF+
+// records hand the drawing to), elsewhere among the GDI records, where they are. False when
+// the EMF+ records cannot stand on their own: one of them was not played, or in a file made
+// for them they lack their header or draw nothing.
+bool PlayPass(QByteArrayView bytes, qsizetype start, QPointF perMm, double refine, bool emfPlus, Playback& out) {
+  const bool madeForEmfPlus = OpensWithEmfPlus(bytes, start);
+  DeviceContext dc(out.list, perMm, refine);
+  EmfInterpreter interpreter(dc);
+  std::optional<EmfPlusPlayer> player;
+  if (emfPlus) player.emplace(out.list, refine, out.stats);
+  PlayRecords(bytes, start, out, [&](uint32_t type, const ByteReader& record, QByteArrayView plus) {
+    if (player && !plus.isEmpty()) player->PlayComment(plus);
+    const bool drawsGdi = !player || !madeForEmfPlus || player->DrawsGdi();
+    return drawsGdi ? interpreter.play(type, record) : true;
+  });
+  if (!player) return true;
+  return player->PlayedAll() && (!madeForEmfPlus || (player->MetHeader() && !out.list.ops.empty()));
+}
 }  // namespace
 
 bool LooksLikeEmf(QByteArrayView bytes) {
@@ -162,8 +192,6 @@ bool LooksLikeEmf(QByteArrayView bytes) {
 std::optional<Playback> PlayEmf(QByteArrayView bytes) {
   const std::optional<EmfHeader> header = ReadHeader(bytes);
   if (!header) return std::nullopt;
-  Playback out;
-  out.list.ReserveFor(bytes.size());
   const QPointF perMm = DevicePerMillimetre(*header);
   // The frame in 0.01 mm, inclusive of its far edge, in device pixels.
   QRectF frame(header->frame.left() * perMm.x() / 100, header->frame.top() * perMm.y() / 100,
@@ -174,45 +202,25 @@ std::optional<Playback> PlayEmf(QByteArrayView bytes) {
     frame = header->bounds.normalized();
     sizeMm = QSizeF(frame.width() / perMm.x(), frame.height() / perMm.y());
   }
-  out.sizeInches = sizeMm / 25.4;
   // Device units are refined, as for WMF, so that clipping regions of whole device units
   // stay finer than any screen shows at the enlargements the viewer offers.
   const double refine = std::max(1.0, std::ceil(kFineDeviceUnits / std::max(frame.width(), frame.height())));
-  out.list.frame = QRectF(frame.topLeft() * refine, frame.size() * refine);
-
-  // The GDI records first; the EMF+ records they carry are noted on the way. A file made for
-  // EMF+ playback opens with them, right after the header.
-  bool carriesEmfPlus = false, opensWithEmfPlus = false;
-  {
-    DeviceContext dc(out.list, perMm, refine);
-    EmfInterpreter interpreter(dc);
-    bool first = true;
-    PlayRecords(bytes, header->size, out, [&](uint32_t type, const ByteReader& record, QByteArrayView emfPlus) {
-      if (first) opensWithEmfPlus = !emfPlus.isEmpty();
-      first = false;
-      carriesEmfPlus = carriesEmfPlus || !emfPlus.isEmpty();
-      return interpreter.play(type, record);
-    });
-  }
-  if (carriesEmfPlus) {
-    // In a file made for EMF+ playback the EMF+ records draw the picture, with the GDI records
-    // they hand the drawing to; the other GDI records stand in for them in programs that do
-    // not read EMF+. Elsewhere EMF+ records stand in for nothing: they draw among the GDI
-    // records, where they are.
-    Playback plus;
-    plus.list.frame = out.list.frame;
-    DeviceContext dc(plus.list, perMm, refine);
-    EmfInterpreter interpreter(dc);
-    EmfPlusPlayer player(plus.list, refine, plus.stats);
-    PlayRecords(bytes, header->size, plus, [&](uint32_t type, const ByteReader& record, QByteArrayView emfPlus) {
-      if (!emfPlus.isEmpty()) player.PlayComment(emfPlus);
-      const bool drawsGdi = !opensWithEmfPlus || player.DrawsGdi();
-      return drawsGdi ? interpreter.play(type, record) : true;
-    });
-    // Files whose GDI records draw nothing keep all their drawing in EMF+ records.
-    if ((player.PlayedAll() && player.MetHeader() && !plus.list.ops.empty()) || out.list.ops.empty()) {
-      out.list = std::move(plus.list);
-      out.stats = std::move(plus.stats);
+  const auto play = [&](bool emfPlus, Playback& out) {
+    out.list.ReserveFor(bytes.size());
+    out.sizeInches = sizeMm / 25.4;
+    out.list.frame = QRectF(frame.topLeft() * refine, frame.size() * refine);
+    return PlayPass(bytes, header->size, perMm, refine, emfPlus, out);
+  };
+  // EMF+ records draw where they can all be played; otherwise the GDI records draw alone, as
+  // in programs that do not read EMF+, unless they draw nothing. One display list is held at
+  // a time, so that the memory bound stays the bound of one playback.
+  Playback out;
+  if (!play(true, out)) {
+    out = Playback();
+    play(false, out);
+    if (out.list.ops.empty()) {
+      out = Playback();
+      play(true, out);
     }
   }
   if (out.list.frame.isEmpty()) out.list.frame = QRectF(0, 0, 1, 1);
