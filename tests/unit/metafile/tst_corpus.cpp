@@ -59,7 +59,6 @@ class Corpus : public QObject {
   void corpusFile_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("mayBeInvalid");
-    QTest::addColumn<bool>("emfPlus");
     if (!QDir(kCorpus).exists()) QSKIP("no metafile corpus here");
     const QHash<QString, IndexEntry> index = ReadIndex();
     for (const char* sub : {"wmf", "emf"}) {
@@ -69,8 +68,7 @@ class Corpus : public QObject {
         const IndexEntry entry = index.value(name);
         const bool mayBeInvalid =
             entry.kind == QLatin1String("not-metafile") || entry.problems.contains(QLatin1String("(EMR_HEADER)"));
-        QTest::newRow(qPrintable(name)) << dir.filePath(name) << mayBeInvalid
-                                        << entry.problems.contains(QLatin1String("emfplus="));
+        QTest::newRow(qPrintable(name)) << dir.filePath(name) << mayBeInvalid;
       }
     }
   }
@@ -78,7 +76,6 @@ class Corpus : public QObject {
   void corpusFile() {
     QFETCH(QString, path);
     QFETCH(bool, mayBeInvalid);
-    QFETCH(bool, emfPlus);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const auto metafile = ParseMetafile(file.readAll(), 96, 96);
@@ -91,7 +88,6 @@ class Corpus : public QObject {
     PaintMetafile(*metafile, painter, QRectF(0, 0, 160, 160));
     painter.end();
     if (!ReferenceShowsSomething(QFileInfo(path).fileName())) return;
-    if (emfPlus && Blank(image)) QEXPECT_FAIL("", "drawn only by EMF+ records, which are not played", Continue);
     QVERIFY2(!Blank(image), "blank where the reference shows a picture");
   }
 };
