@@ -52,13 +52,20 @@ steps_dir=$work/steps
 rm -rf "$steps_dir"
 mkdir -p "$steps_dir/jpeg" "$steps_dir/wmf" "$steps_dir/corpus" "$steps_dir/jpeg-big" "$steps_dir/cad"
 cp "$pics/step01.jpg" "$pics/step02.jpg" "$steps_dir/jpeg/"
-# Big pictures: two 24-megapixel photographs (the second mirrored, so each step shows a
-# change), and two copies of the 66,000-record drawing.
+# Big pictures: two 24-megapixel photographs (the second in negative, so that every step
+# changes the screen), and two different drawings of 66,000 records.
 cp "$pics/jpeg-6000x4000.jpg" "$steps_dir/jpeg-big/big01.jpg"
-[[ -f $pics/big02.jpg ]] || convert "$pics/jpeg-6000x4000.jpg" -flop -quality 90 "$pics/big02.jpg"
+[[ -f $pics/big02.jpg ]] || convert "$pics/jpeg-6000x4000.jpg" -negate -quality 90 "$pics/big02.jpg"
 cp "$pics/big02.jpg" "$steps_dir/jpeg-big/big02.jpg"
 cp "$pics/cad-large.wmf" "$steps_dir/cad/cad01.wmf"
-cp "$pics/cad-large.wmf" "$steps_dir/cad/cad02.wmf"
+[[ -f $pics/cad-large-2.wmf ]] || python3 - "$perf/gen-wmf.py" "$pics/cad-large-2.wmf" <<'PY'
+import importlib.util, sys
+spec = importlib.util.spec_from_file_location("gen_wmf", sys.argv[1])
+gen_wmf = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(gen_wmf)
+gen_wmf.drawing(45000, seed=99).write(sys.argv[2])
+PY
+cp "$pics/cad-large-2.wmf" "$steps_dir/cad/cad02.wmf"
 cp "$root/examples/A01.wmf" "$root/examples/A02.wmf" "$steps_dir/wmf/"
 # a typical slide: the corpus WMFs either side of the median size
 mapfile -t median_pair < <(find "$corpus/wmf" -maxdepth 1 -iname '*.wmf' -printf '%s\t%p\n' 2>/dev/null | sort -n |
