@@ -114,7 +114,10 @@ StepOutcome StepPicture(const QString& oldPath, int direction, const std::functi
   outcome.hasNumberField = true;
 
   const QString fieldPrefix = field.width == 1 ? c3 + c2 : field.width == 2 ? c3 : QString();
-  const auto candidateFor = [&](const QString& numberText) { return head + fieldPrefix + numberText + tail; };
+  // Through split, not the bindings: C++17 lambdas may not capture structured bindings.
+  const auto candidateFor = [&](const QString& numberText) {
+    return split.head + fieldPrefix + numberText + split.tail;
+  };
 
   std::int32_t number = field.number;
   for (int tries = 0; tries < kMaxTries; ++tries) {
