@@ -4,8 +4,8 @@
 
 namespace korvel::metafile {
 
-const uint8_t* ByteReader::need(qsizetype count) {
-  if (!ok_ || !canRead(count)) {
+const uint8_t* ByteReader::Need(qsizetype count) {
+  if (!ok_ || !CanRead(count)) {
     ok_ = false;
     return nullptr;
   }
@@ -14,29 +14,29 @@ const uint8_t* ByteReader::need(qsizetype count) {
   return p;
 }
 
-uint8_t ByteReader::u8() {
-  const uint8_t* p = need(1);
+uint8_t ByteReader::U8() {
+  const uint8_t* p = Need(1);
   return p ? p[0] : 0;
 }
 
-uint16_t ByteReader::u16() {
-  const uint8_t* p = need(2);
+uint16_t ByteReader::U16() {
+  const uint8_t* p = Need(2);
   return p ? static_cast<uint16_t>(p[0] | (p[1] << 8)) : 0;
 }
 
-uint32_t ByteReader::u32() {
-  const uint8_t* p = need(4);
+uint32_t ByteReader::U32() {
+  const uint8_t* p = Need(4);
   return p ? (uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24)) : 0;
 }
 
-float ByteReader::f32() {
-  const uint32_t bits = u32();
+float ByteReader::F32() {
+  const uint32_t bits = U32();
   float value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
 }
 
-bool ByteReader::seek(qsizetype offset) {
+bool ByteReader::Seek(qsizetype offset) {
   if (offset < 0 || offset > bytes_.size()) {
     ok_ = false;
     return false;
@@ -45,10 +45,10 @@ bool ByteReader::seek(qsizetype offset) {
   return true;
 }
 
-bool ByteReader::skip(qsizetype count) { return need(count) != nullptr || count == 0; }
+bool ByteReader::Skip(qsizetype count) { return Need(count) != nullptr || count == 0; }
 
-ByteReader ByteReader::take(qsizetype count) {
-  const uint8_t* p = need(count);
+ByteReader ByteReader::Take(qsizetype count) {
+  const uint8_t* p = Need(count);
   if (!p) {
     ByteReader failed;
     failed.ok_ = false;
@@ -57,7 +57,7 @@ ByteReader ByteReader::take(qsizetype count) {
   return ByteReader(QByteArrayView(reinterpret_cast<const char*>(p), count));
 }
 
-QByteArrayView ByteReader::slice(qsizetype offset, qsizetype count) const {
+QByteArrayView ByteReader::Slice(qsizetype offset, qsizetype count) const {
   if (offset < 0 || count < 0 || offset > bytes_.size() || count > bytes_.size() - offset) return {};
   return bytes_.sliced(offset, count);
 }

@@ -24,22 +24,22 @@ QRegion RegionOf(const QPolygonF& device) {
 
 DeviceContext::DeviceContext(DisplayList& out, QPointF devicePerMm, double deviceScale)
     : out_(out), devicePerMm_(devicePerMm), refine_(QTransform::fromScale(deviceScale, deviceScale)) {
-  setMapping(state_.mapping);
+  SetMapping(state_.mapping);
 }
 
-void DeviceContext::setMapping(const Mapping& mapping) {
+void DeviceContext::SetMapping(const Mapping& mapping) {
   state_.mapping = mapping;
   toDevice_ = state_.world * PageTransform(state_.mapping, devicePerMm_) * refine_;
 }
 
-void DeviceContext::setWorld(const QTransform& world) {
+void DeviceContext::SetWorld(const QTransform& world) {
   state_.world = world;
   toDevice_ = state_.world * PageTransform(state_.mapping, devicePerMm_) * refine_;
 }
 
-QTransform DeviceContext::worldToDevice() const { return PageTransform(state_.mapping, devicePerMm_) * refine_; }
+QTransform DeviceContext::WorldToDevice() const { return PageTransform(state_.mapping, devicePerMm_) * refine_; }
 
-void DeviceContext::select(const GdiObject& object) {
+void DeviceContext::Select(const GdiObject& object) {
   if (const auto* pen = std::get_if<Pen>(&object))
     state_.pen = *pen;
   else if (const auto* brush = std::get_if<Brush>(&object))
@@ -50,15 +50,15 @@ void DeviceContext::select(const GdiObject& object) {
     QRegion device;
     for (const QPolygonF& polygon : toDevice_.map(region->path).toFillPolygons())
       device = device.united(RegionOf(polygon));
-    combineClip(device, gdi::RGN_COPY);
+    CombineClip(device, gdi::RGN_COPY);
   }
 }
 
-void DeviceContext::save() {
+void DeviceContext::Save() {
   if (saved_.size() < kMaxSavedStates) saved_.push_back(state_);
 }
 
-void DeviceContext::restore(int relative) {
+void DeviceContext::Restore(int relative) {
   if (saved_.empty()) return;
   size_t keep;  // how many saved states remain after restoring
   if (relative < 0) {
@@ -73,10 +73,10 @@ void DeviceContext::restore(int relative) {
   }
   state_ = saved_[keep];
   saved_.resize(keep);
-  setMapping(state_.mapping);
+  SetMapping(state_.mapping);
 }
 
-void DeviceContext::combineClip(const QRegion& area, int mode) {
+void DeviceContext::CombineClip(const QRegion& area, int mode) {
   const QRegion current = state_.clip ? *state_.clip : Universe();
   QRegion result;
   switch (mode) {
@@ -89,23 +89,23 @@ void DeviceContext::combineClip(const QRegion& area, int mode) {
   state_.clip = std::make_shared<const QRegion>(result);
 }
 
-void DeviceContext::intersectClipRect(const QRectF& logical) {
-  combineClip(RegionOf(toDevice_.map(QPolygonF(logical.normalized()))), gdi::RGN_AND);
+void DeviceContext::IntersectClipRect(const QRectF& logical) {
+  CombineClip(RegionOf(toDevice_.map(QPolygonF(logical.normalized()))), gdi::RGN_AND);
 }
 
-void DeviceContext::excludeClipRect(const QRectF& logical) {
-  combineClip(RegionOf(toDevice_.map(QPolygonF(logical.normalized()))), gdi::RGN_DIFF);
+void DeviceContext::ExcludeClipRect(const QRectF& logical) {
+  CombineClip(RegionOf(toDevice_.map(QPolygonF(logical.normalized()))), gdi::RGN_DIFF);
 }
 
-void DeviceContext::selectClipRegion(const QRegion* deviceRegion, int mode) {
+void DeviceContext::SelectClipRegion(const QRegion* deviceRegion, int mode) {
   if (!deviceRegion) {
     if (mode == gdi::RGN_COPY) state_.clip.reset();
     return;
   }
-  combineClip(refined(*deviceRegion), mode);
+  CombineClip(Refined(*deviceRegion), mode);
 }
 
-QRegion DeviceContext::refined(const QRegion& fileDevice) const {
+QRegion DeviceContext::Refined(const QRegion& fileDevice) const {
   if (refine_.isIdentity()) return fileDevice;
   const int k = int(std::lround(refine_.m11()));
   // Scaling by a whole factor keeps the rectangles' bands in order.
@@ -125,29 +125,29 @@ QRegion DeviceContext::refined(const QRegion& fileDevice) const {
   return out;
 }
 
-void DeviceContext::offsetClip(QPointF logicalOffset) {
+void DeviceContext::OffsetClip(QPointF logicalOffset) {
   if (!state_.clip) return;
   const QPointF d = toDevice_.map(logicalOffset) - toDevice_.map(QPointF(0, 0));
   state_.clip = std::make_shared<const QRegion>(state_.clip->translated(d.toPoint()));
 }
 
-void DeviceContext::beginPath() {
+void DeviceContext::BeginPath() {
   inPath_ = true;
   path_ = QPainterPath();
 }
 
-void DeviceContext::endPath() { inPath_ = false; }
+void DeviceContext::EndPath() { inPath_ = false; }
 
-void DeviceContext::abortPath() {
+void DeviceContext::AbortPath() {
   inPath_ = false;
   path_ = QPainterPath();
 }
 
-void DeviceContext::closeFigure() {
+void DeviceContext::CloseFigure() {
   if (inPath_) path_.closeSubpath();
 }
 
-void DeviceContext::addToPath(const QPainterPath& logicalPath) { path_.addPath(toDevice_.map(logicalPath)); }
+void DeviceContext::AddToPath(const QPainterPath& logicalPath) { path_.addPath(toDevice_.map(logicalPath)); }
 
 namespace {
 // The bracket's path back in logical units, so the pen scales as the figure does.
@@ -160,36 +160,36 @@ bool ToLogical(const QTransform& toDevice, const QPainterPath& device, QPainterP
 }
 }  // namespace
 
-void DeviceContext::fillPath() {
+void DeviceContext::FillPath() {
   QPainterPath logical;
   inPath_ = false;
-  if (ToLogical(toDevice_, path_, logical)) emitFigure(logical, true, false);
+  if (ToLogical(toDevice_, path_, logical)) EmitFigure(logical, true, false);
   path_ = QPainterPath();
 }
 
-void DeviceContext::strokePath() {
+void DeviceContext::StrokePath() {
   QPainterPath logical;
   inPath_ = false;
-  if (ToLogical(toDevice_, path_, logical)) emitFigure(logical, false, true);
+  if (ToLogical(toDevice_, path_, logical)) EmitFigure(logical, false, true);
   path_ = QPainterPath();
 }
 
-void DeviceContext::strokeAndFillPath() {
+void DeviceContext::StrokeAndFillPath() {
   QPainterPath logical;
   inPath_ = false;
-  if (ToLogical(toDevice_, path_, logical)) emitFigure(logical, true, true);
+  if (ToLogical(toDevice_, path_, logical)) EmitFigure(logical, true, true);
   path_ = QPainterPath();
 }
 
-void DeviceContext::selectClipPath(int mode) {
+void DeviceContext::SelectClipPath(int mode) {
   inPath_ = false;
   QRegion area;
   for (const QPolygonF& polygon : path_.toFillPolygons()) area = area.xored(RegionOf(polygon));
-  combineClip(area, mode);
+  CombineClip(area, mode);
   path_ = QPainterPath();
 }
 
-void DeviceContext::push(DrawOp op) {
+void DeviceContext::Push(DrawOp op) {
   op.clip = state_.clip;
   if (op.clip && op.clip->isEmpty()) return;  // everything clipped away
   out_.ops.push_back(std::move(op));

@@ -47,74 +47,74 @@ class DeviceContext {
   // deviceScale refines device units beyond what the mapping yields (finer clip regions).
   DeviceContext(DisplayList& out, QPointF devicePerMm, double deviceScale = 1.0);
 
-  DcState& state() { return state_; }
-  const DcState& state() const { return state_; }
+  DcState& State() { return state_; }
+  const DcState& State() const { return state_; }
 
   // Mapping and world transform; call the setters so the cached transform stays right.
-  void setMapping(const Mapping& mapping);
-  void setWorld(const QTransform& world);
-  QTransform toDevice() const { return toDevice_; }
-  QTransform worldToDevice() const;  // the page transform alone
+  void SetMapping(const Mapping& mapping);
+  void SetWorld(const QTransform& world);
+  QTransform ToDevice() const { return toDevice_; }
+  QTransform WorldToDevice() const;  // the page transform alone
 
-  void select(const GdiObject& object);
+  void Select(const GdiObject& object);
 
-  void moveTo(QPointF p);
-  void lineTo(QPointF p);
-  void polyline(std::span<const QPointF> points);
-  void polylineTo(std::span<const QPointF> points);
-  void polygon(std::span<const QPointF> points);
-  void polyPolygon(const std::vector<QPolygonF>& polygons);
-  void polyPolyline(const std::vector<QPolygonF>& polylines);
-  void polyBezier(std::span<const QPointF> points);
-  void polyBezierTo(std::span<const QPointF> points);
-  void polyDraw(std::span<const QPointF> points, std::span<const uint8_t> types);
-  void rectangle(const QRectF& box);
-  void roundRect(const QRectF& box, double cornerWidth, double cornerHeight);
-  void ellipse(const QRectF& box);
-  void arc(const QRectF& box, QPointF start, QPointF end, ArcKind kind);
-  void arcTo(const QRectF& box, QPointF start, QPointF end);
-  void angleArc(QPointF centre, double radius, double startDegrees, double sweepDegrees);
-  void fillRegion(const QPainterPath& logicalRegion, const Brush& brush);
-  void setPixel(QPointF p, QColor color);
+  void MoveTo(QPointF p);
+  void LineTo(QPointF p);
+  void Polyline(std::span<const QPointF> points);
+  void PolylineTo(std::span<const QPointF> points);
+  void Polygon(std::span<const QPointF> points);
+  void PolyPolygon(const std::vector<QPolygonF>& polygons);
+  void PolyPolyline(const std::vector<QPolygonF>& polylines);
+  void PolyBezier(std::span<const QPointF> points);
+  void PolyBezierTo(std::span<const QPointF> points);
+  void PolyDraw(std::span<const QPointF> points, std::span<const uint8_t> types);
+  void Rectangle(const QRectF& box);
+  void RoundRect(const QRectF& box, double cornerWidth, double cornerHeight);
+  void Ellipse(const QRectF& box);
+  void Arc(const QRectF& box, QPointF start, QPointF end, ArcKind kind);
+  void ArcTo(const QRectF& box, QPointF start, QPointF end);
+  void AngleArc(QPointF centre, double radius, double startDegrees, double sweepDegrees);
+  void FillRegion(const QPainterPath& logicalRegion, const Brush& brush);
+  void SetPixel(QPointF p, QColor color);
   // A linear gradient from c0 at p0 to c1 at p1 over area (all logical).
-  void fillGradient(const QPainterPath& area, QColor c0, QColor c1, QPointF p0, QPointF p1);
+  void FillGradient(const QPainterPath& area, QColor c0, QColor c1, QPointF p0, QPointF p1);
 
-  void beginPath();
-  void endPath();
-  void abortPath();
-  void closeFigure();
-  void fillPath();
-  void strokePath();
-  void strokeAndFillPath();
-  void selectClipPath(int mode);
+  void BeginPath();
+  void EndPath();
+  void AbortPath();
+  void CloseFigure();
+  void FillPath();
+  void StrokePath();
+  void StrokeAndFillPath();
+  void SelectClipPath(int mode);
 
-  void intersectClipRect(const QRectF& logical);
-  void excludeClipRect(const QRectF& logical);
+  void IntersectClipRect(const QRectF& logical);
+  void ExcludeClipRect(const QRectF& logical);
   // region in the file's device units; nullptr with RGN_COPY resets clipping.
-  void selectClipRegion(const QRegion* deviceRegion, int mode);
+  void SelectClipRegion(const QRegion* deviceRegion, int mode);
   // A region in the file's device units in the refined device units that drawing uses.
-  QRegion refined(const QRegion& fileDevice) const;
-  void offsetClip(QPointF logicalOffset);
+  QRegion Refined(const QRegion& fileDevice) const;
+  void OffsetClip(QPointF logicalOffset);
 
-  void save();
+  void Save();
   // relative < 0: that many levels back; > 0: the absolute level (as WMF/EMF give it).
-  void restore(int relative);
+  void Restore(int relative);
 
-  void text(const TextRequest& request);
+  void Text(const TextRequest& request);
 
   // Bitmap copy with a ternary raster operation; image may be null for pattern/solid ROPs.
-  void blit(const QImage& image, const QRectF& source, const QRectF& target, uint32_t rop);
+  void Blit(const QImage& image, const QRectF& source, const QRectF& target, uint32_t rop);
 
-  int opCount() const { return int(out_.ops.size()); }
+  int OpCount() const { return int(out_.ops.size()); }
 
  private:
-  void emitFigure(QPainterPath logicalPath, bool fill, bool stroke);
-  void addToPath(const QPainterPath& logicalPath);
-  bool inPath() const { return inPath_; }
-  QPen qtPen() const;
-  QBrush qtBrush(const Brush& brush, QColor* hatchBackground) const;
-  void push(DrawOp op);
-  void combineClip(const QRegion& deviceArea, int mode);
+  void EmitFigure(QPainterPath logicalPath, bool fill, bool stroke);
+  void AddToPath(const QPainterPath& logicalPath);
+  bool InPath() const { return inPath_; }
+  QPen QtPen() const;
+  QBrush QtBrush(const Brush& brush, QColor* hatchBackground) const;
+  void Push(DrawOp op);
+  void CombineClip(const QRegion& deviceArea, int mode);
 
   DisplayList& out_;
   QPointF devicePerMm_;

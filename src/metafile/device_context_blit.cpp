@@ -42,7 +42,7 @@ RopRule RuleFor(uint32_t rop) {
 }
 }  // namespace
 
-void DeviceContext::blit(const QImage& image, const QRectF& source, const QRectF& target, uint32_t rop) {
+void DeviceContext::Blit(const QImage& image, const QRectF& source, const QRectF& target, uint32_t rop) {
   RopRule rule = RuleFor(rop);
   if (rule.kind == BlitKind::Nothing || target.width() == 0 || target.height() == 0) return;
   if (rule.kind == BlitKind::Source && (image.isNull() || source.isEmpty())) return;  // no usable bitmap
@@ -55,10 +55,10 @@ void DeviceContext::blit(const QImage& image, const QRectF& source, const QRectF
       case BlitKind::Black: op.brush = QBrush(Qt::black); break;
       case BlitKind::White: op.brush = QBrush(Qt::white); break;
       case BlitKind::InvertDestination: op.brush = QBrush(Qt::white); break;
-      default: op.brush = qtBrush(state_.brush, &op.hatchBackground); break;
+      default: op.brush = QtBrush(state_.brush, &op.hatchBackground); break;
     }
     if (op.brush.style() == Qt::NoBrush) return;
-    push(DrawOp{std::move(op), {}});
+    Push(DrawOp{std::move(op), {}});
     return;
   }
   if (inPath_) return;
@@ -72,7 +72,7 @@ void DeviceContext::blit(const QImage& image, const QRectF& source, const QRectF
   op.transform = toTarget * toDevice_;
   op.target = source;
   op.composition = rule.composition;
-  push(DrawOp{std::move(op), {}});
+  Push(DrawOp{std::move(op), {}});
 }
 
 }  // namespace korvel::metafile

@@ -35,7 +35,7 @@ QPainter::CompositionMode CompositionOfRop2(int rop2) {
 }
 }  // namespace
 
-QPen DeviceContext::qtPen() const {
+QPen DeviceContext::QtPen() const {
   const Pen& p = state_.pen;
   const uint32_t style = p.style & gdi::PS_STYLE_MASK;
   if (style == gdi::PS_NULL) return QPen(Qt::NoPen);
@@ -89,7 +89,7 @@ QPen DeviceContext::qtPen() const {
   return pen;
 }
 
-QBrush DeviceContext::qtBrush(const Brush& b, QColor* hatchBackground) const {
+QBrush DeviceContext::QtBrush(const Brush& b, QColor* hatchBackground) const {
   QColor color = b.color;
   if (state_.rop2 == gdi::R2_BLACK) color = Qt::black;
   if (state_.rop2 == gdi::R2_WHITE) color = Qt::white;
@@ -119,13 +119,13 @@ QBrush DeviceContext::qtBrush(const Brush& b, QColor* hatchBackground) const {
   }
 }
 
-void DeviceContext::emitFigure(QPainterPath logicalPath, bool fill, bool stroke) {
+void DeviceContext::EmitFigure(QPainterPath logicalPath, bool fill, bool stroke) {
   if (state_.rop2 == gdi::R2_NOP || logicalPath.isEmpty()) return;
   PathOp op;
   logicalPath.setFillRule(FillRuleOf(state_.polyFillMode));
   op.transform = toDevice_;
-  if (stroke) op.pen = qtPen();
-  if (fill) op.brush = qtBrush(state_.brush, &op.hatchBackground);
+  if (stroke) op.pen = QtPen();
+  if (fill) op.brush = QtBrush(state_.brush, &op.hatchBackground);
   if (op.pen.style() == Qt::NoPen && op.brush.style() == Qt::NoBrush) return;
   if (op.pen == lastPen_)
     op.pen = lastPen_;
@@ -137,15 +137,15 @@ void DeviceContext::emitFigure(QPainterPath logicalPath, bool fill, bool stroke)
     lastBrush_ = op.brush;
   op.path = std::move(logicalPath);
   op.composition = CompositionOfRop2(state_.rop2);
-  push(DrawOp{std::move(op), {}});
+  Push(DrawOp{std::move(op), {}});
 }
 
-void DeviceContext::moveTo(QPointF p) {
+void DeviceContext::MoveTo(QPointF p) {
   state_.currentPos = p;
   if (inPath_) path_.moveTo(toDevice_.map(p));
 }
 
-void DeviceContext::lineTo(QPointF p) {
+void DeviceContext::LineTo(QPointF p) {
   if (inPath_) {
     if (path_.elementCount() == 0) path_.moveTo(toDevice_.map(state_.currentPos));
     path_.lineTo(toDevice_.map(p));
@@ -153,20 +153,20 @@ void DeviceContext::lineTo(QPointF p) {
     QPainterPath line;
     line.moveTo(state_.currentPos);
     line.lineTo(p);
-    emitFigure(line, false, true);
+    EmitFigure(line, false, true);
   }
   state_.currentPos = p;
 }
 
-void DeviceContext::polyline(std::span<const QPointF> points) {
+void DeviceContext::Polyline(std::span<const QPointF> points) {
   if (points.size() < 2) return;
   if (inPath_)
-    addToPath(OpenPolyline(points));
+    AddToPath(OpenPolyline(points));
   else
-    emitFigure(OpenPolyline(points), false, true);
+    EmitFigure(OpenPolyline(points), false, true);
 }
 
-void DeviceContext::polylineTo(std::span<const QPointF> points) {
+void DeviceContext::PolylineTo(std::span<const QPointF> points) {
   if (points.empty()) return;
   if (inPath_) {
     if (path_.elementCount() == 0) path_.moveTo(toDevice_.map(state_.currentPos));
@@ -175,51 +175,51 @@ void DeviceContext::polylineTo(std::span<const QPointF> points) {
     QPainterPath path;
     path.moveTo(state_.currentPos);
     for (QPointF p : points) path.lineTo(p);
-    emitFigure(path, false, true);
+    EmitFigure(path, false, true);
   }
   state_.currentPos = points.back();
 }
 
-void DeviceContext::polygon(std::span<const QPointF> points) {
+void DeviceContext::Polygon(std::span<const QPointF> points) {
   if (points.size() < 2) return;
   if (inPath_)
-    addToPath(ClosedPolygon(points));
+    AddToPath(ClosedPolygon(points));
   else
-    emitFigure(ClosedPolygon(points), true, true);
+    EmitFigure(ClosedPolygon(points), true, true);
 }
 
-void DeviceContext::polyPolygon(const std::vector<QPolygonF>& polygons) {
+void DeviceContext::PolyPolygon(const std::vector<QPolygonF>& polygons) {
   QPainterPath path;
   for (const QPolygonF& polygon : polygons) {
     if (polygon.size() < 2) continue;
     path.addPath(ClosedPolygon(polygon));
   }
   if (inPath_)
-    addToPath(path);
+    AddToPath(path);
   else
-    emitFigure(path, true, true);
+    EmitFigure(path, true, true);
 }
 
-void DeviceContext::polyPolyline(const std::vector<QPolygonF>& polylines) {
+void DeviceContext::PolyPolyline(const std::vector<QPolygonF>& polylines) {
   QPainterPath path;
   for (const QPolygonF& line : polylines) path.addPath(OpenPolyline(line));
   if (inPath_)
-    addToPath(path);
+    AddToPath(path);
   else
-    emitFigure(path, false, true);
+    EmitFigure(path, false, true);
 }
 
-void DeviceContext::polyBezier(std::span<const QPointF> points) {
+void DeviceContext::PolyBezier(std::span<const QPointF> points) {
   if (points.size() < 4) return;
   QPainterPath path;
   AddBeziers(path, points, true);
   if (inPath_)
-    addToPath(path);
+    AddToPath(path);
   else
-    emitFigure(path, false, true);
+    EmitFigure(path, false, true);
 }
 
-void DeviceContext::polyBezierTo(std::span<const QPointF> points) {
+void DeviceContext::PolyBezierTo(std::span<const QPointF> points) {
   if (points.size() < 3) return;
   if (inPath_) {
     if (path_.elementCount() == 0) path_.moveTo(toDevice_.map(state_.currentPos));
@@ -230,12 +230,12 @@ void DeviceContext::polyBezierTo(std::span<const QPointF> points) {
     QPainterPath path;
     path.moveTo(state_.currentPos);
     AddBeziers(path, points, false);
-    emitFigure(path, false, true);
+    EmitFigure(path, false, true);
   }
   state_.currentPos = points[(points.size() / 3) * 3 - 1];
 }
 
-void DeviceContext::polyDraw(std::span<const QPointF> points, std::span<const uint8_t> types) {
+void DeviceContext::PolyDraw(std::span<const QPointF> points, std::span<const uint8_t> types) {
   // PT_CLOSEFIGURE 1, PT_LINETO 2, PT_BEZIERTO 4, PT_MOVETO 6.
   QPainterPath path;
   path.moveTo(state_.currentPos);
@@ -252,46 +252,46 @@ void DeviceContext::polyDraw(std::span<const QPointF> points, std::span<const ui
     state_.currentPos = points[std::min(i, points.size() - 1)];
   }
   if (inPath_)
-    addToPath(path);
+    AddToPath(path);
   else
-    emitFigure(path, false, true);
+    EmitFigure(path, false, true);
 }
 
-void DeviceContext::rectangle(const QRectF& box) {
+void DeviceContext::Rectangle(const QRectF& box) {
   QPainterPath path;
   path.addRect(box.normalized());
   if (inPath_)
-    addToPath(path);
+    AddToPath(path);
   else
-    emitFigure(path, true, true);
+    EmitFigure(path, true, true);
 }
 
-void DeviceContext::roundRect(const QRectF& box, double cornerWidth, double cornerHeight) {
+void DeviceContext::RoundRect(const QRectF& box, double cornerWidth, double cornerHeight) {
   const QPainterPath path = RoundRectPath(box.normalized(), cornerWidth, cornerHeight);
   if (inPath_)
-    addToPath(path);
+    AddToPath(path);
   else
-    emitFigure(path, true, true);
+    EmitFigure(path, true, true);
 }
 
-void DeviceContext::ellipse(const QRectF& box) {
+void DeviceContext::Ellipse(const QRectF& box) {
   QPainterPath path;
   path.addEllipse(box.normalized());
   if (inPath_)
-    addToPath(path);
+    AddToPath(path);
   else
-    emitFigure(path, true, true);
+    EmitFigure(path, true, true);
 }
 
-void DeviceContext::arc(const QRectF& box, QPointF start, QPointF end, ArcKind kind) {
+void DeviceContext::Arc(const QRectF& box, QPointF start, QPointF end, ArcKind kind) {
   const QPainterPath path = ArcPath(box.normalized(), start, end, kind, state_.clockwiseArcs);
   if (inPath_)
-    addToPath(path);
+    AddToPath(path);
   else
-    emitFigure(path, kind != ArcKind::Arc, true);
+    EmitFigure(path, kind != ArcKind::Arc, true);
 }
 
-void DeviceContext::arcTo(const QRectF& box, QPointF start, QPointF end) {
+void DeviceContext::ArcTo(const QRectF& box, QPointF start, QPointF end) {
   const QRectF b = box.normalized();
   QPainterPath arcPath = ArcPath(b, start, end, ArcKind::Arc, state_.clockwiseArcs);
   QPainterPath path;
@@ -302,12 +302,12 @@ void DeviceContext::arcTo(const QRectF& box, QPointF start, QPointF end) {
     if (path_.elementCount() == 0) path_.moveTo(toDevice_.map(state_.currentPos));
     path_.connectPath(toDevice_.map(path));
   } else {
-    emitFigure(path, false, true);
+    EmitFigure(path, false, true);
   }
   state_.currentPos = ArcEndPoint(b, end);
 }
 
-void DeviceContext::angleArc(QPointF centre, double radius, double startDegrees, double sweepDegrees) {
+void DeviceContext::AngleArc(QPointF centre, double radius, double startDegrees, double sweepDegrees) {
   const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
   QPainterPath path;
   path.moveTo(state_.currentPos);
@@ -316,31 +316,31 @@ void DeviceContext::angleArc(QPointF centre, double radius, double startDegrees,
     if (path_.elementCount() == 0) path_.moveTo(toDevice_.map(state_.currentPos));
     path_.connectPath(toDevice_.map(path));
   } else {
-    emitFigure(path, false, true);
+    EmitFigure(path, false, true);
   }
   state_.currentPos = path.currentPosition();
 }
 
-void DeviceContext::fillRegion(const QPainterPath& logicalRegion, const Brush& brush) {
+void DeviceContext::FillRegion(const QPainterPath& logicalRegion, const Brush& brush) {
   PathOp op;
   op.transform = toDevice_;
   op.path = logicalRegion;
-  op.brush = qtBrush(brush, &op.hatchBackground);
+  op.brush = QtBrush(brush, &op.hatchBackground);
   if (op.brush.style() == Qt::NoBrush) return;
-  push(DrawOp{std::move(op), {}});
+  Push(DrawOp{std::move(op), {}});
 }
 
-void DeviceContext::setPixel(QPointF p, QColor color) {
+void DeviceContext::SetPixel(QPointF p, QColor color) {
   PathOp op;
   op.transform = toDevice_;
   const QPointF d = toDevice_.map(p);
   op.transform = QTransform();
   op.path.addRect(QRectF(d, QSizeF(1, 1)));
   op.brush = QBrush(color);
-  push(DrawOp{std::move(op), {}});
+  Push(DrawOp{std::move(op), {}});
 }
 
-void DeviceContext::fillGradient(const QPainterPath& area, QColor c0, QColor c1, QPointF p0, QPointF p1) {
+void DeviceContext::FillGradient(const QPainterPath& area, QColor c0, QColor c1, QPointF p0, QPointF p1) {
   PathOp op;
   op.transform = toDevice_;
   op.path = area;
@@ -353,7 +353,7 @@ void DeviceContext::fillGradient(const QPainterPath& area, QColor c0, QColor c1,
     op.brush = QBrush(gradient);
   }
   if (inPath_) return;
-  push(DrawOp{std::move(op), {}});
+  Push(DrawOp{std::move(op), {}});
 }
 
 }  // namespace korvel::metafile

@@ -6,7 +6,7 @@
 
 namespace korvel::metafile {
 
-void DeviceContext::text(const TextRequest& request) {
+void DeviceContext::Text(const TextRequest& request) {
   if (request.text.isEmpty() && !(request.options & gdi::ETO_OPAQUE)) return;
   const QTransform& t = toDevice_;
   const double scaleX = std::hypot(t.m11(), t.m12());
@@ -18,7 +18,7 @@ void DeviceContext::text(const TextRequest& request) {
     fill.transform = t;
     fill.path.addRect(request.rect.normalized());
     fill.brush = QBrush(state_.bkColor);
-    push(DrawOp{std::move(fill), {}});
+    Push(DrawOp{std::move(fill), {}});
   }
   if (request.text.isEmpty()) return;
 
@@ -59,11 +59,11 @@ void DeviceContext::text(const TextRequest& request) {
     const QRegion area(t.map(QPolygonF(request.rect.normalized())).toPolygon());
     const Clip saved = state_.clip;
     state_.clip = std::make_shared<const QRegion>(saved ? saved->intersected(area) : area);
-    push(std::move(draw));
+    Push(std::move(draw));
     state_.clip = saved;
     return;
   }
-  push(std::move(draw));
+  Push(std::move(draw));
 }
 
 }  // namespace korvel::metafile

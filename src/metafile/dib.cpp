@@ -36,38 +36,38 @@ struct DibHeader {
 };
 
 bool ReadHeader(ByteReader& r, DibHeader& h) {
-  h.headerSize = r.u32();
+  h.headerSize = r.U32();
   if (h.headerSize == 12) {
     h.core = true;
-    h.width = r.u16();
-    h.height = r.i16();
-    r.u16();
-    h.bitCount = r.u16();
+    h.width = r.U16();
+    h.height = r.I16();
+    r.U16();
+    h.bitCount = r.U16();
   } else if (h.headerSize >= 40 && h.headerSize <= 1024) {
-    h.width = r.i32();
-    h.height = r.i32();
-    r.u16();
-    h.bitCount = r.u16();
-    h.compression = r.u32();
-    h.imageSize = r.u32();
-    r.u32();
-    r.u32();
-    h.colorsUsed = r.u32();
-    r.u32();
+    h.width = r.I32();
+    h.height = r.I32();
+    r.U16();
+    h.bitCount = r.U16();
+    h.compression = r.U32();
+    h.imageSize = r.U32();
+    r.U32();
+    r.U32();
+    h.colorsUsed = r.U32();
+    r.U32();
     if (h.headerSize >= 52) {
-      for (int i = 0; i < (h.headerSize >= 56 ? 4 : 3); ++i) h.masks[i] = r.u32();
+      for (int i = 0; i < (h.headerSize >= 56 ? 4 : 3); ++i) h.masks[i] = r.U32();
     }
   } else {
     return false;
   }
-  if (!r.ok()) return false;
+  if (!r.Ok()) return false;
   h.colorTableOffset = h.headerSize;
   if ((h.compression == BI_BITFIELDS || h.compression == BI_ALPHABITFIELDS) && h.headerSize == 40) {
     // The masks follow a plain header.
-    ByteReader m(r.bytes());
-    m.seek(40);
+    ByteReader m(r.Bytes());
+    m.Seek(40);
     const int n = h.compression == BI_ALPHABITFIELDS ? 4 : 3;
-    for (int i = 0; i < n; ++i) h.masks[i] = m.u32();
+    for (int i = 0; i < n; ++i) h.masks[i] = m.U32();
     h.colorTableOffset += 4 * n;
   }
   return true;
@@ -133,9 +133,9 @@ template <class Paint>
 void PlayRle(QByteArrayView data, qint64 width, qint64 height, bool four, Paint paint) {
   ByteReader r(data);
   qint64 x = 0, y = 0;
-  while (r.remaining() >= 2 && y < height) {
-    const uint8_t count = r.u8();
-    const uint8_t value = r.u8();
+  while (r.Remaining() >= 2 && y < height) {
+    const uint8_t count = r.U8();
+    const uint8_t value = r.U8();
     if (count > 0) {
       for (int i = 0; i < count && x < width; ++i, ++x)
         paint(x, y, four ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value);
@@ -145,19 +145,19 @@ void PlayRle(QByteArrayView data, qint64 width, qint64 height, bool four, Paint 
     } else if (value == 1) {
       break;
     } else if (value == 2) {
-      x += r.u8();
-      y += r.u8();
+      x += r.U8();
+      y += r.U8();
     } else {
       const int n = value;
       const int bytes = four ? (n + 1) / 2 : n;
-      ByteReader run = r.take(bytes);
-      if (!run.ok()) return;
-      const auto* raw = reinterpret_cast<const uint8_t*>(run.bytes().data());
+      ByteReader run = r.Take(bytes);
+      if (!run.Ok()) return;
+      const auto* raw = reinterpret_cast<const uint8_t*>(run.Bytes().data());
       for (int i = 0; i < n; ++i, ++x) {
         const uint8_t v = four ? ((i & 1) ? (raw[i / 2] & 0x0F) : (raw[i / 2] >> 4)) : raw[i];
         if (x < width) paint(x, y, v);
       }
-      if (bytes & 1) r.skip(1);
+      if (bytes & 1) r.Skip(1);
     }
   }
 }
@@ -190,8 +190,8 @@ Dib ViaQt(QByteArrayView bits, const char* format, const DibOptions& options, Di
 }
 }  // namespace
 
-QRectF Dib::toImage(const QRectF& bitmapRect) const {
-  if (image.isNull() || size.isEmpty() || !reduced()) return bitmapRect;
+QRectF Dib::ToImage(const QRectF& bitmapRect) const {
+  if (image.isNull() || size.isEmpty() || !Reduced()) return bitmapRect;
   const double sx = double(image.width()) / size.width(), sy = double(image.height()) / size.height();
   return QRectF(bitmapRect.x() * sx, bitmapRect.y() * sy, bitmapRect.width() * sx, bitmapRect.height() * sy);
 }
@@ -227,17 +227,17 @@ Dib DecodeDib(QByteArrayView info, QByteArrayView bits, DibOptions options) {
     const uint32_t entries = (h.colorsUsed == 0 || h.colorsUsed > full) ? full : h.colorsUsed;
     const int entrySize = options.paletteIndices ? 2 : (h.core ? 3 : 4);
     ByteReader t(info);
-    t.seek(h.colorTableOffset);
+    t.Seek(h.colorTableOffset);
     for (uint32_t i = 0; i < entries; ++i) {
       if (options.paletteIndices) {
-        const uint16_t index = t.u16();
+        const uint16_t index = t.U16();
         palette.push_back(index ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
       } else {
-        const uint8_t b = t.u8(), g = t.u8(), rr = t.u8();
-        if (entrySize == 4) t.u8();
+        const uint8_t b = t.U8(), g = t.U8(), rr = t.U8();
+        if (entrySize == 4) t.U8();
         palette.push_back(qRgb(rr, g, b));
       }
-      if (!t.ok()) {
+      if (!t.Ok()) {
         palette.pop_back();
         break;
       }

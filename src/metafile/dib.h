@@ -34,10 +34,10 @@ struct Dib {
   QImage image;
   QSize size;  // the bitmap's own size, as its header gives it
 
-  bool isNull() const { return image.isNull(); }
-  bool reduced() const { return !image.isNull() && image.size() != size; }
+  bool IsNull() const { return image.isNull(); }
+  bool Reduced() const { return !image.isNull() && image.size() != size; }
   // A rectangle in the bitmap's own pixels, in pixels of image.
-  QRectF toImage(const QRectF& bitmapRect) const;
+  QRectF ToImage(const QRectF& bitmapRect) const;
 };
 
 // info: the BITMAPINFO (header and colour table); bits: the pixel data.

@@ -52,7 +52,7 @@ void DrawOps::reserve(std::size_t operations) {
   entries_.reserve(std::min(operations, kMaxDisplayListBytes / 16 / sizeof(Entry)));
 }
 
-std::size_t DrawOps::bytes() const {
+std::size_t DrawOps::Bytes() const {
   return entries_.capacity() * sizeof(Entry) + points_.capacity() * sizeof(QPointF) +
          shortPoints_.capacity() * sizeof(std::int16_t) + styles_.capacity() * sizeof(Style) +
          transforms_.capacity() * sizeof(QTransform) + clips_.capacity() * sizeof(Clip) +
@@ -166,7 +166,7 @@ void DrawOps::push_back(DrawOp op) {
   entries_.push_back(entry);
 }
 
-const QPointF* DrawOps::points(const Entry& entry, std::vector<QPointF>& scratch) const {
+const QPointF* DrawOps::PointsOf(const Entry& entry, std::vector<QPointF>& scratch) const {
   if (!entry.shortPoints) return points_.data() + entry.item;
   scratch.resize(entry.count);
   const std::int16_t* p = shortPoints_.data() + std::size_t(entry.item) * 2;
@@ -193,7 +193,7 @@ DrawOp DrawOps::at(std::size_t index) const {
         figure.path = paths_[entry.item];
       } else {
         std::vector<QPointF> scratch;
-        const QPointF* p = points(entry, scratch);
+        const QPointF* p = PointsOf(entry, scratch);
         figure.path.reserve(int(entry.count));
         figure.path.moveTo(p[0]);
         for (std::uint32_t i = 1; i < entry.count; ++i) figure.path.lineTo(p[i]);

@@ -97,7 +97,7 @@ class DrawOps {
     std::uint32_t count = 0;  // points (Polyline, Polygon)
     // Where the operation draws, in device space, pen included (empty for text: not known).
     float left = 0, top = 0, right = 0, bottom = 0;
-    bool drawsWithin(const QRectF& area) const {
+    bool DrawsWithin(const QRectF& area) const {
       return left >= right ||
              (right >= area.left() && left <= area.right() && bottom >= area.top() && top <= area.bottom());
     }
@@ -135,17 +135,17 @@ class DrawOps {
 
   // The memory held, by the estimate that the bound is checked against: the arrays' capacity
   // and what pooled objects hold on the heap.
-  std::size_t bytes() const;
+  std::size_t Bytes() const;
 
-  const std::vector<Entry>& entries() const { return entries_; }
+  const std::vector<Entry>& Entries() const { return entries_; }
   // The points of a Polyline or Polygon: stored ones, or scratch filled with them.
-  const QPointF* points(const Entry& entry, std::vector<QPointF>& scratch) const;
-  const Style& style(const Entry& entry) const { return styles_[entry.style]; }
-  const QTransform& transform(const Entry& entry) const { return transforms_[entry.transform]; }
-  const QRegion* clip(const Entry& entry) const { return clips_[entry.clip].get(); }
-  const QPainterPath& path(const Entry& entry) const { return paths_[entry.item]; }
-  const TextOp& text(const Entry& entry) const { return texts_[entry.item]; }
-  const ImageOp& image(const Entry& entry) const { return images_[entry.item]; }
+  const QPointF* PointsOf(const Entry& entry, std::vector<QPointF>& scratch) const;
+  const Style& StyleOf(const Entry& entry) const { return styles_[entry.style]; }
+  const QTransform& TransformOf(const Entry& entry) const { return transforms_[entry.transform]; }
+  const QRegion* ClipOf(const Entry& entry) const { return clips_[entry.clip].get(); }
+  const QPainterPath& PathOf(const Entry& entry) const { return paths_[entry.item]; }
+  const TextOp& TextOf(const Entry& entry) const { return texts_[entry.item]; }
+  const ImageOp& ImageOf(const Entry& entry) const { return images_[entry.item]; }
 
  private:
   std::uint32_t StyleIndex(const QPen& pen, const QBrush& brush, const QColor& hatchBackground);
@@ -169,7 +169,7 @@ struct DisplayList {
   QRectF frame;  // the part of device space that the picture shows
   DrawOps ops;
   // The memory bound is reached: playback stops here as at a damaged record.
-  bool full() const { return ops.bytes() >= kMaxDisplayListBytes; }
+  bool Full() const { return ops.Bytes() >= kMaxDisplayListBytes; }
 
   // Room for as many operations as records of fileBytes can draw (the smallest drawing
   // record has 10 bytes), so that the list rarely grows by copying. Room never written costs

@@ -46,13 +46,13 @@ constexpr NamedRecord kNames[] = {
 // clang-format on
 
 QPointF ReadPointL(ByteReader& r) {
-  const int32_t x = r.i32();
-  const int32_t y = r.i32();
+  const int32_t x = r.I32();
+  const int32_t y = r.I32();
   return QPointF(x, y);
 }
 
 QTransform ReadXForm(ByteReader& r) {
-  const float m11 = r.f32(), m12 = r.f32(), m21 = r.f32(), m22 = r.f32(), dx = r.f32(), dy = r.f32();
+  const float m11 = r.F32(), m12 = r.F32(), m21 = r.F32(), m22 = r.F32(), dx = r.F32(), dy = r.F32();
   const QTransform t(m11, m12, m21, m22, dx, dy);
   for (double v : {double(m11), double(m12), double(m21), double(m22), double(dx), double(dy)})
     if (!std::isfinite(v)) return QTransform();
@@ -64,11 +64,11 @@ QPolygonF ReadPoints(ByteReader& r, uint32_t count, bool small) {
   QPolygonF points;
   const qsizetype each = small ? 4 : 8;
   // A figure beyond the bound is refused before any memory is asked for.
-  if (count == 0 || count > kMaxFigurePoints || !r.canRead(qsizetype(count) * each)) return points;
+  if (count == 0 || count > kMaxFigurePoints || !r.CanRead(qsizetype(count) * each)) return points;
   points.reserve(qsizetype(count));
   for (uint32_t i = 0; i < count; ++i) {
     if (small) {
-      const int16_t x = r.i16(), y = r.i16();
+      const int16_t x = r.I16(), y = r.I16();
       points << QPointF(x, y);
     } else {
       points << ReadPointL(r);
@@ -82,8 +82,8 @@ std::span<const QPointF> Span(const QPolygonF& p) { return {p.constData(), size_
 QString FaceName(ByteReader& r) {
   QString face;
   for (int i = 0; i < 32; ++i) {
-    const uint16_t c = r.u16();
-    if (c == 0 || !r.ok()) break;
+    const uint16_t c = r.U16();
+    if (c == 0 || !r.Ok()) break;
     face.append(QChar(c));
   }
   return face;
@@ -91,7 +91,7 @@ QString FaceName(ByteReader& r) {
 }  // namespace
 
 QRectF ReadRectL(ByteReader& r) {
-  const int32_t left = r.i32(), top = r.i32(), right = r.i32(), bottom = r.i32();
+  const int32_t left = r.I32(), top = r.I32(), right = r.I32(), bottom = r.I32();
   return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
@@ -101,101 +101,101 @@ const char* EmfRecordName(uint32_t type) {
   return nullptr;
 }
 
-bool EmfInterpreter::play(uint32_t type, const ByteReader& record) {
+bool EmfInterpreter::Play(uint32_t type, const ByteReader& record) {
   ByteReader r = record;
-  r.seek(8);
-  if (playState(type, r)) return true;
-  if (playObject(type, r, record)) return true;
-  if (playFigure(type, r)) return true;
-  if (playPath(type, r)) return true;
-  if (playRegion(type, r)) return true;
-  if (playText(type, r, record)) return true;
-  return playBitmap(type, r, record);
+  r.Seek(8);
+  if (PlayState(type, r)) return true;
+  if (PlayObject(type, r, record)) return true;
+  if (PlayFigure(type, r)) return true;
+  if (PlayPath(type, r)) return true;
+  if (PlayRegion(type, r)) return true;
+  if (PlayText(type, r, record)) return true;
+  return PlayBitmap(type, r, record);
 }
 
-bool EmfInterpreter::playState(uint32_t type, ByteReader& r) {
-  DcState& s = dc_.state();
+bool EmfInterpreter::PlayState(uint32_t type, ByteReader& r) {
+  DcState& s = dc_.State();
   Mapping m = s.mapping;
   switch (type) {
     case emr::SETWINDOWEXTEX:
       m.windowExt = ReadPointL(r);
-      if (r.ok()) dc_.setMapping(m);
+      if (r.Ok()) dc_.SetMapping(m);
       return true;
     case emr::SETWINDOWORGEX:
       m.windowOrg = ReadPointL(r);
-      if (r.ok()) dc_.setMapping(m);
+      if (r.Ok()) dc_.SetMapping(m);
       return true;
     case emr::SETVIEWPORTEXTEX:
       m.viewportExt = ReadPointL(r);
-      if (r.ok()) dc_.setMapping(m);
+      if (r.Ok()) dc_.SetMapping(m);
       return true;
     case emr::SETVIEWPORTORGEX:
       m.viewportOrg = ReadPointL(r);
-      if (r.ok()) dc_.setMapping(m);
+      if (r.Ok()) dc_.SetMapping(m);
       return true;
     case emr::SCALEVIEWPORTEXTEX:
     case emr::SCALEWINDOWEXTEX: {
-      const int32_t xNum = r.i32(), xDenom = r.i32(), yNum = r.i32(), yDenom = r.i32();
-      if (!r.ok() || !xDenom || !yDenom) return true;
+      const int32_t xNum = r.I32(), xDenom = r.I32(), yNum = r.I32(), yDenom = r.I32();
+      if (!r.Ok() || !xDenom || !yDenom) return true;
       QPointF& ext = type == emr::SCALEWINDOWEXTEX ? m.windowExt : m.viewportExt;
       ext = QPointF(ext.x() * xNum / xDenom, ext.y() * yNum / yDenom);
-      dc_.setMapping(m);
+      dc_.SetMapping(m);
       return true;
     }
     case emr::SETMAPMODE:
-      m.mode = int(r.u32());
-      dc_.setMapping(m);
+      m.mode = int(r.U32());
+      dc_.SetMapping(m);
       return true;
-    case emr::SETBKMODE: s.bkMode = int(r.u32()); return true;
-    case emr::SETPOLYFILLMODE: s.polyFillMode = int(r.u32()); return true;
-    case emr::SETROP2: s.rop2 = int(r.u32()); return true;
-    case emr::SETTEXTALIGN: s.textAlign = r.u32(); return true;
-    case emr::SETTEXTCOLOR: s.textColor = ColorFromRef(r.u32()); return true;
-    case emr::SETBKCOLOR: s.bkColor = ColorFromRef(r.u32()); return true;
-    case emr::SETARCDIRECTION: s.clockwiseArcs = r.u32() == 2; return true;
+    case emr::SETBKMODE: s.bkMode = int(r.U32()); return true;
+    case emr::SETPOLYFILLMODE: s.polyFillMode = int(r.U32()); return true;
+    case emr::SETROP2: s.rop2 = int(r.U32()); return true;
+    case emr::SETTEXTALIGN: s.textAlign = r.U32(); return true;
+    case emr::SETTEXTCOLOR: s.textColor = ColorFromRef(r.U32()); return true;
+    case emr::SETBKCOLOR: s.bkColor = ColorFromRef(r.U32()); return true;
+    case emr::SETARCDIRECTION: s.clockwiseArcs = r.U32() == 2; return true;
     case emr::SETMITERLIMIT: {
-      const uint32_t v = r.u32();
+      const uint32_t v = r.U32();
       if (v > 0 && v < 1000) s.miterLimit = v;
       return true;
     }
     case emr::MOVETOEX: {
       const QPointF p = ReadPointL(r);
-      if (r.ok()) dc_.moveTo(p);
+      if (r.Ok()) dc_.MoveTo(p);
       return true;
     }
-    case emr::SAVEDC: dc_.save(); return true;
-    case emr::RESTOREDC: dc_.restore(r.i32()); return true;
+    case emr::SAVEDC: dc_.Save(); return true;
+    case emr::RESTOREDC: dc_.Restore(r.I32()); return true;
     case emr::SETWORLDTRANSFORM: {
       const QTransform t = ReadXForm(r);
-      if (r.ok()) dc_.setWorld(t);
+      if (r.Ok()) dc_.SetWorld(t);
       return true;
     }
     case emr::MODIFYWORLDTRANSFORM: {
       const QTransform t = ReadXForm(r);
-      const uint32_t mode = r.u32();
-      if (!r.ok()) return true;
+      const uint32_t mode = r.U32();
+      if (!r.Ok()) return true;
       switch (mode) {
-        case 1: dc_.setWorld(QTransform()); break;
-        case 2: dc_.setWorld(t * s.world); break;  // the new transform acts first
-        case 3: dc_.setWorld(s.world * t); break;
-        case 4: dc_.setWorld(t); break;
+        case 1: dc_.SetWorld(QTransform()); break;
+        case 2: dc_.SetWorld(t * s.world); break;  // the new transform acts first
+        case 3: dc_.SetWorld(s.world * t); break;
+        case 4: dc_.SetWorld(t); break;
         default: break;
       }
       return true;
     }
     case emr::EXCLUDECLIPRECT: {
       const QRectF rc = ReadRectL(r);
-      if (r.ok()) dc_.excludeClipRect(rc);
+      if (r.Ok()) dc_.ExcludeClipRect(rc);
       return true;
     }
     case emr::INTERSECTCLIPRECT: {
       const QRectF rc = ReadRectL(r);
-      if (r.ok()) dc_.intersectClipRect(rc);
+      if (r.Ok()) dc_.IntersectClipRect(rc);
       return true;
     }
     case emr::OFFSETCLIPRGN: {
       const QPointF p = ReadPointL(r);
-      if (r.ok()) dc_.offsetClip(p);
+      if (r.Ok()) dc_.OffsetClip(p);
       return true;
     }
     case emr::SETMETARGN: return true;
@@ -228,37 +228,37 @@ bool EmfInterpreter::playState(uint32_t type, ByteReader& r) {
   }
 }
 
-bool EmfInterpreter::playObject(uint32_t type, ByteReader& r, const ByteReader& record) {
+bool EmfInterpreter::PlayObject(uint32_t type, ByteReader& r, const ByteReader& record) {
   switch (type) {
     case emr::SELECTOBJECT: {
-      const uint32_t index = r.u32();
+      const uint32_t index = r.U32();
       if (index & 0x80000000u && index - 0x80000000u == 9) return true;  // stock "no object"
-      if (const GdiObject* o = objects_.find(index)) dc_.select(*o);
+      if (const GdiObject* o = objects_.Find(index)) dc_.Select(*o);
       return true;
     }
-    case emr::DELETEOBJECT: objects_.remove(r.u32()); return true;
+    case emr::DELETEOBJECT: objects_.Remove(r.U32()); return true;
     case emr::CREATEPEN: {
-      const uint32_t index = r.u32();
+      const uint32_t index = r.U32();
       Pen pen;
-      pen.style = r.u32();
-      pen.width = r.i32();
-      r.i32();
-      pen.color = ColorFromRef(r.u32());
-      objects_.put(index, pen);
+      pen.style = r.U32();
+      pen.width = r.I32();
+      r.I32();
+      pen.color = ColorFromRef(r.U32());
+      objects_.Put(index, pen);
       return true;
     }
     case emr::EXTCREATEPEN: {
-      const uint32_t index = r.u32();
-      const uint32_t offBmi = r.u32(), cbBmi = r.u32(), offBits = r.u32(), cbBits = r.u32();
+      const uint32_t index = r.U32();
+      const uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
       Pen pen;
-      pen.style = r.u32();
-      pen.width = r.u32();
-      const uint32_t brushStyle = r.u32();
-      pen.color = ColorFromRef(r.u32());
-      r.u32();  // hatch
-      const uint32_t entries = r.u32();
-      if ((pen.style & gdi::PS_STYLE_MASK) == gdi::PS_USERSTYLE && entries <= 16 && r.canRead(qsizetype(entries) * 4)) {
-        for (uint32_t i = 0; i < entries; ++i) pen.dashes.push_back(r.u32());
+      pen.style = r.U32();
+      pen.width = r.U32();
+      const uint32_t brushStyle = r.U32();
+      pen.color = ColorFromRef(r.U32());
+      r.U32();  // hatch
+      const uint32_t entries = r.U32();
+      if ((pen.style & gdi::PS_STYLE_MASK) == gdi::PS_USERSTYLE && entries <= 16 && r.CanRead(qsizetype(entries) * 4)) {
+        for (uint32_t i = 0; i < entries; ++i) pen.dashes.push_back(r.U32());
       }
       if (brushStyle == gdi::BS_NULL) pen.style = (pen.style & ~uint32_t(gdi::PS_STYLE_MASK)) | gdi::PS_NULL;
       if (!(pen.style & gdi::PS_GEOMETRIC)) pen.width = 0;  // cosmetic pens are one pixel wide
@@ -268,25 +268,25 @@ bool EmfInterpreter::playObject(uint32_t type, ByteReader& r, const ByteReader& 
         const QImage image = ReadRecordDib(record, offBmi, cbBmi, offBits, cbBits, options).image;
         if (!image.isNull()) pen.color = image.pixelColor(0, 0);
       }
-      objects_.put(index, pen);
+      objects_.Put(index, pen);
       return true;
     }
     case emr::CREATEBRUSHINDIRECT: {
-      const uint32_t index = r.u32();
+      const uint32_t index = r.U32();
       Brush brush;
-      brush.style = r.u32();
-      brush.color = ColorFromRef(r.u32());
-      brush.hatch = r.u32();
+      brush.style = r.U32();
+      brush.color = ColorFromRef(r.U32());
+      brush.hatch = r.U32();
       if (brush.style != gdi::BS_SOLID && brush.style != gdi::BS_NULL && brush.style != gdi::BS_HATCHED)
         brush.style = gdi::BS_SOLID;
-      objects_.put(index, brush);
+      objects_.Put(index, brush);
       return true;
     }
     case emr::CREATEDIBPATTERNBRUSHPT:
     case emr::CREATEMONOBRUSH: {
-      const uint32_t index = r.u32();
-      const uint32_t usage = r.u32();
-      const uint32_t offBmi = r.u32(), cbBmi = r.u32(), offBits = r.u32(), cbBits = r.u32();
+      const uint32_t index = r.U32();
+      const uint32_t usage = r.U32();
+      const uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
       Brush brush;
       brush.style = gdi::BS_DIBPATTERN;
       DibOptions options;
@@ -299,34 +299,34 @@ bool EmfInterpreter::playObject(uint32_t type, ByteReader& r, const ByteReader& 
         brush.style = gdi::BS_SOLID;
         brush.color = Qt::gray;
       }
-      objects_.put(index, brush);
+      objects_.Put(index, brush);
       return true;
     }
     case emr::EXTCREATEFONTINDIRECTW: {
-      const uint32_t index = r.u32();
+      const uint32_t index = r.U32();
       Font font;
-      font.height = r.i32();
-      font.width = r.i32();
-      font.escapement = r.i32();
-      r.i32();
-      font.weight = r.i32();
-      font.italic = r.u8();
-      font.underline = r.u8();
-      font.strikeOut = r.u8();
-      font.charset = r.u8();
-      r.skip(4);
+      font.height = r.I32();
+      font.width = r.I32();
+      font.escapement = r.I32();
+      r.I32();
+      font.weight = r.I32();
+      font.italic = r.U8();
+      font.underline = r.U8();
+      font.strikeOut = r.U8();
+      font.charset = r.U8();
+      r.Skip(4);
       font.face = FaceName(r);
-      objects_.put(index, font);
+      objects_.Put(index, font);
       return true;
     }
-    case emr::CREATEPALETTE: objects_.put(r.u32(), Palette{}); return true;
+    case emr::CREATEPALETTE: objects_.Put(r.U32(), Palette{}); return true;
     case emr::CREATECOLORSPACE:
-    case emr::CREATECOLORSPACEW: objects_.put(r.u32(), UnsupportedObject{}); return true;
+    case emr::CREATECOLORSPACEW: objects_.Put(r.U32(), UnsupportedObject{}); return true;
     default: return false;
   }
 }
 
-bool EmfInterpreter::playFigure(uint32_t type, ByteReader& r) {
+bool EmfInterpreter::PlayFigure(uint32_t type, ByteReader& r) {
   switch (type) {
     case emr::POLYBEZIER:
     case emr::POLYGON:
@@ -338,17 +338,17 @@ bool EmfInterpreter::playFigure(uint32_t type, ByteReader& r) {
     case emr::POLYLINE16:
     case emr::POLYBEZIERTO16:
     case emr::POLYLINETO16: {
-      r.skip(16);  // bounds
-      const uint32_t count = r.u32();
+      r.Skip(16);  // bounds
+      const uint32_t count = r.U32();
       const bool small = type >= emr::POLYBEZIER16;
       const QPolygonF points = ReadPoints(r, count, small);
       if (points.isEmpty()) return true;
       switch (small ? type - (emr::POLYBEZIER16 - emr::POLYBEZIER) : type) {
-        case emr::POLYBEZIER: dc_.polyBezier(Span(points)); break;
-        case emr::POLYGON: dc_.polygon(Span(points)); break;
-        case emr::POLYLINE: dc_.polyline(Span(points)); break;
-        case emr::POLYBEZIERTO: dc_.polyBezierTo(Span(points)); break;
-        case emr::POLYLINETO: dc_.polylineTo(Span(points)); break;
+        case emr::POLYBEZIER: dc_.PolyBezier(Span(points)); break;
+        case emr::POLYGON: dc_.Polygon(Span(points)); break;
+        case emr::POLYLINE: dc_.Polyline(Span(points)); break;
+        case emr::POLYBEZIERTO: dc_.PolyBezierTo(Span(points)); break;
+        case emr::POLYLINETO: dc_.PolylineTo(Span(points)); break;
       }
       return true;
     }
@@ -356,56 +356,56 @@ bool EmfInterpreter::playFigure(uint32_t type, ByteReader& r) {
     case emr::POLYPOLYGON:
     case emr::POLYPOLYLINE16:
     case emr::POLYPOLYGON16: {
-      r.skip(16);
-      const uint32_t polys = r.u32();
-      const uint32_t total = r.u32();
+      r.Skip(16);
+      const uint32_t polys = r.U32();
+      const uint32_t total = r.U32();
       const bool small = type >= emr::POLYPOLYLINE16;
-      if (!r.canRead(qsizetype(polys) * 4 + qsizetype(total) * (small ? 4 : 8))) return true;
+      if (!r.CanRead(qsizetype(polys) * 4 + qsizetype(total) * (small ? 4 : 8))) return true;
       std::vector<uint32_t> counts;
       uint64_t sum = 0;
       for (uint32_t i = 0; i < polys; ++i) {
-        counts.push_back(r.u32());
+        counts.push_back(r.U32());
         sum += counts.back();
       }
       if (sum > total) return true;
       std::vector<QPolygonF> all;
       for (uint32_t count : counts) all.push_back(ReadPoints(r, count, small));
       if (type == emr::POLYPOLYLINE || type == emr::POLYPOLYLINE16)
-        dc_.polyPolyline(all);
+        dc_.PolyPolyline(all);
       else
-        dc_.polyPolygon(all);
+        dc_.PolyPolygon(all);
       return true;
     }
     case emr::POLYDRAW:
     case emr::POLYDRAW16: {
-      r.skip(16);
-      const uint32_t count = r.u32();
+      r.Skip(16);
+      const uint32_t count = r.U32();
       const QPolygonF points = ReadPoints(r, count, type == emr::POLYDRAW16);
-      if (points.isEmpty() || !r.canRead(count)) return true;
-      const QByteArrayView types = r.slice(r.position(), count);
-      dc_.polyDraw(Span(points),
+      if (points.isEmpty() || !r.CanRead(count)) return true;
+      const QByteArrayView types = r.Slice(r.Position(), count);
+      dc_.PolyDraw(Span(points),
                    std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(types.data()), size_t(types.size())));
       return true;
     }
     case emr::LINETO: {
       const QPointF p = ReadPointL(r);
-      if (r.ok()) dc_.lineTo(p);
+      if (r.Ok()) dc_.LineTo(p);
       return true;
     }
     case emr::RECTANGLE: {
       const QRectF b = ReadRectL(r);
-      if (r.ok()) dc_.rectangle(b);
+      if (r.Ok()) dc_.Rectangle(b);
       return true;
     }
     case emr::ELLIPSE: {
       const QRectF b = ReadRectL(r);
-      if (r.ok()) dc_.ellipse(b);
+      if (r.Ok()) dc_.Ellipse(b);
       return true;
     }
     case emr::ROUNDRECT: {
       const QRectF b = ReadRectL(r);
       const QPointF corner = ReadPointL(r);
-      if (r.ok()) dc_.roundRect(b, corner.x(), corner.y());
+      if (r.Ok()) dc_.RoundRect(b, corner.x(), corner.y());
       return true;
     }
     case emr::ARC:
@@ -414,31 +414,31 @@ bool EmfInterpreter::playFigure(uint32_t type, ByteReader& r) {
     case emr::ARCTO: {
       const QRectF b = ReadRectL(r);
       const QPointF start = ReadPointL(r), end = ReadPointL(r);
-      if (!r.ok()) return true;
+      if (!r.Ok()) return true;
       if (type == emr::ARCTO)
-        dc_.arcTo(b, start, end);
+        dc_.ArcTo(b, start, end);
       else
-        dc_.arc(b, start, end, type == emr::ARC ? ArcKind::Arc : type == emr::PIE ? ArcKind::Pie : ArcKind::Chord);
+        dc_.Arc(b, start, end, type == emr::ARC ? ArcKind::Arc : type == emr::PIE ? ArcKind::Pie : ArcKind::Chord);
       return true;
     }
     case emr::ANGLEARC: {
       const QPointF centre = ReadPointL(r);
-      const uint32_t radius = r.u32();
-      const float start = r.f32(), sweep = r.f32();
-      if (r.ok() && std::isfinite(start) && std::isfinite(sweep) && radius < 0x7FFFFFFF)
-        dc_.angleArc(centre, radius, start, sweep);
+      const uint32_t radius = r.U32();
+      const float start = r.F32(), sweep = r.F32();
+      if (r.Ok() && std::isfinite(start) && std::isfinite(sweep) && radius < 0x7FFFFFFF)
+        dc_.AngleArc(centre, radius, start, sweep);
       return true;
     }
     case emr::SETPIXELV: {
       const QPointF p = ReadPointL(r);
-      const uint32_t color = r.u32();
-      if (r.ok()) dc_.setPixel(p, ColorFromRef(color));
+      const uint32_t color = r.U32();
+      if (r.Ok()) dc_.SetPixel(p, ColorFromRef(color));
       return true;
     }
     case emr::GRADIENTFILL: {
-      r.skip(16);
-      const uint32_t vertices = r.u32(), items = r.u32(), mode = r.u32();
-      if (!r.canRead(qsizetype(vertices) * 16)) return true;
+      r.Skip(16);
+      const uint32_t vertices = r.U32(), items = r.U32(), mode = r.U32();
+      if (!r.CanRead(qsizetype(vertices) * 16)) return true;
       struct Vertex {
         QPointF p;
         QColor c;
@@ -446,15 +446,15 @@ bool EmfInterpreter::playFigure(uint32_t type, ByteReader& r) {
       std::vector<Vertex> v;
       for (uint32_t i = 0; i < vertices; ++i) {
         const QPointF p = ReadPointL(r);
-        const int red = r.u16() >> 8, green = r.u16() >> 8, blue = r.u16() >> 8;
-        r.u16();
+        const int red = r.U16() >> 8, green = r.U16() >> 8, blue = r.U16() >> 8;
+        r.U16();
         v.push_back({p, QColor(red, green, blue)});
       }
       const int per = mode == 2 ? 3 : 2;
-      if (!r.canRead(qsizetype(items) * per * 4)) return true;
+      if (!r.CanRead(qsizetype(items) * per * 4)) return true;
       for (uint32_t i = 0; i < items; ++i) {
         uint32_t idx[3] = {0, 0, 0};
-        for (int k = 0; k < per; ++k) idx[k] = r.u32();
+        for (int k = 0; k < per; ++k) idx[k] = r.U32();
         if (idx[0] >= v.size() || idx[1] >= v.size() || (per == 3 && idx[2] >= v.size())) continue;
         Brush brush;
         QPainterPath area;
@@ -468,7 +468,7 @@ bool EmfInterpreter::playFigure(uint32_t type, ByteReader& r) {
           const QColor a = v[idx[0]].c, b = v[idx[1]].c;
           brush.color = QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
         }
-        dc_.fillGradient(
+        dc_.FillGradient(
             area, per == 3 ? brush.color : v[idx[0]].c, per == 3 ? brush.color : v[idx[1]].c, v[idx[0]].p,
             mode == 1 ? QPointF(v[idx[0]].p.x(), v[idx[1]].p.y()) : QPointF(v[idx[1]].p.x(), v[idx[0]].p.y()));
       }
@@ -478,16 +478,16 @@ bool EmfInterpreter::playFigure(uint32_t type, ByteReader& r) {
   }
 }
 
-bool EmfInterpreter::playPath(uint32_t type, ByteReader& r) {
+bool EmfInterpreter::PlayPath(uint32_t type, ByteReader& r) {
   switch (type) {
-    case emr::BEGINPATH: dc_.beginPath(); return true;
-    case emr::ENDPATH: dc_.endPath(); return true;
-    case emr::CLOSEFIGURE: dc_.closeFigure(); return true;
-    case emr::ABORTPATH: dc_.abortPath(); return true;
-    case emr::FILLPATH: dc_.fillPath(); return true;
-    case emr::STROKEPATH: dc_.strokePath(); return true;
-    case emr::STROKEANDFILLPATH: dc_.strokeAndFillPath(); return true;
-    case emr::SELECTCLIPPATH: dc_.selectClipPath(int(r.u32())); return true;
+    case emr::BEGINPATH: dc_.BeginPath(); return true;
+    case emr::ENDPATH: dc_.EndPath(); return true;
+    case emr::CLOSEFIGURE: dc_.CloseFigure(); return true;
+    case emr::ABORTPATH: dc_.AbortPath(); return true;
+    case emr::FILLPATH: dc_.FillPath(); return true;
+    case emr::STROKEPATH: dc_.StrokePath(); return true;
+    case emr::STROKEANDFILLPATH: dc_.StrokeAndFillPath(); return true;
+    case emr::SELECTCLIPPATH: dc_.SelectClipPath(int(r.U32())); return true;
     case emr::FLATTENPATH:
     case emr::WIDENPATH: return true;  // curves stay curves; widening is left to the pen
     default: return false;

@@ -13,17 +13,17 @@ class EmfInterpreter {
  public:
   explicit EmfInterpreter(DeviceContext& dc) : dc_(dc) {}
   // record: the whole record, type and size included. False when the type is not drawn.
-  bool play(uint32_t type, const ByteReader& record);
+  bool Play(uint32_t type, const ByteReader& record);
 
  private:
-  bool playState(uint32_t type, ByteReader& r);
-  bool playObject(uint32_t type, ByteReader& r, const ByteReader& record);
-  bool playFigure(uint32_t type, ByteReader& r);
-  bool playPath(uint32_t type, ByteReader& r);
-  bool playText(uint32_t type, ByteReader& r, const ByteReader& record);
-  bool playBitmap(uint32_t type, ByteReader& r, const ByteReader& record);
-  bool playRegion(uint32_t type, ByteReader& r);
-  void playTextItem(ByteReader& r, const ByteReader& record, bool wide, double exScale, double eyScale);
+  bool PlayState(uint32_t type, ByteReader& r);
+  bool PlayObject(uint32_t type, ByteReader& r, const ByteReader& record);
+  bool PlayFigure(uint32_t type, ByteReader& r);
+  bool PlayPath(uint32_t type, ByteReader& r);
+  bool PlayText(uint32_t type, ByteReader& r, const ByteReader& record);
+  bool PlayBitmap(uint32_t type, ByteReader& r, const ByteReader& record);
+  bool PlayRegion(uint32_t type, ByteReader& r);
+  void PlayTextItem(ByteReader& r, const ByteReader& record, bool wide, double exScale, double eyScale);
 
   DeviceContext& dc_;
   ObjectTable objects_;

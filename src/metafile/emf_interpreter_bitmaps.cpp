@@ -11,54 +11,54 @@ namespace korvel::metafile {
 Dib ReadRecordDib(const ByteReader& record, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits,
                   const DibOptions& options) {
   if (cbBmi == 0) return {};
-  const QByteArrayView info = record.slice(offBmi, cbBmi);
-  QByteArrayView bits = record.slice(offBits, cbBits);
+  const QByteArrayView info = record.Slice(offBmi, cbBmi);
+  QByteArrayView bits = record.Slice(offBits, cbBits);
   if (info.isEmpty()) return {};
   if (bits.isEmpty() && cbBits > 0) {
     // Bits cut short by the record's end: take what is there.
-    if (offBits < uint64_t(record.size())) bits = record.slice(offBits, record.size() - offBits);
+    if (offBits < uint64_t(record.Size())) bits = record.Slice(offBits, record.Size() - offBits);
   }
   return DecodeDib(info, bits, options);
 }
 
-bool EmfInterpreter::playBitmap(uint32_t type, ByteReader& r, const ByteReader& record) {
+bool EmfInterpreter::PlayBitmap(uint32_t type, ByteReader& r, const ByteReader& record) {
   switch (type) {
     case emr::BITBLT:
     case emr::STRETCHBLT:
     case emr::TRANSPARENTBLT:
     case emr::ALPHABLEND:
     case emr::MASKBLT: {
-      r.skip(16);
-      const int32_t xDest = r.i32(), yDest = r.i32(), cxDest = r.i32(), cyDest = r.i32();
-      const uint32_t rop = r.u32();
-      const int32_t xSrc = r.i32(), ySrc = r.i32();
-      r.skip(24);  // source transform
-      r.u32();     // source background colour
-      const uint32_t usage = r.u32();
-      const uint32_t offBmi = r.u32(), cbBmi = r.u32(), offBits = r.u32(), cbBits = r.u32();
+      r.Skip(16);
+      const int32_t xDest = r.I32(), yDest = r.I32(), cxDest = r.I32(), cyDest = r.I32();
+      const uint32_t rop = r.U32();
+      const int32_t xSrc = r.I32(), ySrc = r.I32();
+      r.Skip(24);  // source transform
+      r.U32();     // source background colour
+      const uint32_t usage = r.U32();
+      const uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
       int32_t cxSrc = cxDest, cySrc = cyDest;
       uint32_t offBmiMask = 0, cbBmiMask = 0, offBitsMask = 0, cbBitsMask = 0;
       if (type == emr::MASKBLT) {
-        r.i32();
-        r.i32();
-        r.u32();
-        offBmiMask = r.u32(), cbBmiMask = r.u32(), offBitsMask = r.u32(), cbBitsMask = r.u32();
+        r.I32();
+        r.I32();
+        r.U32();
+        offBmiMask = r.U32(), cbBmiMask = r.U32(), offBitsMask = r.U32(), cbBitsMask = r.U32();
       } else if (type != emr::BITBLT) {
-        cxSrc = r.i32();
-        cySrc = r.i32();
+        cxSrc = r.I32();
+        cySrc = r.I32();
       }
-      if (!r.ok()) return true;
+      if (!r.Ok()) return true;
       const QRectF target(xDest, yDest, cxDest, cyDest);
       const QRectF source(xSrc, ySrc, cxSrc, cySrc);
       DibOptions options;
       options.keepAlpha = type == emr::ALPHABLEND && ((rop >> 24) & 1);  // AC_SRC_ALPHA
       options.paletteIndices = usage == 1;
-      options.devicePerPixel = DevicePerPixel(source, dc_.toDevice().mapRect(target.normalized()));
+      options.devicePerPixel = DevicePerPixel(source, dc_.ToDevice().mapRect(target.normalized()));
       options.budget = &bitmaps_;
       const Dib dib = ReadRecordDib(record, offBmi, cbBmi, offBits, cbBits, options);
       QImage image = dib.image;
       if (image.isNull() || cbBmi == 0) {
-        dc_.blit(QImage(), QRectF(), target, type == emr::ALPHABLEND ? 0x00AA0029u : rop);
+        dc_.Blit(QImage(), QRectF(), target, type == emr::ALPHABLEND ? 0x00AA0029u : rop);
         return true;
       }
       if (type == emr::TRANSPARENTBLT) {
@@ -104,37 +104,37 @@ bool EmfInterpreter::playBitmap(uint32_t type, ByteReader& r, const ByteReader& 
         }
         effectiveRop = rop & 0x00FFFFFF;
       }
-      dc_.blit(image, dib.toImage(source), target, effectiveRop);
+      dc_.Blit(image, dib.ToImage(source), target, effectiveRop);
       return true;
     }
     case emr::STRETCHDIBITS:
     case emr::SETDIBITSTODEVICE: {
-      r.skip(16);
-      const int32_t xDest = r.i32(), yDest = r.i32(), xSrc = r.i32(), ySrc = r.i32(), cxSrc = r.i32(), cySrc = r.i32();
-      const uint32_t offBmi = r.u32(), cbBmi = r.u32(), offBits = r.u32(), cbBits = r.u32();
-      const uint32_t usage = r.u32();
+      r.Skip(16);
+      const int32_t xDest = r.I32(), yDest = r.I32(), xSrc = r.I32(), ySrc = r.I32(), cxSrc = r.I32(), cySrc = r.I32();
+      const uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
+      const uint32_t usage = r.U32();
       uint32_t rop = 0x00CC0020;
       int32_t cxDest = cxSrc, cyDest = cySrc;
       if (type == emr::STRETCHDIBITS) {
-        rop = r.u32();
-        cxDest = r.i32();
-        cyDest = r.i32();
+        rop = r.U32();
+        cxDest = r.I32();
+        cyDest = r.I32();
       }
-      if (!r.ok()) return true;
+      if (!r.Ok()) return true;
       const QRectF target(xDest, yDest, cxDest, cyDest);
       DibOptions options;
       options.paletteIndices = usage == 1;
-      options.devicePerPixel = DevicePerPixel(QRectF(0, 0, cxSrc, cySrc), dc_.toDevice().mapRect(target.normalized()));
+      options.devicePerPixel = DevicePerPixel(QRectF(0, 0, cxSrc, cySrc), dc_.ToDevice().mapRect(target.normalized()));
       options.budget = &bitmaps_;
       const Dib dib = ReadRecordDib(record, offBmi, cbBmi, offBits, cbBits, options);
-      if (dib.isNull()) {
-        dc_.blit(QImage(), QRectF(), target, rop);
+      if (dib.IsNull()) {
+        dc_.Blit(QImage(), QRectF(), target, rop);
         return true;
       }
       // Source rows count from the bottom of a bottom-up bitmap.
       QRectF source(xSrc, dib.size.height() - ySrc - cySrc, cxSrc, cySrc);
       if (type == emr::SETDIBITSTODEVICE) source.moveTop(0);
-      dc_.blit(dib.image, dib.toImage(source), target, rop);
+      dc_.Blit(dib.image, dib.ToImage(source), target, rop);
       return true;
     }
     case emr::PLGBLT: return false;

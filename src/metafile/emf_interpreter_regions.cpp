@@ -14,7 +14,7 @@ constexpr int32_t kRegionCoordinateLimit = 1 << 28;
 
 QRect ReadRegionRect(ByteReader& r) {
   const auto bounded = [](int32_t v) { return std::clamp(v, -kRegionCoordinateLimit, kRegionCoordinateLimit); };
-  const int32_t left = bounded(r.i32()), top = bounded(r.i32()), right = bounded(r.i32()), bottom = bounded(r.i32());
+  const int32_t left = bounded(r.I32()), top = bounded(r.I32()), right = bounded(r.I32()), bottom = bounded(r.I32());
   return QRect(QPoint(std::min(left, right), std::min(top, bottom)),
                QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
 }
@@ -22,15 +22,15 @@ QRect ReadRegionRect(ByteReader& r) {
 
 std::optional<QRegion> ReadRegionData(ByteReader& r, uint32_t size) {
   QRegion region;
-  ByteReader data = r.take(size);
-  if (!data.ok()) return std::nullopt;
-  const uint32_t headerSize = data.u32();
-  data.u32();  // type
-  const uint32_t count = data.u32();
-  data.u32();  // region size
+  ByteReader data = r.Take(size);
+  if (!data.Ok()) return std::nullopt;
+  const uint32_t headerSize = data.U32();
+  data.U32();  // type
+  const uint32_t count = data.U32();
+  data.U32();  // region size
   const QRect bounds = ReadRegionRect(data);
-  if (!data.ok() || headerSize < 32 || !data.seek(headerSize)) return std::nullopt;
-  const uint32_t usable = std::min<uint32_t>(count, uint32_t(data.remaining() / 16));
+  if (!data.Ok() || headerSize < 32 || !data.Seek(headerSize)) return std::nullopt;
+  const uint32_t usable = std::min<uint32_t>(count, uint32_t(data.Remaining() / 16));
   QList<QRect> rects;
   for (uint32_t i = 0; i < usable; ++i) rects.append(ReadRegionRect(data));
   if (count > 0 && usable == 0) rects.append(bounds);
@@ -38,48 +38,48 @@ std::optional<QRegion> ReadRegionData(ByteReader& r, uint32_t size) {
   return region;
 }
 
-bool EmfInterpreter::playRegion(uint32_t type, ByteReader& r) {
+bool EmfInterpreter::PlayRegion(uint32_t type, ByteReader& r) {
   switch (type) {
     case emr::EXTSELECTCLIPRGN: {
-      const uint32_t size = r.u32();
-      const int mode = int(r.u32());
-      if (!r.ok()) return true;
+      const uint32_t size = r.U32();
+      const int mode = int(r.U32());
+      if (!r.Ok()) return true;
       if (size < 32) {
-        dc_.selectClipRegion(nullptr, mode);
+        dc_.SelectClipRegion(nullptr, mode);
         return true;
       }
-      if (const std::optional<QRegion> region = ReadRegionData(r, size)) dc_.selectClipRegion(&*region, mode);
+      if (const std::optional<QRegion> region = ReadRegionData(r, size)) dc_.SelectClipRegion(&*region, mode);
       return true;
     }
     case emr::FILLRGN:
     case emr::PAINTRGN: {
-      r.skip(16);
-      const uint32_t size = r.u32();
-      Brush brush = dc_.state().brush;
+      r.Skip(16);
+      const uint32_t size = r.U32();
+      Brush brush = dc_.State().brush;
       if (type == emr::FILLRGN) {
-        const GdiObject* o = objects_.find(r.u32());
+        const GdiObject* o = objects_.Find(r.U32());
         const Brush* b = o ? std::get_if<Brush>(o) : nullptr;
         if (!b) return true;
         brush = *b;
       }
       QPainterPath device;
-      if (const std::optional<QRegion> region = ReadRegionData(r, size)) device.addRegion(dc_.refined(*region));
+      if (const std::optional<QRegion> region = ReadRegionData(r, size)) device.addRegion(dc_.Refined(*region));
       bool invertible = false;
-      const QTransform toLogical = dc_.toDevice().inverted(&invertible);
-      if (invertible && !device.isEmpty()) dc_.fillRegion(toLogical.map(device), brush);
+      const QTransform toLogical = dc_.ToDevice().inverted(&invertible);
+      if (invertible && !device.isEmpty()) dc_.FillRegion(toLogical.map(device), brush);
       return true;
     }
     case emr::FRAMERGN: {
-      r.skip(16);
-      const uint32_t size = r.u32();
-      const GdiObject* o = objects_.find(r.u32());
-      const int32_t width = r.i32(), height = r.i32();
+      r.Skip(16);
+      const uint32_t size = r.U32();
+      const GdiObject* o = objects_.Find(r.U32());
+      const int32_t width = r.I32(), height = r.I32();
       const Brush* brush = o ? std::get_if<Brush>(o) : nullptr;
-      const std::optional<QRegion> fileRegion = r.ok() ? ReadRegionData(r, size) : std::nullopt;
+      const std::optional<QRegion> fileRegion = r.Ok() ? ReadRegionData(r, size) : std::nullopt;
       if (!brush || !fileRegion) return true;
-      const std::optional<QRegion> region = dc_.refined(*fileRegion);
+      const std::optional<QRegion> region = dc_.Refined(*fileRegion);
       // The frame is what the region loses when shrunk by the brush's width and height.
-      const QTransform& t = dc_.toDevice();
+      const QTransform& t = dc_.ToDevice();
       // A frame wider than the region's range covers all of it.
       const auto frameWidth = [](double v) {
         return std::isnan(v) ? 1 : int(std::clamp(std::round(std::abs(v)), 1.0, double(kRegionCoordinateLimit)));
@@ -94,7 +94,7 @@ bool EmfInterpreter::playRegion(uint32_t type, ByteReader& r) {
       device.addRegion(region->subtracted(inner));
       bool invertible = false;
       const QTransform toLogical = t.inverted(&invertible);
-      if (invertible && !device.isEmpty()) dc_.fillRegion(toLogical.map(device), *brush);
+      if (invertible && !device.isEmpty()) dc_.FillRegion(toLogical.map(device), *brush);
       return true;
     }
     case emr::INVERTRGN:

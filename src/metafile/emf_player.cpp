@@ -26,23 +26,23 @@ struct EmfHeader {
 
 std::optional<EmfHeader> ReadHeader(QByteArrayView bytes) {
   ByteReader r(bytes);
-  const uint32_t type = r.u32();
-  const uint32_t size = r.u32();
+  const uint32_t type = r.U32();
+  const uint32_t size = r.U32();
   EmfHeader h;
   h.size = size;
-  const int32_t bl = r.i32(), bt = r.i32(), br = r.i32(), bb = r.i32();
-  const int32_t fl = r.i32(), ft = r.i32(), fr = r.i32(), fb = r.i32();
-  const uint32_t signature = r.u32();
-  r.u32();  // version
-  r.u32();  // bytes
-  r.u32();  // records
-  r.u16();  // handles
-  r.u16();
-  const uint32_t descriptionLength = r.u32();
-  const uint32_t descriptionOffset = r.u32();
-  r.u32();  // palette entries
-  const int32_t devW = r.i32(), devH = r.i32(), mmW = r.i32(), mmH = r.i32();
-  if (!r.ok() || type != emr::HEADER || signature != kSignature || size < 88 || size > uint64_t(bytes.size()))
+  const int32_t bl = r.I32(), bt = r.I32(), br = r.I32(), bb = r.I32();
+  const int32_t fl = r.I32(), ft = r.I32(), fr = r.I32(), fb = r.I32();
+  const uint32_t signature = r.U32();
+  r.U32();  // version
+  r.U32();  // bytes
+  r.U32();  // records
+  r.U16();  // handles
+  r.U16();
+  const uint32_t descriptionLength = r.U32();
+  const uint32_t descriptionOffset = r.U32();
+  r.U32();  // palette entries
+  const int32_t devW = r.I32(), devH = r.I32(), mmW = r.I32(), mmH = r.I32();
+  if (!r.Ok() || type != emr::HEADER || signature != kSignature || size < 88 || size > uint64_t(bytes.size()))
     return std::nullopt;
   h.bounds = QRectF(QPointF(bl, bt), QPointF(br + 1.0, bb + 1.0));
   h.frame = QRectF(QPointF(fl, ft), QPointF(fr, fb));
@@ -53,18 +53,18 @@ std::optional<EmfHeader> ReadHeader(QByteArrayView bytes) {
   if (descriptionLength > 0 && descriptionOffset >= 88) fixedEnd = std::min(fixedEnd, descriptionOffset);
   if (fixedEnd >= 100) {
     ByteReader pixelFormat(bytes);
-    pixelFormat.seek(88);
-    const uint32_t cb = pixelFormat.u32(), off = pixelFormat.u32();
+    pixelFormat.Seek(88);
+    const uint32_t cb = pixelFormat.U32(), off = pixelFormat.U32();
     if (cb > 0 && off >= 88) fixedEnd = std::min(fixedEnd, off);
   }
   if (fixedEnd >= 108) {
     // szlMicrometers gives the reference size more exactly, when it is the same size.
     ByteReader more(bytes);
-    more.seek(100);
-    const int32_t umW = more.i32(), umH = more.i32();
+    more.Seek(100);
+    const int32_t umW = more.I32(), umH = more.I32();
     const QSizeF micro(umW / 1000.0, umH / 1000.0);
     const auto agrees = [](double a, double b) { return b <= 0 || (a > b * 0.5 && a < b * 2); };
-    if (more.ok() && umW > 0 && umH > 0 && agrees(micro.width(), mmW) && agrees(micro.height(), mmH))
+    if (more.Ok() && umW > 0 && umH > 0 && agrees(micro.width(), mmW) && agrees(micro.height(), mmH))
       h.deviceMicrometresAsMm = micro;
   }
   if (h.devicePixels.width() <= 0 || h.devicePixels.height() <= 0 || h.deviceMillimetres.width() <= 0 ||
@@ -111,10 +111,10 @@ QString RecordLabel(uint32_t type) {
 template <class Play>
 void PlayRecords(QByteArrayView bytes, qsizetype start, Playback& out, Play play) {
   ByteReader r(bytes);
-  r.seek(start);
+  r.Seek(start);
   qint64 recordsPlayed = 0;
-  while (r.remaining() >= 8) {
-    if (out.list.full()) {
+  while (r.Remaining() >= 8) {
+    if (out.list.Full()) {
       out.stats.StopAtDamage(QStringLiteral("display list beyond %1 MiB").arg(kMaxDisplayListBytes >> 20));
       break;
     }
@@ -122,19 +122,19 @@ void PlayRecords(QByteArrayView bytes, qsizetype start, Playback& out, Play play
       out.stats.StopAtDamage(QStringLiteral("more than %1 records").arg(kMaxRecords));
       break;
     }
-    const qsizetype at = r.position();
-    const uint32_t type = r.u32();
-    const uint32_t size = r.u32();
+    const qsizetype at = r.Position();
+    const uint32_t type = r.U32();
+    const uint32_t size = r.U32();
     if (size < 8 || size % 4 != 0) {
       out.stats.StopAtDamage(QStringLiteral("record at %1 has size %2").arg(at).arg(size));
       break;
     }
-    if (qint64(size) > r.remaining() + 8) {
+    if (qint64(size) > r.Remaining() + 8) {
       out.stats.StopAtDamage(QStringLiteral("record at %1 runs past the end").arg(at));
       break;
     }
-    r.seek(at);
-    const ByteReader record = r.take(size);
+    r.Seek(at);
+    const ByteReader record = r.Take(size);
     if (type == emr::EOF_) {
       out.stats.played[RecordLabel(type)]++;
       break;
@@ -142,9 +142,9 @@ void PlayRecords(QByteArrayView bytes, qsizetype start, Playback& out, Play play
     QByteArrayView emfPlus;
     if (type == emr::GDICOMMENT && size >= 16) {
       ByteReader comment = record;
-      comment.skip(8);
-      const uint32_t dataSize = comment.u32();
-      if (comment.u32() == kEmfPlusIdentifier && dataSize >= 4 && dataSize <= size - 12)
+      comment.Skip(8);
+      const uint32_t dataSize = comment.U32();
+      if (comment.U32() == kEmfPlusIdentifier && dataSize >= 4 && dataSize <= size - 12)
         emfPlus = bytes.sliced(at + 16, dataSize - 4);
     }
     const bool played = play(type, record, emfPlus);
@@ -155,10 +155,10 @@ void PlayRecords(QByteArrayView bytes, qsizetype start, Playback& out, Play play
 // The first record after the header carries EMF+ records: the file was made for EMF+ playback.
 bool OpensWithEmfPlus(QByteArrayView bytes, qsizetype start) {
   ByteReader r(bytes);
-  r.seek(start);
-  const uint32_t type = r.u32(), size = r.u32();
-  r.u32();  // the comment's data size
-  return r.ok() && type == emr::GDICOMMENT && size >= 16 && r.u32() == kEmfPlusIdentifier;
+  r.Seek(start);
+  const uint32_t type = r.U32(), size = r.U32();
+  r.U32();  // the comment's data size
+  return r.Ok() && type == emr::GDICOMMENT && size >= 16 && r.U32() == kEmfPlusIdentifier;
 }
 
 // One playback of the records into out. With emfPlus, EMF+ records draw too: in a file made
@@ -175,7 +175,7 @@ bool PlayPass(QByteArrayView bytes, qsizetype start, QPointF perMm, double refin
   PlayRecords(bytes, start, out, [&](uint32_t type, const ByteReader& record, QByteArrayView plus) {
     if (player && !plus.isEmpty()) player->PlayComment(plus);
     const bool drawsGdi = !player || !madeForEmfPlus || player->DrawsGdi();
-    return drawsGdi ? interpreter.play(type, record) : true;
+    return drawsGdi ? interpreter.Play(type, record) : true;
   });
   if (!player) return true;
   return player->PlayedAll() && (!madeForEmfPlus || (player->MetHeader() && !out.list.ops.empty()));
@@ -184,9 +184,9 @@ bool PlayPass(QByteArrayView bytes, qsizetype start, QPointF perMm, double refin
 
 bool LooksLikeEmf(QByteArrayView bytes) {
   ByteReader r(bytes);
-  const uint32_t type = r.u32();
-  r.skip(36);
-  return type == emr::HEADER && r.u32() == kSignature;
+  const uint32_t type = r.U32();
+  r.Skip(36);
+  return type == emr::HEADER && r.U32() == kSignature;
 }
 
 std::optional<Playback> PlayEmf(QByteArrayView bytes) {

@@ -24,7 +24,7 @@ constexpr uint32_t kBrushPath = 0x1, kBrushTransform = 0x2, kBrushPresetColours 
 thread_local int nestedMetafiles = 0;
 
 QTransform ReadMatrix(ByteReader& r) {
-  const double m11 = r.f32(), m12 = r.f32(), m21 = r.f32(), m22 = r.f32(), dx = r.f32(), dy = r.f32();
+  const double m11 = r.F32(), m12 = r.F32(), m21 = r.F32(), m22 = r.F32(), dx = r.F32(), dy = r.F32();
   return QTransform(m11, m12, m21, m22, dx, dy);
 }
 
@@ -47,18 +47,18 @@ bool ReadBlend(ByteReader& r, uint32_t flags, const QColor& nearColour, const QC
                QGradientStops& stops) {
   stops = {{0.0, nearColour}, {1.0, farColour}};
   if (!(flags & (kBrushPresetColours | kBrushBlendH))) return true;
-  const uint32_t count = r.u32();
-  if (!r.ok() || count < 2 || count > kMaxEmfPlusGradientStops) return false;
+  const uint32_t count = r.U32();
+  if (!r.Ok() || count < 2 || count > kMaxEmfPlusGradientStops) return false;
   std::vector<double> positions(count);
-  for (double& p : positions) p = r.f32();
+  for (double& p : positions) p = r.F32();
   QGradientStops read;
   for (uint32_t i = 0; i < count; ++i) {
     const double at = reversed ? 1 - positions[i] : positions[i];
-    const QColor colour = (flags & kBrushPresetColours) ? Argb(r.u32()) : Mix(nearColour, farColour, r.f32());
+    const QColor colour = (flags & kBrushPresetColours) ? Argb(r.U32()) : Mix(nearColour, farColour, r.F32());
     if (!std::isfinite(at)) return false;
     read.append({std::clamp(at, 0.0, 1.0), colour});
   }
-  if (!r.ok()) return false;
+  if (!r.Ok()) return false;
   std::stable_sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   stops = read;
   return true;
@@ -71,16 +71,16 @@ QGradient::Spread SpreadOf(int32_t wrap) {
 }
 
 std::optional<QBrush> ReadLinearGradient(ByteReader& r) {
-  const uint32_t flags = r.u32();
-  const int32_t wrap = r.i32();
-  const double x = r.f32(), y = r.f32(), w = r.f32(), h = r.f32();
-  const QColor start = Argb(r.u32()), end = Argb(r.u32());
-  r.u32();
-  r.u32();
+  const uint32_t flags = r.U32();
+  const int32_t wrap = r.I32();
+  const double x = r.F32(), y = r.F32(), w = r.F32(), h = r.F32();
+  const QColor start = Argb(r.U32()), end = Argb(r.U32());
+  r.U32();
+  r.U32();
   QTransform transform;
   if (flags & kBrushTransform) transform = ReadMatrix(r);
   QGradientStops stops;
-  if (!r.ok() || !ReadBlend(r, flags, start, end, false, stops)) return std::nullopt;
+  if (!r.Ok() || !ReadBlend(r, flags, start, end, false, stops)) return std::nullopt;
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h) || !Finite(transform) || w == 0)
     return std::nullopt;
   // The colours run along the rectangle's width; a transform turns and stretches that.
@@ -96,16 +96,16 @@ std::optional<QBrush> ReadLinearGradient(ByteReader& r) {
 // the centre point out to the surrounding colour at the boundary: exact for ellipses, the
 // common case, and close for other outlines.
 std::optional<QBrush> ReadPathGradient(ByteReader& r) {
-  const uint32_t flags = r.u32();
-  r.i32();  // wrap mode: the gradient fills the boundary, nothing lies beyond it
-  const QColor centreColour = Argb(r.u32());
-  const double centreX = r.f32(), centreY = r.f32();
+  const uint32_t flags = r.U32();
+  r.I32();  // wrap mode: the gradient fills the boundary, nothing lies beyond it
+  const QColor centreColour = Argb(r.U32());
+  const double centreX = r.F32(), centreY = r.F32();
   const QPointF centre(centreX, centreY);
-  const uint32_t colourCount = r.u32();
-  if (!r.ok() || colourCount > kMaxEmfPlusGradientStops) return std::nullopt;
+  const uint32_t colourCount = r.U32();
+  if (!r.Ok() || colourCount > kMaxEmfPlusGradientStops) return std::nullopt;
   double red = 0, green = 0, blue = 0, alpha = 0;
   for (uint32_t i = 0; i < colourCount; ++i) {
-    const QColor c = Argb(r.u32());
+    const QColor c = Argb(r.U32());
     red += c.redF(), green += c.greenF(), blue += c.blueF(), alpha += c.alphaF();
   }
   const double n = std::max<uint32_t>(colourCount, 1);
@@ -114,13 +114,13 @@ std::optional<QBrush> ReadPathGradient(ByteReader& r) {
                               : QColor::fromRgbF(float(red / n), float(green / n), float(blue / n), float(alpha / n));
   QRectF box;
   if (flags & kBrushPath) {
-    const uint32_t size = r.u32();
-    ByteReader pathBytes = r.take(size);
+    const uint32_t size = r.U32();
+    ByteReader pathBytes = r.Take(size);
     const std::optional<QPainterPath> path = ReadPath(pathBytes);
     if (!path) return std::nullopt;
     box = path->boundingRect();
   } else {
-    const uint32_t count = r.u32();
+    const uint32_t count = r.U32();
     const std::vector<QPointF> points = ReadPoints(r, count, false);
     if (points.empty()) return std::nullopt;
     box = QPolygonF(QList<QPointF>(points.begin(), points.end())).boundingRect();
@@ -128,15 +128,15 @@ std::optional<QBrush> ReadPathGradient(ByteReader& r) {
   QTransform transform;
   if (flags & kBrushTransform) transform = ReadMatrix(r);
   QGradientStops stops;
-  if (!r.ok() || !ReadBlend(r, flags, centreColour, surround, true, stops)) return std::nullopt;
+  if (!r.Ok() || !ReadBlend(r, flags, centreColour, surround, true, stops)) return std::nullopt;
   if (flags & kBrushBlendV) {  // not used by path gradients; read past for what follows
-    const uint32_t count = r.u32();
+    const uint32_t count = r.U32();
     if (count > kMaxEmfPlusGradientStops) return std::nullopt;
-    r.skip(qsizetype(count) * 8);
+    r.Skip(qsizetype(count) * 8);
   }
-  if (flags & kBrushFocusScales) r.skip(12);
+  if (flags & kBrushFocusScales) r.Skip(12);
   const double rx = box.width() / 2, ry = box.height() / 2;
-  if (!r.ok() || !std::isfinite(rx) || !std::isfinite(ry) || rx <= 0 || ry <= 0 || !Finite(transform) ||
+  if (!r.Ok() || !std::isfinite(rx) || !std::isfinite(ry) || rx <= 0 || ry <= 0 || !Finite(transform) ||
       !std::isfinite(centre.x()) || !std::isfinite(centre.y()))
     return std::nullopt;
   // In the gradient's own space the box is the unit circle; the centre point is its focus.
@@ -195,14 +195,14 @@ std::optional<QImage> ReadPixels(ByteReader& r, int32_t width, int32_t height, i
   if (stride < rowBytes) return std::nullopt;
   QList<QRgb> palette;
   if (format & 0x00010000) {  // indexed: a palette comes first
-    r.u32();                  // palette flags
-    const uint32_t count = r.u32();
-    if (!r.ok() || count > 256) return std::nullopt;
-    for (uint32_t i = 0; i < count; ++i) palette.append(r.u32());
+    r.U32();                  // palette flags
+    const uint32_t count = r.U32();
+    if (!r.Ok() || count > 256) return std::nullopt;
+    for (uint32_t i = 0; i < count; ++i) palette.append(r.U32());
     palette.resize(1 << std::min(bits, 8), qRgb(0, 0, 0));
   }
   // The rows must be in the file before a single pixel is allocated for them.
-  if (!r.ok() || !r.canRead(qint64(stride) * (height - 1) + rowBytes)) return std::nullopt;
+  if (!r.Ok() || !r.CanRead(qint64(stride) * (height - 1) + rowBytes)) return std::nullopt;
   QImage::Format qtFormat;
   switch (format) {
     case k1bppIndexed:
@@ -222,7 +222,7 @@ std::optional<QImage> ReadPixels(ByteReader& r, int32_t width, int32_t height, i
   QImage image(width, height, qtFormat);
   if (image.isNull()) return std::nullopt;
   if (qtFormat == QImage::Format_Indexed8) image.setColorTable(palette);
-  const auto* data = reinterpret_cast<const uint8_t*>(r.bytes().data()) + r.position();
+  const auto* data = reinterpret_cast<const uint8_t*>(r.Bytes().data()) + r.Position();
   for (int y = 0; y < height; ++y) {  // rows run top down
     const uint8_t* row = data + qint64(stride) * y;
     uint8_t* out = image.scanLine(y);
@@ -240,12 +240,12 @@ std::optional<QImage> ReadPixels(ByteReader& r, int32_t width, int32_t height, i
       std::copy(row, row + rowBytes, out);
     }
   }
-  r.skip(qint64(stride) * height);
+  r.Skip(qint64(stride) * height);
   return image;
 }
 
 std::optional<QImage> ReadCompressed(ByteReader& r, DibBudget& budget) {
-  QByteArray copy(r.bytes().sliced(r.position()).toByteArray());
+  QByteArray copy(r.Bytes().sliced(r.Position()).toByteArray());
   QBuffer buffer(&copy);
   QImageReader reader(&buffer);
   const QSize size = reader.size();
@@ -259,12 +259,12 @@ std::optional<QImage> ReadCompressed(ByteReader& r, DibBudget& budget) {
 }
 
 std::optional<Image> ReadMetafileImage(ByteReader& r) {
-  const uint32_t type = r.u32();
-  const uint32_t size = r.u32();
-  ByteReader data = r.take(size);
-  if (!data.ok() || type < 1 || type > 5 || nestedMetafiles >= kMaxNestedMetafiles) return std::nullopt;
+  const uint32_t type = r.U32();
+  const uint32_t size = r.U32();
+  ByteReader data = r.Take(size);
+  if (!data.Ok() || type < 1 || type > 5 || nestedMetafiles >= kMaxNestedMetafiles) return std::nullopt;
   ++nestedMetafiles;
-  std::optional<Playback> played = type <= 2 ? PlayWmf(data.bytes()) : PlayEmf(data.bytes());
+  std::optional<Playback> played = type <= 2 ? PlayWmf(data.Bytes()) : PlayEmf(data.Bytes());
   --nestedMetafiles;
   if (!played || played->list.frame.isEmpty()) return std::nullopt;
   Image image;
@@ -288,62 +288,62 @@ QColor RepresentativeColour(const QBrush& brush) {
 
 std::vector<QPointF> ReadPoints(ByteReader& r, uint32_t count, bool compressed) {
   std::vector<QPointF> points;
-  if (count > kMaxFigurePoints || !r.canRead(qint64(count) * (compressed ? 4 : 8))) return points;
+  if (count > kMaxFigurePoints || !r.CanRead(qint64(count) * (compressed ? 4 : 8))) return points;
   points.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     if (compressed) {
-      const double x = r.i16();
-      points.emplace_back(x, r.i16());
+      const double x = r.I16();
+      points.emplace_back(x, r.I16());
     } else {
-      const double x = r.f32();
-      points.emplace_back(x, r.f32());
+      const double x = r.F32();
+      points.emplace_back(x, r.F32());
     }
   }
-  if (!r.ok()) points.clear();
+  if (!r.Ok()) points.clear();
   return points;
 }
 
 std::optional<Font> ReadFont(ByteReader& r) {
   Font f;
-  r.u32();  // version
-  f.emSize = r.f32();
-  f.unit = int(r.u32());
-  f.style = r.i32();
-  r.u32();
-  const uint32_t length = r.u32();
-  if (!r.ok() || length > 256 || !std::isfinite(f.emSize) || f.emSize <= 0) return std::nullopt;
-  for (uint32_t i = 0; i < length && r.ok(); ++i) f.family += QChar(r.u16());
-  if (!r.ok()) return std::nullopt;
+  r.U32();  // version
+  f.emSize = r.F32();
+  f.unit = int(r.U32());
+  f.style = r.I32();
+  r.U32();
+  const uint32_t length = r.U32();
+  if (!r.Ok() || length > 256 || !std::isfinite(f.emSize) || f.emSize <= 0) return std::nullopt;
+  for (uint32_t i = 0; i < length && r.Ok(); ++i) f.family += QChar(r.U16());
+  if (!r.Ok()) return std::nullopt;
   return f;
 }
 
 StringFormat ReadStringFormat(ByteReader& r) {
-  r.u32();  // version
-  r.u32();  // flags
-  r.u32();  // language
+  r.U32();  // version
+  r.U32();  // flags
+  r.U32();  // language
   StringFormat f;
-  f.align = int(r.u32());
-  f.lineAlign = int(r.u32());
-  if (!r.ok()) return {};
+  f.align = int(r.U32());
+  f.lineAlign = int(r.U32());
+  if (!r.Ok()) return {};
   return f;
 }
 
 std::optional<Brush> ReadBrush(ByteReader& r, DibBudget& budget) {
-  r.u32();  // version
-  const uint32_t type = r.u32();
+  r.U32();  // version
+  const uint32_t type = r.U32();
   std::optional<QBrush> brush;
   QColor hatchBackground;
   switch (type) {
-    case 0: brush = QBrush(Argb(r.u32())); break;
+    case 0: brush = QBrush(Argb(r.U32())); break;
     case 1: {
-      const Qt::BrushStyle style = HatchStyle(r.u32());
-      brush = QBrush(Argb(r.u32()), style);
-      hatchBackground = Argb(r.u32());
+      const Qt::BrushStyle style = HatchStyle(r.U32());
+      brush = QBrush(Argb(r.U32()), style);
+      hatchBackground = Argb(r.U32());
       break;
     }
     case 2: {
-      const uint32_t flags = r.u32();
-      r.i32();  // wrap mode: textures tile
+      const uint32_t flags = r.U32();
+      r.I32();  // wrap mode: textures tile
       QTransform transform;
       if (flags & kBrushTransform) transform = ReadMatrix(r);
       const std::optional<Image> image = ReadImage(r, budget);
@@ -356,56 +356,56 @@ std::optional<Brush> ReadBrush(ByteReader& r, DibBudget& budget) {
     case 4: brush = ReadLinearGradient(r); break;
     default: return std::nullopt;
   }
-  if (!r.ok() || !brush) return std::nullopt;
+  if (!r.Ok() || !brush) return std::nullopt;
   return Brush{*brush, hatchBackground};
 }
 
 std::optional<QPen> ReadPen(ByteReader& r, DibBudget& budget, bool* exact) {
-  r.u32();  // version
-  r.u32();  // type
-  const uint32_t flags = r.u32();
-  r.u32();  // unit
-  const float width = r.f32();
-  if (flags & 0x1) r.skip(24);
+  r.U32();  // version
+  r.U32();  // type
+  const uint32_t flags = r.U32();
+  r.U32();  // unit
+  const float width = r.F32();
+  if (flags & 0x1) r.Skip(24);
   // Caps past the round one are anchors and arrows, drawn as flat ends here.
   constexpr int32_t kRoundCap = 2;
   bool capsDrawn = !(flags & (0x800 | 0x1000));  // no caps of the pen's own outline
   Qt::PenCapStyle cap = Qt::FlatCap;
   if (flags & 0x2) {
-    const int32_t c = r.i32();  // flat, square, round
+    const int32_t c = r.I32();  // flat, square, round
     cap = c == 2 ? Qt::RoundCap : c == 1 ? Qt::SquareCap : Qt::FlatCap;
     capsDrawn = capsDrawn && c >= 0 && c <= kRoundCap;
   }
   if (flags & 0x4) {
-    const int32_t c = r.i32();
+    const int32_t c = r.I32();
     capsDrawn = capsDrawn && c >= 0 && c <= kRoundCap;
   }
   if (exact) *exact = capsDrawn;
   Qt::PenJoinStyle join = Qt::MiterJoin;
   if (flags & 0x8) {
-    const uint32_t j = r.u32();
+    const uint32_t j = r.U32();
     join = j == 1 ? Qt::BevelJoin : j == 2 ? Qt::RoundJoin : Qt::MiterJoin;
   }
   double miterLimit = 10;
-  if (flags & 0x10) miterLimit = r.f32();
+  if (flags & 0x10) miterLimit = r.F32();
   Qt::PenStyle style = Qt::SolidLine;
   if (flags & 0x20) {
-    const int32_t s = r.i32();
+    const int32_t s = r.I32();
     style = s == 1   ? Qt::DashLine
             : s == 2 ? Qt::DotLine
             : s == 3 ? Qt::DashDotLine
             : s == 4 ? Qt::DashDotDotLine
                      : Qt::SolidLine;
   }
-  if (flags & 0x40) r.i32();
-  if (flags & 0x80) r.f32();
-  if (flags & 0x100) r.skip(qsizetype(r.u32()) * 4);
-  if (flags & 0x200) r.i32();
-  if (flags & 0x400) r.skip(qsizetype(r.u32()) * 4);
-  if (flags & 0x800) r.skip(r.u32());
-  if (flags & 0x1000) r.skip(r.u32());
+  if (flags & 0x40) r.I32();
+  if (flags & 0x80) r.F32();
+  if (flags & 0x100) r.Skip(qsizetype(r.U32()) * 4);
+  if (flags & 0x200) r.I32();
+  if (flags & 0x400) r.Skip(qsizetype(r.U32()) * 4);
+  if (flags & 0x800) r.Skip(r.U32());
+  if (flags & 0x1000) r.Skip(r.U32());
   const std::optional<Brush> brush = ReadBrush(r, budget);
-  if (!r.ok() || !brush || !std::isfinite(width)) return std::nullopt;
+  if (!r.Ok() || !brush || !std::isfinite(width)) return std::nullopt;
   QPen pen(brush->brush, width, style, cap, join);
   if (std::isfinite(miterLimit) && miterLimit > 0) pen.setMiterLimit(miterLimit);
   pen.setCosmetic(width <= 0);
@@ -414,25 +414,25 @@ std::optional<QPen> ReadPen(ByteReader& r, DibBudget& budget, bool* exact) {
 }
 
 std::optional<QPainterPath> ReadPath(ByteReader& r) {
-  r.u32();  // version
-  const uint32_t count = r.u32();
-  const uint32_t flags = r.u32();
-  if (!r.ok() || (flags & 0x0800) || count > kMaxFigurePoints) return std::nullopt;  // relative points
+  r.U32();  // version
+  const uint32_t count = r.U32();
+  const uint32_t flags = r.U32();
+  if (!r.Ok() || (flags & 0x0800) || count > kMaxFigurePoints) return std::nullopt;  // relative points
   const std::vector<QPointF> points = ReadPoints(r, count, flags & 0x4000);
   if (points.size() != count) return std::nullopt;
   std::vector<uint8_t> types;
   types.reserve(count);
   if (flags & 0x1000) {  // run-length types: a count (and a curve bit) then the type
-    while (types.size() < count && r.ok()) {
-      const uint8_t run = r.u8() & 0x3F;
-      const uint8_t type = r.u8();
+    while (types.size() < count && r.Ok()) {
+      const uint8_t run = r.U8() & 0x3F;
+      const uint8_t type = r.U8();
       types.insert(types.end(), std::min<size_t>(run, count - types.size()), type);
       if (run == 0) break;
     }
   } else {
-    for (uint32_t i = 0; i < count && r.ok(); ++i) types.push_back(r.u8());
+    for (uint32_t i = 0; i < count && r.Ok(); ++i) types.push_back(r.U8());
   }
-  if (!r.ok() || types.size() != count) return std::nullopt;
+  if (!r.Ok() || types.size() != count) return std::nullopt;
   QPainterPath path;
   path.setFillRule(Qt::WindingFill);
   for (uint32_t i = 0; i < count; ++i) {
@@ -454,19 +454,19 @@ constexpr double kInfinite = 1 << 28;  // world units that stand for "everywhere
 
 std::optional<Region> ReadRegionNode(ByteReader& r, int depth, int& nodesLeft) {
   if (depth > kMaxEmfPlusRegionDepth || --nodesLeft < 0) return std::nullopt;
-  const uint32_t type = r.u32();
-  if (!r.ok()) return std::nullopt;
+  const uint32_t type = r.U32();
+  if (!r.Ok()) return std::nullopt;
   switch (type) {
     case 0x10000000: {  // rectangle
-      const double x = r.f32(), y = r.f32(), w = r.f32(), h = r.f32();
-      if (!r.ok() || !std::isfinite(x + y + w + h)) return std::nullopt;
+      const double x = r.F32(), y = r.F32(), w = r.F32(), h = r.F32();
+      if (!r.Ok() || !std::isfinite(x + y + w + h)) return std::nullopt;
       Region region;
       region.area.addRect(QRectF(x, y, w, h).normalized());
       return region;
     }
     case 0x10000001: {  // path
-      const uint32_t size = r.u32();
-      ByteReader bytes = r.take(size);
+      const uint32_t size = r.U32();
+      ByteReader bytes = r.Take(size);
       std::optional<QPainterPath> path = ReadPath(bytes);
       if (!path) return std::nullopt;
       return Region{*path, false};
@@ -513,23 +513,23 @@ std::optional<Region> ReadRegionNode(ByteReader& r, int depth, int& nodesLeft) {
 }  // namespace
 
 std::optional<Region> ReadRegion(ByteReader& r) {
-  r.u32();  // version
-  const uint32_t count = r.u32();
-  if (!r.ok()) return std::nullopt;
+  r.U32();  // version
+  const uint32_t count = r.U32();
+  if (!r.Ok()) return std::nullopt;
   // The node count leaves out the root; a tree of n combining nodes has 2n + 1 nodes.
   int nodesLeft = int(std::min<uint32_t>(count, uint32_t(kMaxEmfPlusRegionNodes))) + 1;
   return ReadRegionNode(r, 0, nodesLeft);
 }
 
 std::optional<Image> ReadImage(ByteReader& r, DibBudget& budget) {
-  r.u32();  // version
-  const uint32_t type = r.u32();
+  r.U32();  // version
+  const uint32_t type = r.U32();
   if (type == 2) return ReadMetafileImage(r);
   if (type != 1) return std::nullopt;
-  const int32_t width = r.i32(), height = r.i32(), stride = r.i32();
-  const uint32_t format = r.u32();
-  const uint32_t dataType = r.u32();
-  if (!r.ok()) return std::nullopt;
+  const int32_t width = r.I32(), height = r.I32(), stride = r.I32();
+  const uint32_t format = r.U32();
+  const uint32_t dataType = r.U32();
+  if (!r.Ok()) return std::nullopt;
   std::optional<QImage> bitmap =
       dataType == 1 ? ReadCompressed(r, budget) : ReadPixels(r, width, height, stride, format, budget);
   if (!bitmap) return std::nullopt;

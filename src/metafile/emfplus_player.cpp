@@ -80,35 +80,35 @@ QRegion RegionOf(QPainterPath device) {
 std::vector<QPointF> ReadRecordPoints(ByteReader& r, uint32_t count, uint16_t flags) {
   if (!(flags & kRelative)) return emfplus::ReadPoints(r, count, flags & kCompressed);
   std::vector<QPointF> points;
-  if (count > kMaxFigurePoints || !r.canRead(qint64(count) * 2)) return points;
+  if (count > kMaxFigurePoints || !r.CanRead(qint64(count) * 2)) return points;
   const auto offset = [&r]() -> int {
-    const uint8_t first = r.u8();
+    const uint8_t first = r.U8();
     if (!(first & 0x80)) return (first & 0x40) ? int(first) - 128 : int(first);
-    const int v = ((first & 0x7F) << 8) | r.u8();
+    const int v = ((first & 0x7F) << 8) | r.U8();
     return (v & 0x4000) ? v - 0x8000 : v;
   };
   QPointF at;
   points.reserve(count);
-  for (uint32_t i = 0; i < count && r.ok(); ++i) {
+  for (uint32_t i = 0; i < count && r.Ok(); ++i) {
     const int dx = offset();
     at += QPointF(dx, offset());
     points.push_back(at);
   }
-  if (!r.ok()) points.clear();
+  if (!r.Ok()) points.clear();
   return points;
 }
 
 QRectF ReadRect(ByteReader& r, bool compressed) {
   if (compressed) {
-    const double x = r.i16(), y = r.i16(), w = r.i16(), h = r.i16();
+    const double x = r.I16(), y = r.I16(), w = r.I16(), h = r.I16();
     return QRectF(x, y, w, h);
   }
-  const double x = r.f32(), y = r.f32(), w = r.f32(), h = r.f32();
+  const double x = r.F32(), y = r.F32(), w = r.F32(), h = r.F32();
   return QRectF(x, y, w, h);
 }
 
 QTransform ReadMatrix(ByteReader& r) {
-  const double m11 = r.f32(), m12 = r.f32(), m21 = r.f32(), m22 = r.f32(), dx = r.f32(), dy = r.f32();
+  const double m11 = r.F32(), m12 = r.F32(), m21 = r.F32(), m22 = r.F32(), dx = r.F32(), dy = r.F32();
   return QTransform(m11, m12, m21, m22, dx, dy);
 }
 
@@ -171,13 +171,13 @@ class EmfPlusPlayer::Player {
  public:
   Player(DisplayList& out, double devicePixel) : out_(out), devicePixel_(devicePixel) {}
 
-  bool play(uint16_t type, uint16_t flags, ByteReader r) {
+  bool Play(uint16_t type, uint16_t flags, ByteReader r) {
     switch (type) {
       case rec::Header: {
-        r.u32();  // version
-        r.u32();  // flags
-        const double dpiX = r.u32(), dpiY = r.u32();
-        if (r.ok() && dpiX > 0 && dpiY > 0) dpi_ = QSizeF(dpiX, dpiY);
+        r.U32();  // version
+        r.U32();  // flags
+        const double dpiX = r.U32(), dpiY = r.U32();
+        if (r.Ok() && dpiX > 0 && dpiY > 0) dpi_ = QSizeF(dpiX, dpiY);
         return true;
       }
       case rec::EndOfFile:
@@ -193,45 +193,45 @@ class EmfPlusPlayer::Player {
       case rec::SetCompositingQuality:  // quality hints
       case rec::SerializableObject:     // an image effect: the image is drawn without it
         return true;
-      case rec::Object: return readObject(flags, r);
+      case rec::Object: return ReadObject(flags, r);
       case rec::Clear: {
         QPainterPath everywhere;
         everywhere.addRect(out_.frame);
-        push(everywhere, QTransform(), QPen(Qt::NoPen), emfplus::Brush{QBrush(Argb(r.u32())), {}});
-        return r.ok();
+        push(everywhere, QTransform(), QPen(Qt::NoPen), emfplus::Brush{QBrush(Argb(r.U32())), {}});
+        return r.Ok();
       }
       case rec::FillRects: {
-        const std::optional<emfplus::Brush> brush = brushFor(flags, r.u32());
-        const uint32_t count = r.u32();
-        if (!r.canRead(qint64(count) * ((flags & kCompressed) ? 8 : 16))) return false;
+        const std::optional<emfplus::Brush> brush = BrushFor(flags, r.U32());
+        const uint32_t count = r.U32();
+        if (!r.CanRead(qint64(count) * ((flags & kCompressed) ? 8 : 16))) return false;
         QPainterPath path;
         for (uint32_t i = 0; i < count; ++i) path.addRect(ReadRect(r, flags & kCompressed));
-        if (r.ok()) fill(path, brush);
-        return r.ok();
+        if (r.Ok()) Fill(path, brush);
+        return r.Ok();
       }
       case rec::DrawRects: {
-        const uint32_t count = r.u32();
-        if (!r.canRead(qint64(count) * ((flags & kCompressed) ? 8 : 16))) return false;
+        const uint32_t count = r.U32();
+        if (!r.CanRead(qint64(count) * ((flags & kCompressed) ? 8 : 16))) return false;
         QPainterPath path;
         for (uint32_t i = 0; i < count; ++i) path.addRect(ReadRect(r, flags & kCompressed));
-        if (r.ok()) stroke(path, flags & 0xFF);
-        return r.ok();
+        if (r.Ok()) Stroke(path, flags & 0xFF);
+        return r.Ok();
       }
       case rec::FillPolygon: {
-        const std::optional<emfplus::Brush> brush = brushFor(flags, r.u32());
-        const uint32_t count = r.u32();
+        const std::optional<emfplus::Brush> brush = BrushFor(flags, r.U32());
+        const uint32_t count = r.U32();
         const std::vector<QPointF> points = ReadRecordPoints(r, count, flags);
         if (points.empty()) return false;
         QPainterPath path;
         path.addPolygon(QPolygonF(QList<QPointF>(points.begin(), points.end())));
         path.closeSubpath();
         path.setFillRule(Qt::OddEvenFill);
-        fill(path, brush);
+        Fill(path, brush);
         return true;
       }
       case rec::DrawLines:
       case rec::DrawBeziers: {
-        const uint32_t count = r.u32();
+        const uint32_t count = r.U32();
         const std::vector<QPointF> points = ReadRecordPoints(r, count, flags);
         if (points.empty()) return false;
         QPainterPath path(points[0]);
@@ -241,30 +241,30 @@ class EmfPlusPlayer::Player {
         } else {
           for (size_t i = 1; i + 2 < points.size(); i += 3) path.cubicTo(points[i], points[i + 1], points[i + 2]);
         }
-        stroke(path, flags & 0xFF);
+        Stroke(path, flags & 0xFF);
         return true;
       }
       case rec::FillEllipse: {
-        const std::optional<emfplus::Brush> brush = brushFor(flags, r.u32());
+        const std::optional<emfplus::Brush> brush = BrushFor(flags, r.U32());
         QPainterPath path;
         path.addEllipse(ReadRect(r, flags & kCompressed));
-        if (r.ok()) fill(path, brush);
-        return r.ok();
+        if (r.Ok()) Fill(path, brush);
+        return r.Ok();
       }
       case rec::DrawEllipse: {
         QPainterPath path;
         path.addEllipse(ReadRect(r, flags & kCompressed));
-        if (r.ok()) stroke(path, flags & 0xFF);
-        return r.ok();
+        if (r.Ok()) Stroke(path, flags & 0xFF);
+        return r.Ok();
       }
       case rec::FillPie:
       case rec::DrawPie:
       case rec::DrawArc: {
         const std::optional<emfplus::Brush> brush =
-            type == rec::FillPie ? brushFor(flags, r.u32()) : std::optional<emfplus::Brush>();
-        const double start = r.f32(), sweep = r.f32();
+            type == rec::FillPie ? BrushFor(flags, r.U32()) : std::optional<emfplus::Brush>();
+        const double start = r.F32(), sweep = r.F32();
         const QRectF box = ReadRect(r, flags & kCompressed);
-        if (!r.ok() || !std::isfinite(start) || !std::isfinite(sweep)) return false;
+        if (!r.Ok() || !std::isfinite(start) || !std::isfinite(sweep)) return false;
         // Angles run clockwise in y-down space; Qt's run counter-clockwise.
         QPainterPath path;
         if (type == rec::DrawArc) {
@@ -275,37 +275,37 @@ class EmfPlusPlayer::Player {
         path.arcTo(box, -start, -sweep);
         if (type != rec::DrawArc) path.closeSubpath();
         if (type == rec::FillPie)
-          fill(path, brush);
+          Fill(path, brush);
         else
-          stroke(path, flags & 0xFF);
+          Stroke(path, flags & 0xFF);
         return true;
       }
       case rec::FillRegion: {
-        const uint32_t brushField = r.u32();
+        const uint32_t brushField = r.U32();
         const std::optional<emfplus::Region>& region = objects_.regions[flags & 0x3F];
-        if (!r.ok() || !region) return false;
+        if (!r.Ok() || !region) return false;
         if (region->infinite) {
           QPainterPath everywhere;
           everywhere.addRect(out_.frame);
-          if (const auto brush = brushFor(flags, brushField)) push(everywhere, QTransform(), QPen(Qt::NoPen), *brush);
+          if (const auto brush = BrushFor(flags, brushField)) push(everywhere, QTransform(), QPen(Qt::NoPen), *brush);
         } else {
-          fill(region->area, brushFor(flags, brushField));
+          Fill(region->area, BrushFor(flags, brushField));
         }
         return true;
       }
       case rec::FillPath: {
-        const uint32_t brushField = r.u32();
-        if (!r.ok() || !objects_.paths[flags & 0x3F]) return false;
-        fill(*objects_.paths[flags & 0x3F], brushFor(flags, brushField));
+        const uint32_t brushField = r.U32();
+        if (!r.Ok() || !objects_.paths[flags & 0x3F]) return false;
+        Fill(*objects_.paths[flags & 0x3F], BrushFor(flags, brushField));
         return true;
       }
       case rec::DrawPath: {
-        const uint32_t pen = r.u32();
-        if (!r.ok() || !objects_.paths[flags & 0x3F]) return false;
-        stroke(*objects_.paths[flags & 0x3F], pen & 0x3F);
+        const uint32_t pen = r.U32();
+        if (!r.Ok() || !objects_.paths[flags & 0x3F]) return false;
+        Stroke(*objects_.paths[flags & 0x3F], pen & 0x3F);
         return true;
       }
-      case rec::DrawString: return drawString(flags, r);
+      case rec::DrawString: return DrawString(flags, r);
       case rec::DrawDriverString: return drawDriverString(flags, r);
       case rec::DrawImage:
       case rec::DrawImagePoints: return drawImage(type, flags, r);
@@ -313,39 +313,39 @@ class EmfPlusPlayer::Player {
       case rec::DrawClosedCurve:
       case rec::DrawCurve: {
         const std::optional<emfplus::Brush> brush =
-            type == rec::FillClosedCurve ? brushFor(flags, r.u32()) : std::optional<emfplus::Brush>();
-        const double tension = r.f32();
+            type == rec::FillClosedCurve ? BrushFor(flags, r.U32()) : std::optional<emfplus::Brush>();
+        const double tension = r.F32();
         uint32_t offset = 0, segments = 0;
-        if (type == rec::DrawCurve) offset = r.u32(), segments = r.u32();
-        const std::vector<QPointF> points = ReadRecordPoints(r, r.u32(), flags);
+        if (type == rec::DrawCurve) offset = r.U32(), segments = r.U32();
+        const std::vector<QPointF> points = ReadRecordPoints(r, r.U32(), flags);
         if (points.size() < 2 || !std::isfinite(tension)) return false;
         if (type == rec::DrawCurve) {
           if (offset >= points.size() - 1) return false;
           segments = std::min<uint32_t>(segments, uint32_t(points.size() - 1 - offset));
-          stroke(CardinalSpline(points, tension, false, offset, segments), flags & 0xFF);
+          Stroke(CardinalSpline(points, tension, false, offset, segments), flags & 0xFF);
         } else {
           const QPainterPath path = CardinalSpline(points, tension, true, 0, points.size());
           if (type == rec::FillClosedCurve)
-            fill(path, brush);
+            Fill(path, brush);
           else
-            stroke(path, flags & 0xFF);
+            Stroke(path, flags & 0xFF);
         }
         return true;
       }
       case rec::Save:
       case rec::BeginContainerNoParams: {
-        const uint32_t id = r.u32();
-        if (!r.ok()) return false;
+        const uint32_t id = r.U32();
+        if (!r.Ok()) return false;
         push(id);
         if (type == rec::BeginContainerNoParams) enterContainer();
         return true;
       }
       case rec::BeginContainer: {
         const QRectF dest = ReadRect(r, false), source = ReadRect(r, false);
-        const uint32_t id = r.u32();
+        const uint32_t id = r.U32();
         const std::optional<QTransform> sourceOnto =
             RectOnto(source, dest.topLeft(), dest.topRight(), dest.bottomLeft());
-        if (!r.ok() || !sourceOnto) return false;
+        if (!r.Ok() || !sourceOnto) return false;
         push(id);
         state_.world = *sourceOnto * state_.world;
         enterContainer();
@@ -353,7 +353,7 @@ class EmfPlusPlayer::Player {
       }
       case rec::Restore:
       case rec::EndContainer: {
-        const uint32_t id = r.u32();
+        const uint32_t id = r.U32();
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
           if (it->first == id) {
             state_ = it->second;
@@ -361,27 +361,27 @@ class EmfPlusPlayer::Player {
             clipChanged();
             break;
           }
-        return r.ok();
+        return r.Ok();
       }
-      case rec::SetWorldTransform: state_.world = ReadMatrix(r) * state_.containerWorld; return r.ok();
+      case rec::SetWorldTransform: state_.world = ReadMatrix(r) * state_.containerWorld; return r.Ok();
       case rec::ResetWorldTransform: state_.world = state_.containerWorld; return true;
-      case rec::MultiplyWorldTransform: combine(ReadMatrix(r), flags); return r.ok();
+      case rec::MultiplyWorldTransform: Combine(ReadMatrix(r), flags); return r.Ok();
       case rec::TranslateWorldTransform: {
-        const double dx = r.f32(), dy = r.f32();
-        combine(QTransform::fromTranslate(dx, dy), flags);
-        return r.ok();
+        const double dx = r.F32(), dy = r.F32();
+        Combine(QTransform::fromTranslate(dx, dy), flags);
+        return r.Ok();
       }
       case rec::ScaleWorldTransform: {
-        const double sx = r.f32(), sy = r.f32();
-        combine(QTransform::fromScale(sx, sy), flags);
-        return r.ok();
+        const double sx = r.F32(), sy = r.F32();
+        Combine(QTransform::fromScale(sx, sy), flags);
+        return r.Ok();
       }
-      case rec::RotateWorldTransform: combine(QTransform().rotate(r.f32()), flags); return r.ok();
+      case rec::RotateWorldTransform: Combine(QTransform().rotate(r.F32()), flags); return r.Ok();
       case rec::SetPageTransform: {
         state_.pageUnit = flags & 0xFF;
-        state_.pageScale = r.f32();
+        state_.pageScale = r.F32();
         if (!std::isfinite(state_.pageScale) || state_.pageScale == 0) state_.pageScale = 1;
-        return r.ok();
+        return r.Ok();
       }
       case rec::ResetClip:
         state_.clip = state_.containerClip;
@@ -390,14 +390,14 @@ class EmfPlusPlayer::Player {
       case rec::SetClipRect: {
         QPainterPath area;
         area.addRect(ReadRect(r, false));
-        if (!r.ok()) return false;
-        combineClip(area, (flags >> 8) & 0xF);
+        if (!r.Ok()) return false;
+        CombineClip(area, (flags >> 8) & 0xF);
         return true;
       }
       case rec::SetClipPath: {
         const std::optional<QPainterPath>& path = objects_.paths[flags & 0x3F];
         if (!path) return false;
-        combineClip(*path, (flags >> 8) & 0xF);
+        CombineClip(*path, (flags >> 8) & 0xF);
         return true;
       }
       case rec::SetClipRegion: {
@@ -406,14 +406,14 @@ class EmfPlusPlayer::Player {
         if (region->infinite)
           combineDeviceClip(Universe(), (flags >> 8) & 0xF);
         else
-          combineClip(region->area, (flags >> 8) & 0xF);
+          CombineClip(region->area, (flags >> 8) & 0xF);
         return true;
       }
       case rec::OffsetClip: {
-        const double dx = r.f32(), dy = r.f32();
-        if (!r.ok() || !std::isfinite(dx) || !std::isfinite(dy)) return false;
+        const double dx = r.F32(), dy = r.F32();
+        if (!r.Ok() || !std::isfinite(dx) || !std::isfinite(dy)) return false;
         if (state_.clip) {
-          const QTransform device = toDevice();
+          const QTransform device = ToDevice();
           const QPointF d = device.map(QPointF(dx, dy)) - device.map(QPointF(0, 0));
           if (std::abs(d.x()) < kUniverse && std::abs(d.y()) < kUniverse)
             state_.clip = state_.clip->translated(d.toPoint());
@@ -426,7 +426,7 @@ class EmfPlusPlayer::Player {
   }
 
  private:
-  void combine(const QTransform& m, uint16_t flags) {
+  void Combine(const QTransform& m, uint16_t flags) {
     state_.world = (flags & kAppend) ? state_.world * m : m * state_.world;
   }
 
@@ -441,14 +441,14 @@ class EmfPlusPlayer::Player {
 
   // World to the display list's device space. EMF+ pixels are the reference device's pixels,
   // those of the GDI records; the header's resolution turns physical units into them.
-  QTransform toDevice() const {
+  QTransform ToDevice() const {
     const double inches = UnitInches(state_.pageUnit);
     const double sx = (inches > 0 ? inches * dpi_.width() : 1) * devicePixel_;
     const double sy = (inches > 0 ? inches * dpi_.height() : 1) * devicePixel_;
     return state_.world * QTransform::fromScale(sx * state_.pageScale, sy * state_.pageScale);
   }
 
-  void combineClip(const QPainterPath& world, int mode) { combineDeviceClip(RegionOf(toDevice().map(world)), mode); }
+  void CombineClip(const QPainterPath& world, int mode) { combineDeviceClip(RegionOf(ToDevice().map(world)), mode); }
 
   void combineDeviceClip(const QRegion& area, int mode) {
     const QRegion current = state_.clip ? *state_.clip : Universe();
@@ -467,7 +467,7 @@ class EmfPlusPlayer::Player {
 
   void clipChanged() { clip_ = state_.clip ? std::make_shared<const QRegion>(*state_.clip) : nullptr; }
 
-  std::optional<emfplus::Brush> brushFor(uint16_t flags, uint32_t field) const {
+  std::optional<emfplus::Brush> BrushFor(uint16_t flags, uint32_t field) const {
     if (flags & kColourBrush) return emfplus::Brush{QBrush(Argb(field)), {}};
     return field < kObjectSlots ? objects_.brushes[field] : std::nullopt;
   }
@@ -482,18 +482,18 @@ class EmfPlusPlayer::Player {
     out_.ops.push_back(DrawOp{std::move(op), clip_});
   }
 
-  void fill(const QPainterPath& path, const std::optional<emfplus::Brush>& brush) {
+  void Fill(const QPainterPath& path, const std::optional<emfplus::Brush>& brush) {
     if (!brush || brush->brush.style() == Qt::NoBrush) return;
-    push(path, toDevice(), QPen(Qt::NoPen), *brush);
+    push(path, ToDevice(), QPen(Qt::NoPen), *brush);
   }
 
-  void stroke(const QPainterPath& path, uint32_t penId) {
+  void Stroke(const QPainterPath& path, uint32_t penId) {
     if (penId >= kObjectSlots || !objects_.pens[penId]) return;
-    push(path, toDevice(), *objects_.pens[penId], emfplus::Brush{QBrush(Qt::NoBrush), {}});
+    push(path, ToDevice(), *objects_.pens[penId], emfplus::Brush{QBrush(Qt::NoBrush), {}});
   }
 
   // EMF+ device pixels per unit of the page (world) space.
-  double pixelsPerWorld() const {
+  double PixelsPerWorld() const {
     const double inches = UnitInches(state_.pageUnit);
     return (inches > 0 ? inches * dpi_.width() : 1) * state_.pageScale;
   }
@@ -503,7 +503,7 @@ class EmfPlusPlayer::Player {
   double emInWorld(const emfplus::Font& font) const {
     const double unitInches = UnitInches(font.unit);
     if (unitInches <= 0) return font.emSize;
-    return font.emSize * unitInches * dpi_.height() / pixelsPerWorld();
+    return font.emSize * unitInches * dpi_.height() / PixelsPerWorld();
   }
 
   static QFont QtFont(const emfplus::Font& font, double pixels) {
@@ -518,14 +518,14 @@ class EmfPlusPlayer::Player {
 
   static constexpr double kDesign = 100;  // text is laid out at this pixel size, then scaled
 
-  bool drawString(uint16_t flags, ByteReader& r) {
-    const uint32_t brushField = r.u32(), formatId = r.u32(), length = r.u32();
+  bool DrawString(uint16_t flags, ByteReader& r) {
+    const uint32_t brushField = r.U32(), formatId = r.U32(), length = r.U32();
     const QRectF layout = ReadRect(r, false);
-    if (!r.ok() || length > 65536 || !r.canRead(qint64(length) * 2)) return false;
+    if (!r.Ok() || length > 65536 || !r.CanRead(qint64(length) * 2)) return false;
     QString text;
-    for (uint32_t i = 0; i < length && r.ok(); ++i) text += QChar(r.u16());
+    for (uint32_t i = 0; i < length && r.Ok(); ++i) text += QChar(r.U16());
     const std::optional<emfplus::Font>& font = objects_.fonts[flags & 0x3F];
-    if (!r.ok() || !font) return false;
+    if (!r.Ok() || !font) return false;
     const double em = emInWorld(*font);
     if (!std::isfinite(em) || em <= 0) return false;
     const QFont qfont = QtFont(*font, kDesign);
@@ -540,7 +540,7 @@ class EmfPlusPlayer::Player {
     TextOp op;
     op.font = qfont;
     op.color = colourOf(flags, brushField);
-    op.placement = QTransform::fromScale(scale, scale) * QTransform::fromTranslate(layout.left(), top) * toDevice();
+    op.placement = QTransform::fromScale(scale, scale) * QTransform::fromTranslate(layout.left(), top) * ToDevice();
     for (int i = 0; i < lines.size(); ++i) {
       const QString line = QString(lines[i]).remove(QLatin1Char('\r'));
       const double width = metrics.horizontalAdvance(line) * scale;
@@ -554,21 +554,21 @@ class EmfPlusPlayer::Player {
   }
 
   QColor colourOf(uint16_t flags, uint32_t brushField) const {
-    const std::optional<emfplus::Brush> brush = brushFor(flags, brushField);
+    const std::optional<emfplus::Brush> brush = BrushFor(flags, brushField);
     return brush ? emfplus::RepresentativeColour(brush->brush) : QColor(Qt::black);
   }
 
   // Glyphs at positions given one by one (or the first only, the rest following the advances).
   bool drawDriverString(uint16_t flags, ByteReader& r) {
     constexpr uint32_t kCharacterCodes = 0x1, kRealizedAdvance = 0x4;
-    const uint32_t brushField = r.u32(), options = r.u32(), matrixPresent = r.u32(), count = r.u32();
-    if (!r.ok() || count > 65536 || !r.canRead(qint64(count) * 10)) return false;
+    const uint32_t brushField = r.U32(), options = r.U32(), matrixPresent = r.U32(), count = r.U32();
+    if (!r.Ok() || count > 65536 || !r.CanRead(qint64(count) * 10)) return false;
     QString glyphs;
-    for (uint32_t i = 0; i < count; ++i) glyphs += QChar(r.u16());
+    for (uint32_t i = 0; i < count; ++i) glyphs += QChar(r.U16());
     const std::vector<QPointF> positions = emfplus::ReadPoints(r, count, false);
     const QTransform matrix = matrixPresent ? ReadMatrix(r) : QTransform();
     const std::optional<emfplus::Font>& font = objects_.fonts[flags & 0x3F];
-    if (!r.ok() || !font || positions.size() != count) return false;
+    if (!r.Ok() || !font || positions.size() != count) return false;
     const double em = emInWorld(*font);
     if (!std::isfinite(em) || em <= 0 || count == 0) return !std::isfinite(em) || em <= 0 ? false : true;
     QString text = glyphs;
@@ -586,7 +586,7 @@ class EmfPlusPlayer::Player {
     // Placed at the first glyph's origin on the baseline; the others follow from there.
     const QPointF origin = positions[0];
     op.placement =
-        QTransform::fromScale(scale, scale) * QTransform::fromTranslate(origin.x(), origin.y()) * matrix * toDevice();
+        QTransform::fromScale(scale, scale) * QTransform::fromTranslate(origin.x(), origin.y()) * matrix * ToDevice();
     if ((options & kRealizedAdvance) || text.size() != qsizetype(count)) {
       op.chunks.push_back(TextChunk{QPointF(0, 0), text});
     } else {
@@ -598,21 +598,21 @@ class EmfPlusPlayer::Player {
   }
 
   bool drawImage(uint16_t type, uint16_t flags, ByteReader& r) {
-    r.u32();  // image attributes: colour adjustments are not played
-    r.i32();  // the source rectangle's unit: pixels are the only one writers use (or mean)
+    r.U32();  // image attributes: colour adjustments are not played
+    r.I32();  // the source rectangle's unit: pixels are the only one writers use (or mean)
     const QRectF source = ReadRect(r, false);
     QPointF p0, p1, p2;  // where the source's top-left, top-right and bottom-left corners go
     if (type == rec::DrawImage) {
       const QRectF dest = ReadRect(r, flags & kCompressed);
       p0 = dest.topLeft(), p1 = dest.topRight(), p2 = dest.bottomLeft();
     } else {
-      const uint32_t count = r.u32();
+      const uint32_t count = r.U32();
       const std::vector<QPointF> points = count == 3 ? ReadRecordPoints(r, 3, flags) : std::vector<QPointF>();
       if (points.size() != 3) return false;
       p0 = points[0], p1 = points[1], p2 = points[2];
     }
     const std::optional<emfplus::Image>& image = objects_.images[flags & 0x3F];
-    if (!r.ok() || !image) return false;
+    if (!r.Ok() || !image) return false;
     if (image->metafile) return drawMetafile(*image->metafile, p0, p1, p2);
     const std::optional<QTransform> onto = RectOnto(source, p0, p1, p2);
     if (!onto) return false;
@@ -620,7 +620,7 @@ class EmfPlusPlayer::Player {
     op.image = image->bitmap;
     op.source = source.intersected(QRectF(image->bitmap.rect()));
     op.target = onto->mapRect(op.source);
-    op.transform = *onto * toDevice();
+    op.transform = *onto * ToDevice();
     if (!op.source.isEmpty()) out_.ops.push_back(DrawOp{std::move(op), clip_});
     return true;
   }
@@ -631,7 +631,7 @@ class EmfPlusPlayer::Player {
     const QRectF frame = inner.list.frame;
     const std::optional<QTransform> onto = RectOnto(frame, p0, p1, p2);
     if (!onto) return false;
-    const QTransform innerToOuter = *onto * toDevice();
+    const QTransform innerToOuter = *onto * ToDevice();
     QPainterPath area;
     area.addRect(frame);
     QRegion bounds = RegionOf(innerToOuter.map(area));
@@ -640,7 +640,7 @@ class EmfPlusPlayer::Player {
     // Consecutive operations share their clip: each is mapped once.
     const QRegion* lastInner = nullptr;
     Clip mapped = outerClip;
-    for (std::size_t i = 0; i < inner.list.ops.size() && !out_.full(); ++i) {
+    for (std::size_t i = 0; i < inner.list.ops.size() && !out_.Full(); ++i) {
       DrawOp op = inner.list.ops.at(i);
       if (op.clip.get() != lastInner) {
         lastInner = op.clip.get();
@@ -659,17 +659,17 @@ class EmfPlusPlayer::Player {
     return true;
   }
 
-  bool readObject(uint16_t flags, ByteReader& r) {
+  bool ReadObject(uint16_t flags, ByteReader& r) {
     if (flags & kContinued) {
-      const uint32_t total = r.u32();
-      if (!r.ok()) return false;
+      const uint32_t total = r.U32();
+      if (!r.Ok()) return false;
       const uint16_t key = flags & 0x7FFF;
       if (!pending_ || pending_->flags != key) pending_ = PendingObject{key, total, {}};
       if (qint64(total) > kMaxEmfPlusObjectBytes || pending_->total != qint64(total)) {
         pending_.reset();
         return false;
       }
-      const QByteArrayView piece = r.bytes().sliced(r.position());
+      const QByteArrayView piece = r.Bytes().sliced(r.Position());
       pending_->bytes.append(piece.first(std::min<qsizetype>(piece.size(), total - pending_->bytes.size())));
       if (pending_->bytes.size() < pending_->total) return true;
       const QByteArray whole = std::move(pending_->bytes);
@@ -723,17 +723,17 @@ EmfPlusPlayer::~EmfPlusPlayer() = default;
 
 void EmfPlusPlayer::PlayComment(QByteArrayView records) {
   ByteReader r(records);
-  while (r.remaining() >= 12) {
-    const uint16_t type = r.u16(), flags = r.u16();
-    const uint32_t size = r.u32(), dataSize = r.u32();
-    if (size < 12 || dataSize > size - 12 || qint64(dataSize) > r.remaining()) {
+  while (r.Remaining() >= 12) {
+    const uint16_t type = r.U16(), flags = r.U16();
+    const uint32_t size = r.U32(), dataSize = r.U32();
+    if (size < 12 || dataSize > size - 12 || qint64(dataSize) > r.Remaining()) {
       stats_.unplayed[QStringLiteral("EmfPlus damaged record")]++;
       playedAll_ = false;
       return;
     }
-    const ByteReader data = r.take(dataSize);
-    r.skip(size - 12 - dataSize);
-    const bool played = player_->play(type, flags, data);
+    const ByteReader data = r.Take(dataSize);
+    r.Skip(size - 12 - dataSize);
+    const bool played = player_->Play(type, flags, data);
     (played ? stats_.played : stats_.unplayed)[Label(type)]++;
     playedAll_ = playedAll_ && played;
     metHeader_ = metHeader_ || type == rec::Header;

@@ -11,8 +11,8 @@ namespace korvel::metafile {
 class Metafile {
  public:
   Metafile(Playback playback, QSize pixels) : playback_(std::move(playback)), pixels_(pixels) {}
-  const Playback& playback() const { return playback_; }
-  QSize pixels() const { return pixels_; }
+  const Playback& Played() const { return playback_; }
+  QSize Pixels() const { return pixels_; }
 
  private:
   Playback playback_;
@@ -36,21 +36,21 @@ std::shared_ptr<const Metafile> ParseMetafile(QByteArrayView bytes, double dpiX,
   return std::make_shared<const Metafile>(std::move(*playback), pixels);
 }
 
-QSize FrameSizePixels(const Metafile& metafile) { return metafile.pixels(); }
+QSize FrameSizePixels(const Metafile& metafile) { return metafile.Pixels(); }
 
 void PaintMetafile(const Metafile& metafile, QPainter& painter, const QRectF& target, const std::atomic<bool>* stop) {
-  PaintDisplayList(metafile.playback().list, painter, target, stop);
+  PaintDisplayList(metafile.Played().list, painter, target, stop);
 }
 
-const DisplayList& DisplayListOf(const Metafile& metafile) { return metafile.playback().list; }
-const RecordStatistics& StatisticsOf(const Metafile& metafile) { return metafile.playback().stats; }
+const DisplayList& DisplayListOf(const Metafile& metafile) { return metafile.Played().list; }
+const RecordStatistics& StatisticsOf(const Metafile& metafile) { return metafile.Played().stats; }
 
 QStringList DumpMetafile(const Metafile& metafile) {
-  const QRectF frame = metafile.playback().list.frame;
-  const QSize px = metafile.pixels();
+  const QRectF frame = metafile.Played().list.frame;
+  const QSize px = metafile.Pixels();
   const QTransform toPixels(px.width() / frame.width(), 0, 0, px.height() / frame.height(),
                             -frame.left() * px.width() / frame.width(), -frame.top() * px.height() / frame.height());
-  return DumpDisplayList(metafile.playback().list, toPixels);
+  return DumpDisplayList(metafile.Played().list, toPixels);
 }
 
 }  // namespace korvel::metafile

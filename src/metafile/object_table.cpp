@@ -4,7 +4,7 @@
 
 namespace korvel::metafile {
 
-int ObjectTable::addToFreeSlot(GdiObject object) {
+int ObjectTable::AddToFreeSlot(GdiObject object) {
   if (!free_.empty()) {
     const uint32_t slot = *free_.begin();
     free_.erase(free_.begin());
@@ -16,7 +16,7 @@ int ObjectTable::addToFreeSlot(GdiObject object) {
   return int(slots_.size() - 1);
 }
 
-bool ObjectTable::put(uint32_t index, GdiObject object) {
+bool ObjectTable::Put(uint32_t index, GdiObject object) {
   if (index >= 0x80000000u) return false;
   if (index < uint32_t(kMaxSlots)) {
     if (index >= slots_.size()) {
@@ -33,7 +33,7 @@ bool ObjectTable::put(uint32_t index, GdiObject object) {
   return true;
 }
 
-void ObjectTable::remove(uint32_t index) {
+void ObjectTable::Remove(uint32_t index) {
   if (index < slots_.size()) {
     if (slots_[index]) free_.insert(index);
     slots_[index].reset();
@@ -42,8 +42,8 @@ void ObjectTable::remove(uint32_t index) {
   }
 }
 
-const GdiObject* ObjectTable::find(uint32_t index) const {
-  if (index >= 0x80000000u) return stock(index);
+const GdiObject* ObjectTable::Find(uint32_t index) const {
+  if (index >= 0x80000000u) return Stock(index);
   if (index < slots_.size()) return slots_[index] ? &*slots_[index] : nullptr;
   auto it = sparse_.find(index);
   return it == sparse_.end() ? nullptr : &it->second;
@@ -62,7 +62,7 @@ Font StockFont(const char* face, int weight, double height) {
 }
 }  // namespace
 
-const GdiObject* ObjectTable::stock(uint32_t index) {
+const GdiObject* ObjectTable::Stock(uint32_t index) {
   static const std::array<GdiObject, 20> kStock = {SolidBrush(255),
                                                    SolidBrush(192),
                                                    SolidBrush(128),

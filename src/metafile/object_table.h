@@ -13,14 +13,14 @@ namespace korvel::metafile {
 class ObjectTable {
  public:
   // WMF: the object goes to the lowest free slot. Returns the slot, or -1 when the table is full.
-  int addToFreeSlot(GdiObject object);
+  int AddToFreeSlot(GdiObject object);
   // EMF: the record names the slot. Refused for indices past a sane bound.
-  bool put(uint32_t index, GdiObject object);
-  void remove(uint32_t index);
+  bool Put(uint32_t index, GdiObject object);
+  void Remove(uint32_t index);
   // nullptr when the slot is empty or out of range.
-  const GdiObject* find(uint32_t index) const;
+  const GdiObject* Find(uint32_t index) const;
   // EMF stock objects (0x80000000 and up); nullptr for unknown ones.
-  static const GdiObject* stock(uint32_t index);
+  static const GdiObject* Stock(uint32_t index);
 
   static constexpr int kMaxSlots = 65535;
 

@@ -57,10 +57,10 @@ void DrawFigure(QPainter& p, const DrawOps& ops, const DrawOps::Entry& entry) {
   switch (entry.kind) {
     case DrawOps::Kind::Polygon:
       // The last point repeats the first: the run is stroked closed, with a join there.
-      p.drawPolygon(ops.points(entry, scratch), int(entry.count) - 1, Qt::FillRule(entry.fillRule));
+      p.drawPolygon(ops.PointsOf(entry, scratch), int(entry.count) - 1, Qt::FillRule(entry.fillRule));
       break;
-    case DrawOps::Kind::Polyline: p.drawPolyline(ops.points(entry, scratch), int(entry.count)); break;
-    default: DrawCurves(p, ops.path(entry)); break;
+    case DrawOps::Kind::Polyline: p.drawPolyline(ops.PointsOf(entry, scratch), int(entry.count)); break;
+    default: DrawCurves(p, ops.PathOf(entry)); break;
   }
 }
 
@@ -77,7 +77,7 @@ class PolylineBatch {
   }
   void Add(const DrawOps& ops, const DrawOps::Entry& entry) {
     style_ = entry.style, transform_ = entry.transform, clip_ = entry.clip;
-    const QPointF* p = ops.points(entry, scratch_);
+    const QPointF* p = ops.PointsOf(entry, scratch_);
     path_.moveTo(p[0]);
     for (std::uint32_t i = 1; i < entry.count; ++i) path_.lineTo(p[i]);
     points_ += int(entry.count);
@@ -137,12 +137,12 @@ double FigureCost(const DrawOps& ops, const DrawOps::Entry& entry, double pointS
     double length = 0;
     const auto addLength = [&length](QPointF a, QPointF b) { length += std::hypot(b.x() - a.x(), b.y() - a.y()); };
     if (entry.kind == DrawOps::Kind::Path) {
-      const QPainterPath& path = ops.path(entry);
+      const QPainterPath& path = ops.PathOf(entry);
       for (int i = 1; i < path.elementCount(); ++i)
         if (!path.elementAt(i).isMoveTo()) addLength(path.elementAt(i - 1), path.elementAt(i));
     } else {
       thread_local std::vector<QPointF> scratch;
-      const QPointF* p = ops.points(entry, scratch);
+      const QPointF* p = ops.PointsOf(entry, scratch);
       for (std::uint32_t i = 1; i < entry.count; ++i) addLength(p[i - 1], p[i]);
     }
     cost += length * pointScale * std::max(1.0, pen.isCosmetic() ? 1.0 : pen.widthF() * pointScale);
@@ -192,9 +192,9 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
   FigureState figure;
   PolylineBatch batch;
   std::size_t index = 0;
-  for (const DrawOps::Entry& entry : ops.entries()) {
+  for (const DrawOps::Entry& entry : ops.Entries()) {
     if (stop && (++index & 63) == 0 && stop->load(std::memory_order_relaxed)) break;
-    if (!visible.isEmpty() && !entry.drawsWithin(visible)) continue;
+    if (!visible.isEmpty() && !entry.DrawsWithin(visible)) continue;
     // Alike polylines share style and transform, so their pen is the same: batchable or not.
     const bool joinsBatch = entry.kind == DrawOps::Kind::Polyline && batch.Accepts(entry) &&
                             entry.composition == QPainter::CompositionMode_SourceOver;
@@ -203,7 +203,7 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
       currentClip = entry.clip;
       painter.setTransform(outer);
       painter.setClipPath(targetClip, Qt::ReplaceClip);
-      if (const QRegion* region = ops.clip(entry)) {
+      if (const QRegion* region = ops.ClipOf(entry)) {
         painter.setTransform(base);
         painter.setClipRegion(*region, Qt::IntersectClip);
       }
@@ -215,7 +215,7 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
       case DrawOps::Kind::Path: {
         if (entry.transform != figure.transform) {
           figure.transform = entry.transform;
-          figure.toTarget = ops.transform(entry) * base;
+          figure.toTarget = ops.TransformOf(entry) * base;
           figure.transformSet = false;
           figure.style = UINT32_MAX;  // the pen's width in output pixels follows the transform
         }
@@ -227,7 +227,7 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
           figure.composition = entry.composition;
           painter.setCompositionMode(QPainter::CompositionMode(entry.composition));
         }
-        const DrawOps::Style& style = ops.style(entry);
+        const DrawOps::Style& style = ops.StyleOf(entry);
         if (entry.style != figure.style) {
           figure.style = entry.style;
           figure.pen = AtLeastOnePixel(style.pen, figure.toTarget);
@@ -255,11 +255,11 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
         break;
       }
       case DrawOps::Kind::Text:
-        DrawText(painter, ops.text(entry), ops.text(entry).placement * base);
+        DrawText(painter, ops.TextOf(entry), ops.TextOf(entry).placement * base);
         figure = FigureState{};
         break;
       case DrawOps::Kind::Image:
-        DrawImage(painter, ops.image(entry), ops.image(entry).transform * base);
+        DrawImage(painter, ops.ImageOf(entry), ops.ImageOf(entry).transform * base);
         figure = FigureState{};
         break;
     }

@@ -48,24 +48,24 @@ constexpr NamedRecord kNames[] = {
 // clang-format on
 
 QPointF ReadPointYX(ByteReader& r) {
-  const int16_t y = r.i16();
-  const int16_t x = r.i16();
+  const int16_t y = r.I16();
+  const int16_t x = r.I16();
   return QPointF(x, y);
 }
 
 // Bottom, right, top, left.
 QRectF ReadRectReversed(ByteReader& r) {
-  const int16_t bottom = r.i16(), right = r.i16(), top = r.i16(), left = r.i16();
+  const int16_t bottom = r.I16(), right = r.I16(), top = r.I16(), left = r.I16();
   return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
 QPolygonF ReadPoints(ByteReader& r, int count) {
   QPolygonF points;
-  if (count <= 0 || !r.canRead(qsizetype(count) * 4)) return points;
+  if (count <= 0 || !r.CanRead(qsizetype(count) * 4)) return points;
   points.reserve(count);
   for (int i = 0; i < count; ++i) {
-    const int16_t x = r.i16();
-    const int16_t y = r.i16();
+    const int16_t x = r.I16();
+    const int16_t y = r.I16();
     points << QPointF(x, y);
   }
   return points;
@@ -80,74 +80,74 @@ const char* WmfRecordName(uint16_t function) {
   return nullptr;
 }
 
-void WmfInterpreter::create(GdiObject object) { objects_.addToFreeSlot(std::move(object)); }
+void WmfInterpreter::Create(GdiObject object) { objects_.AddToFreeSlot(std::move(object)); }
 
-bool WmfInterpreter::play(uint16_t function, ByteReader r, uint32_t sizeWords) {
-  if (playState(function, r)) return true;
-  if (playObject(function, r)) return true;
-  if (playFigure(function, r)) return true;
-  if (playText(function, r)) return true;
-  return playBitmap(function, r, sizeWords);
+bool WmfInterpreter::Play(uint16_t function, ByteReader r, uint32_t sizeWords) {
+  if (PlayState(function, r)) return true;
+  if (PlayObject(function, r)) return true;
+  if (PlayFigure(function, r)) return true;
+  if (PlayText(function, r)) return true;
+  return PlayBitmap(function, r, sizeWords);
 }
 
-bool WmfInterpreter::playState(uint16_t function, ByteReader& r) {
-  DcState& s = dc_.state();
+bool WmfInterpreter::PlayState(uint16_t function, ByteReader& r) {
+  DcState& s = dc_.State();
   Mapping m = s.mapping;
   switch (function) {
-    case META_SAVEDC: dc_.save(); return true;
-    case META_RESTOREDC: dc_.restore(r.i16()); return true;
-    case META_SETBKMODE: s.bkMode = r.u16(); return true;
+    case META_SAVEDC: dc_.Save(); return true;
+    case META_RESTOREDC: dc_.Restore(r.I16()); return true;
+    case META_SETBKMODE: s.bkMode = r.U16(); return true;
     case META_SETMAPMODE:
-      m.mode = r.u16();
-      dc_.setMapping(m);
+      m.mode = r.U16();
+      dc_.SetMapping(m);
       return true;
-    case META_SETROP2: s.rop2 = r.u16(); return true;
-    case META_SETPOLYFILLMODE: s.polyFillMode = r.u16(); return true;
-    case META_SETTEXTALIGN: s.textAlign = r.u16(); return true;
-    case META_SETBKCOLOR: s.bkColor = ColorFromRef(r.u32()); return true;
-    case META_SETTEXTCOLOR: s.textColor = ColorFromRef(r.u32()); return true;
+    case META_SETROP2: s.rop2 = r.U16(); return true;
+    case META_SETPOLYFILLMODE: s.polyFillMode = r.U16(); return true;
+    case META_SETTEXTALIGN: s.textAlign = r.U16(); return true;
+    case META_SETBKCOLOR: s.bkColor = ColorFromRef(r.U32()); return true;
+    case META_SETTEXTCOLOR: s.textColor = ColorFromRef(r.U32()); return true;
     case META_SETWINDOWORG:
       m.windowOrg = ReadPointYX(r);
-      dc_.setMapping(m);
+      dc_.SetMapping(m);
       return true;
     case META_SETWINDOWEXT:
       m.windowExt = ReadPointYX(r);
-      dc_.setMapping(m);
+      dc_.SetMapping(m);
       return true;
     case META_SETVIEWPORTORG:
       m.viewportOrg = ReadPointYX(r);
-      dc_.setMapping(m);
+      dc_.SetMapping(m);
       return true;
     case META_SETVIEWPORTEXT:
       m.viewportExt = ReadPointYX(r);
-      dc_.setMapping(m);
+      dc_.SetMapping(m);
       return true;
     case META_OFFSETWINDOWORG:
       m.windowOrg += ReadPointYX(r);
-      dc_.setMapping(m);
+      dc_.SetMapping(m);
       return true;
     case META_OFFSETVIEWPORTORG:
       m.viewportOrg += ReadPointYX(r);
-      dc_.setMapping(m);
+      dc_.SetMapping(m);
       return true;
     case META_SCALEWINDOWEXT:
     case META_SCALEVIEWPORTEXT: {
-      const int16_t yDenom = r.i16(), yNum = r.i16(), xDenom = r.i16(), xNum = r.i16();
+      const int16_t yDenom = r.I16(), yNum = r.I16(), xDenom = r.I16(), xNum = r.I16();
       if (!xDenom || !yDenom) return true;
       QPointF& ext = function == META_SCALEWINDOWEXT ? m.windowExt : m.viewportExt;
       ext = QPointF(ext.x() * xNum / xDenom, ext.y() * yNum / yDenom);
-      dc_.setMapping(m);
+      dc_.SetMapping(m);
       return true;
     }
-    case META_EXCLUDECLIPRECT: dc_.excludeClipRect(ReadRectReversed(r)); return true;
-    case META_INTERSECTCLIPRECT: dc_.intersectClipRect(ReadRectReversed(r)); return true;
-    case META_OFFSETCLIPRGN: dc_.offsetClip(ReadPointYX(r)); return true;
+    case META_EXCLUDECLIPRECT: dc_.ExcludeClipRect(ReadRectReversed(r)); return true;
+    case META_INTERSECTCLIPRECT: dc_.IntersectClipRect(ReadRectReversed(r)); return true;
+    case META_OFFSETCLIPRGN: dc_.OffsetClip(ReadPointYX(r)); return true;
     case META_SELECTCLIPREGION: {
-      const GdiObject* o = objects_.find(r.u16());
+      const GdiObject* o = objects_.Find(r.U16());
       if (o && std::holds_alternative<Region>(*o)) {
-        dc_.select(*o);
+        dc_.Select(*o);
       } else {
-        dc_.selectClipRegion(nullptr, gdi::RGN_COPY);
+        dc_.SelectClipRegion(nullptr, gdi::RGN_COPY);
       }
       return true;
     }
@@ -168,142 +168,142 @@ bool WmfInterpreter::playState(uint16_t function, ByteReader& r) {
   }
 }
 
-Region WmfInterpreter::readRegion(ByteReader& r) {
+Region WmfInterpreter::ReadRegion(ByteReader& r) {
   Region region;
-  r.i16();  // nextInChain
-  r.i16();  // objectType
-  r.i32();  // objectCount
-  r.i16();  // regionSize
-  const int16_t scanCount = r.i16();
-  r.i16();  // maxScan
+  r.I16();  // nextInChain
+  r.I16();  // objectType
+  r.I32();  // objectCount
+  r.I16();  // regionSize
+  const int16_t scanCount = r.I16();
+  r.I16();  // maxScan
   const QRectF bounds = [&] {
-    const int16_t left = r.i16(), top = r.i16(), right = r.i16(), bottom = r.i16();
+    const int16_t left = r.I16(), top = r.I16(), right = r.I16(), bottom = r.I16();
     return QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
   }();
   QPainterPath path;
-  for (int s = 0; s < scanCount && r.ok(); ++s) {
-    const uint16_t count = r.u16();
-    const int16_t top = r.i16(), bottom = r.i16();
-    if (!r.canRead(qsizetype(count) * 2 + 2)) break;
+  for (int s = 0; s < scanCount && r.Ok(); ++s) {
+    const uint16_t count = r.U16();
+    const int16_t top = r.I16(), bottom = r.I16();
+    if (!r.CanRead(qsizetype(count) * 2 + 2)) break;
     for (int i = 0; i + 1 < count; i += 2) {
-      const int16_t left = r.i16(), right = r.i16();
+      const int16_t left = r.I16(), right = r.I16();
       path.addRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized());
     }
-    if (count & 1) r.i16();
-    r.u16();
+    if (count & 1) r.I16();
+    r.U16();
   }
   if (path.isEmpty()) path.addRect(bounds);
   region.path = path;
   return region;
 }
 
-bool WmfInterpreter::playObject(uint16_t function, ByteReader& r) {
+bool WmfInterpreter::PlayObject(uint16_t function, ByteReader& r) {
   switch (function) {
     case META_CREATEPENINDIRECT: {
       Pen pen;
-      pen.style = r.u16();
-      pen.width = r.i16();
-      r.i16();
-      pen.color = ColorFromRef(r.u32());
-      create(pen);
+      pen.style = r.U16();
+      pen.width = r.I16();
+      r.I16();
+      pen.color = ColorFromRef(r.U32());
+      Create(pen);
       return true;
     }
     case META_CREATEBRUSHINDIRECT: {
       Brush brush;
-      brush.style = r.u16();
-      brush.color = ColorFromRef(r.u32());
-      brush.hatch = r.u16();
+      brush.style = r.U16();
+      brush.color = ColorFromRef(r.U32());
+      brush.hatch = r.U16();
       if (brush.style == gdi::BS_PATTERN || brush.style > gdi::BS_DIBPATTERNPT) brush.style = gdi::BS_SOLID;
-      create(brush);
+      Create(brush);
       return true;
     }
     case META_DIBCREATEPATTERNBRUSH: {
       Brush brush;
-      const uint16_t style = r.u16();
-      const uint16_t usage = r.u16();
+      const uint16_t style = r.U16();
+      const uint16_t usage = r.U16();
       brush.style = gdi::BS_DIBPATTERN;
       if (style != gdi::BS_PATTERN) {
         DibOptions options;
         options.paletteIndices = usage == 1;
         options.budget = &bitmaps_;
-        brush.pattern = DecodePackedDib(r.slice(r.position(), r.remaining()), options).image;
+        brush.pattern = DecodePackedDib(r.Slice(r.Position(), r.Remaining()), options).image;
       }
       if (brush.pattern.isNull()) {
         brush.style = gdi::BS_SOLID;
         brush.color = Qt::gray;
       }
-      create(brush);
+      Create(brush);
       return true;
     }
     case META_CREATEPATTERNBRUSH: {
       Brush brush;
       brush.style = gdi::BS_SOLID;
       brush.color = Qt::gray;
-      create(brush);
+      Create(brush);
       return true;
     }
     case META_CREATEFONTINDIRECT: {
       Font font;
-      font.height = r.i16();
-      font.width = r.i16();
-      font.escapement = r.i16();
-      r.i16();
-      font.weight = r.i16();
-      font.italic = r.u8();
-      font.underline = r.u8();
-      font.strikeOut = r.u8();
-      font.charset = r.u8();
-      r.skip(4);
-      const QByteArrayView face = r.slice(r.position(), std::min<qsizetype>(32, r.remaining()));
+      font.height = r.I16();
+      font.width = r.I16();
+      font.escapement = r.I16();
+      r.I16();
+      font.weight = r.I16();
+      font.italic = r.U8();
+      font.underline = r.U8();
+      font.strikeOut = r.U8();
+      font.charset = r.U8();
+      r.Skip(4);
+      const QByteArrayView face = r.Slice(r.Position(), std::min<qsizetype>(32, r.Remaining()));
       const qsizetype end = face.indexOf('\0');
       font.face = DecodeAnsiText(end >= 0 ? face.first(end) : face, font.charset == 2 ? 0 : font.charset);
-      create(font);
+      Create(font);
       return true;
     }
-    case META_CREATEPALETTE: create(Palette{}); return true;
-    case META_CREATEREGION: create(readRegion(r)); return true;
+    case META_CREATEPALETTE: Create(Palette{}); return true;
+    case META_CREATEREGION: Create(ReadRegion(r)); return true;
     case META_SELECTOBJECT: {
-      if (const GdiObject* o = objects_.find(r.u16())) dc_.select(*o);
+      if (const GdiObject* o = objects_.Find(r.U16())) dc_.Select(*o);
       return true;
     }
-    case META_DELETEOBJECT: objects_.remove(r.u16()); return true;
+    case META_DELETEOBJECT: objects_.Remove(r.U16()); return true;
     default: return false;
   }
 }
 
-bool WmfInterpreter::playFigure(uint16_t function, ByteReader& r) {
+bool WmfInterpreter::PlayFigure(uint16_t function, ByteReader& r) {
   switch (function) {
-    case META_MOVETO: dc_.moveTo(ReadPointYX(r)); return true;
-    case META_LINETO: dc_.lineTo(ReadPointYX(r)); return true;
+    case META_MOVETO: dc_.MoveTo(ReadPointYX(r)); return true;
+    case META_LINETO: dc_.LineTo(ReadPointYX(r)); return true;
     case META_POLYGON:
     case META_POLYLINE: {
-      const int16_t count = r.i16();
+      const int16_t count = r.I16();
       const QPolygonF points = ReadPoints(r, count);
       if (function == META_POLYGON)
-        dc_.polygon(Span(points));
+        dc_.Polygon(Span(points));
       else
-        dc_.polyline(Span(points));
+        dc_.Polyline(Span(points));
       return true;
     }
     case META_POLYPOLYGON: {
-      const uint16_t polygons = r.u16();
-      if (!r.canRead(qsizetype(polygons) * 2)) return true;
+      const uint16_t polygons = r.U16();
+      if (!r.CanRead(qsizetype(polygons) * 2)) return true;
       std::vector<int> counts;
-      for (int i = 0; i < polygons; ++i) counts.push_back(r.u16());
+      for (int i = 0; i < polygons; ++i) counts.push_back(r.U16());
       std::vector<QPolygonF> all;
       for (int count : counts) {
         QPolygonF p = ReadPoints(r, count);
         if (p.isEmpty() && count > 0) break;
         all.push_back(std::move(p));
       }
-      dc_.polyPolygon(all);
+      dc_.PolyPolygon(all);
       return true;
     }
-    case META_RECTANGLE: dc_.rectangle(ReadRectReversed(r)); return true;
-    case META_ELLIPSE: dc_.ellipse(ReadRectReversed(r)); return true;
+    case META_RECTANGLE: dc_.Rectangle(ReadRectReversed(r)); return true;
+    case META_ELLIPSE: dc_.Ellipse(ReadRectReversed(r)); return true;
     case META_ROUNDRECT: {
-      const int16_t h = r.i16(), w = r.i16();
-      dc_.roundRect(ReadRectReversed(r), w, h);
+      const int16_t h = r.I16(), w = r.I16();
+      dc_.RoundRect(ReadRectReversed(r), w, h);
       return true;
     }
     case META_ARC:
@@ -312,27 +312,27 @@ bool WmfInterpreter::playFigure(uint16_t function, ByteReader& r) {
       const QPointF end = ReadPointYX(r);
       const QPointF start = ReadPointYX(r);
       const QRectF box = ReadRectReversed(r);
-      dc_.arc(box, start, end,
+      dc_.Arc(box, start, end,
               function == META_ARC   ? ArcKind::Arc
               : function == META_PIE ? ArcKind::Pie
                                      : ArcKind::Chord);
       return true;
     }
     case META_SETPIXEL: {
-      const QColor color = ColorFromRef(r.u32());
-      dc_.setPixel(ReadPointYX(r), color);
+      const QColor color = ColorFromRef(r.U32());
+      dc_.SetPixel(ReadPointYX(r), color);
       return true;
     }
     case META_FILLREGION:
     case META_PAINTREGION: {
-      const GdiObject* region = objects_.find(r.u16());
-      const GdiObject* brush = function == META_FILLREGION ? objects_.find(r.u16()) : nullptr;
+      const GdiObject* region = objects_.Find(r.U16());
+      const GdiObject* brush = function == META_FILLREGION ? objects_.Find(r.U16()) : nullptr;
       const Region* rg = region ? std::get_if<Region>(region) : nullptr;
       if (!rg) return true;
       if (const Brush* b = brush ? std::get_if<Brush>(brush) : nullptr)
-        dc_.fillRegion(rg->path, *b);
+        dc_.FillRegion(rg->path, *b);
       else if (function == META_PAINTREGION)
-        dc_.fillRegion(rg->path, dc_.state().brush);
+        dc_.FillRegion(rg->path, dc_.State().brush);
       return true;
     }
     case META_FRAMEREGION:
@@ -343,50 +343,50 @@ bool WmfInterpreter::playFigure(uint16_t function, ByteReader& r) {
   }
 }
 
-bool WmfInterpreter::playText(uint16_t function, ByteReader& r) {
-  const int charset = dc_.state().font.charset;
+bool WmfInterpreter::PlayText(uint16_t function, ByteReader& r) {
+  const int charset = dc_.State().font.charset;
   if (function == META_TEXTOUT) {
-    const int16_t length = r.i16();
-    if (length <= 0 || !r.canRead(length)) return true;
-    const QByteArrayView bytes = r.slice(r.position(), length);
-    r.skip(length + (length & 1));
+    const int16_t length = r.I16();
+    if (length <= 0 || !r.CanRead(length)) return true;
+    const QByteArrayView bytes = r.Slice(r.Position(), length);
+    r.Skip(length + (length & 1));
     TextRequest t;
     t.reference = ReadPointYX(r);
-    if (!r.ok()) return true;
+    if (!r.Ok()) return true;
     t.text = DecodeAnsiText(bytes, charset);
-    dc_.text(t);
+    dc_.Text(t);
     return true;
   }
   if (function != META_EXTTEXTOUT) return false;
   TextRequest t;
   t.reference = ReadPointYX(r);
-  const int16_t length = r.i16();
-  t.options = r.u16();
-  if ((t.options & (gdi::ETO_OPAQUE | gdi::ETO_CLIPPED)) && r.remaining() >= 8) {
-    const int16_t left = r.i16(), top = r.i16(), right = r.i16(), bottom = r.i16();
+  const int16_t length = r.I16();
+  t.options = r.U16();
+  if ((t.options & (gdi::ETO_OPAQUE | gdi::ETO_CLIPPED)) && r.Remaining() >= 8) {
+    const int16_t left = r.I16(), top = r.I16(), right = r.I16(), bottom = r.I16();
     t.rect = QRectF(QPointF(left, top), QPointF(right, bottom));
   }
-  if (!r.ok() || length < 0) return true;
-  const qsizetype n = std::min<qsizetype>(length, r.remaining());
-  const QByteArrayView bytes = r.slice(r.position(), n);
-  r.skip(n + (n & 1));
+  if (!r.Ok() || length < 0) return true;
+  const qsizetype n = std::min<qsizetype>(length, r.Remaining());
+  const QByteArrayView bytes = r.Slice(r.Position(), n);
+  r.Skip(n + (n & 1));
   t.text = DecodeAnsiText(bytes, charset);
   // With ETO_PDY each character has a horizontal and a vertical advance.
   const bool pairs = (t.options & gdi::ETO_PDY) != 0;
-  if (r.remaining() >= qsizetype(n) * (pairs ? 4 : 2)) {
+  if (r.Remaining() >= qsizetype(n) * (pairs ? 4 : 2)) {
     std::vector<double> dx;
     for (qsizetype i = 0; i < n; ++i) {
-      dx.push_back(r.i16());
-      if (pairs) t.dy.push_back(r.i16());
+      dx.push_back(r.I16());
+      if (pairs) t.dy.push_back(r.I16());
     }
     t.dx = FoldAdvancesToCharacters(t.text, dx, charset);
   }
-  dc_.text(t);
+  dc_.Text(t);
   return true;
 }
 
-bool WmfInterpreter::playBitmap(uint16_t function, ByteReader& r, uint32_t sizeWords) {
-  const uint32_t rop = [&] { return function == META_STRETCHDIB || function == META_SETDIBTODEV ? 0u : r.u32(); }();
+bool WmfInterpreter::PlayBitmap(uint16_t function, ByteReader& r, uint32_t sizeWords) {
+  const uint32_t rop = [&] { return function == META_STRETCHDIB || function == META_SETDIBTODEV ? 0u : r.U32(); }();
   // The variants without a bitmap have exactly (function >> 8) + 3 words.
   const bool withoutBitmap = sizeWords == uint32_t(function >> 8) + 3;
   QRectF source, target;
@@ -395,22 +395,22 @@ bool WmfInterpreter::playBitmap(uint16_t function, ByteReader& r, uint32_t sizeW
   const auto decode = [&](bool paletteIndices) {
     DibOptions options;
     options.paletteIndices = paletteIndices;
-    options.devicePerPixel = DevicePerPixel(source, dc_.toDevice().mapRect(target.normalized()));
+    options.devicePerPixel = DevicePerPixel(source, dc_.ToDevice().mapRect(target.normalized()));
     options.budget = &bitmaps_;
-    return DecodePackedDib(r.slice(r.position(), r.remaining()), options);
+    return DecodePackedDib(r.Slice(r.Position(), r.Remaining()), options);
   };
   switch (function) {
     case META_PATBLT: {
-      const int16_t h = r.i16(), w = r.i16();
+      const int16_t h = r.I16(), w = r.I16();
       const QPointF at = ReadPointYX(r);
-      dc_.blit(QImage(), QRectF(), QRectF(at, QSizeF(w, h)), rop);
+      dc_.Blit(QImage(), QRectF(), QRectF(at, QSizeF(w, h)), rop);
       return true;
     }
     case META_BITBLT:
     case META_DIBBITBLT: {
       const QPointF src = ReadPointYX(r);
-      if (withoutBitmap) r.skip(2);
-      const int16_t h = r.i16(), w = r.i16();
+      if (withoutBitmap) r.Skip(2);
+      const int16_t h = r.I16(), w = r.I16();
       const QPointF dst = ReadPointYX(r);
       target = QRectF(dst, QSizeF(w, h));
       source = QRectF(src, QSizeF(w, h));
@@ -419,10 +419,10 @@ bool WmfInterpreter::playBitmap(uint16_t function, ByteReader& r, uint32_t sizeW
     }
     case META_STRETCHBLT:
     case META_DIBSTRETCHBLT: {
-      const int16_t sh = r.i16(), sw = r.i16();
+      const int16_t sh = r.I16(), sw = r.I16();
       const QPointF src = ReadPointYX(r);
-      if (withoutBitmap) r.skip(2);
-      const int16_t h = r.i16(), w = r.i16();
+      if (withoutBitmap) r.Skip(2);
+      const int16_t h = r.I16(), w = r.I16();
       const QPointF dst = ReadPointYX(r);
       target = QRectF(dst, QSizeF(w, h));
       source = QRectF(src, QSizeF(sw, sh));
@@ -430,40 +430,40 @@ bool WmfInterpreter::playBitmap(uint16_t function, ByteReader& r, uint32_t sizeW
       break;
     }
     case META_STRETCHDIB: {
-      const uint32_t stretchRop = r.u32();
-      const uint16_t usage = r.u16();
-      const int16_t sh = r.i16(), sw = r.i16();
+      const uint32_t stretchRop = r.U32();
+      const uint16_t usage = r.U16();
+      const int16_t sh = r.I16(), sw = r.I16();
       const QPointF src = ReadPointYX(r);
-      const int16_t h = r.i16(), w = r.i16();
+      const int16_t h = r.I16(), w = r.I16();
       const QPointF dst = ReadPointYX(r);
       target = QRectF(dst, QSizeF(w, h));
       source = QRectF(src, QSizeF(sw, sh));
       dib = decode(usage == 1);
-      if (!r.ok()) return true;
-      if (!dib.isNull()) source.moveTop(dib.size.height() - source.top() - source.height());
-      dc_.blit(dib.image, dib.toImage(source), target, stretchRop);
+      if (!r.Ok()) return true;
+      if (!dib.IsNull()) source.moveTop(dib.size.height() - source.top() - source.height());
+      dc_.Blit(dib.image, dib.ToImage(source), target, stretchRop);
       return true;
     }
     case META_SETDIBTODEV: {
-      const uint16_t usage = r.u16();
-      r.u16();  // scan count
-      r.u16();  // start scan
+      const uint16_t usage = r.U16();
+      r.U16();  // scan count
+      r.U16();  // start scan
       const QPointF src = ReadPointYX(r);
-      const int16_t h = r.i16(), w = r.i16();
+      const int16_t h = r.I16(), w = r.I16();
       const QPointF dst = ReadPointYX(r);
       target = QRectF(dst, QSizeF(w, h));
       source = QRectF(src, QSizeF(w, h));
       dib = decode(usage == 1);
-      if (!r.ok()) return true;
-      if (!dib.isNull()) source.moveTop(dib.size.height() - source.top() - source.height());
-      dc_.blit(dib.image, dib.toImage(source), target, 0x00CC0020);
+      if (!r.Ok()) return true;
+      if (!dib.IsNull()) source.moveTop(dib.size.height() - source.top() - source.height());
+      dc_.Blit(dib.image, dib.ToImage(source), target, 0x00CC0020);
       return true;
     }
     default: return false;
   }
-  if (!r.ok()) return true;
-  if (!dib.isNull()) source.moveTop(dib.size.height() - source.top() - source.height());
-  dc_.blit(dib.image, dib.toImage(source), target, rop);
+  if (!r.Ok()) return true;
+  if (!dib.IsNull()) source.moveTop(dib.size.height() - source.top() - source.height());
+  dc_.Blit(dib.image, dib.ToImage(source), target, rop);
   return true;
 }
 

@@ -11,16 +11,16 @@ class WmfInterpreter {
  public:
   explicit WmfInterpreter(DeviceContext& dc) : dc_(dc) {}
   // Plays one record's parameters; false when the record type is not drawn.
-  bool play(uint16_t function, ByteReader params, uint32_t sizeWords);
+  bool Play(uint16_t function, ByteReader params, uint32_t sizeWords);
 
  private:
-  bool playState(uint16_t function, ByteReader& r);
-  bool playObject(uint16_t function, ByteReader& r);
-  bool playFigure(uint16_t function, ByteReader& r);
-  bool playText(uint16_t function, ByteReader& r);
-  bool playBitmap(uint16_t function, ByteReader& r, uint32_t sizeWords);
-  void create(GdiObject object);
-  Region readRegion(ByteReader& r);
+  bool PlayState(uint16_t function, ByteReader& r);
+  bool PlayObject(uint16_t function, ByteReader& r);
+  bool PlayFigure(uint16_t function, ByteReader& r);
+  bool PlayText(uint16_t function, ByteReader& r);
+  bool PlayBitmap(uint16_t function, ByteReader& r, uint32_t sizeWords);
+  void Create(GdiObject object);
+  Region ReadRegion(ByteReader& r);
 
   DeviceContext& dc_;
   ObjectTable objects_;

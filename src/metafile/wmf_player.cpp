@@ -24,18 +24,18 @@ struct Placeable {
 
 std::optional<Placeable> ReadPlaceable(QByteArrayView bytes) {
   ByteReader r(bytes);
-  if (r.u32() != kPlaceableKey) return std::nullopt;
+  if (r.U32() != kPlaceableKey) return std::nullopt;
   uint16_t checksum = 0;
   {
     ByteReader words(bytes);
-    for (int i = 0; i < 10; ++i) checksum ^= words.u16();
+    for (int i = 0; i < 10; ++i) checksum ^= words.U16();
   }
-  r.u16();  // handle
-  const int16_t left = r.i16(), top = r.i16(), right = r.i16(), bottom = r.i16();
-  const uint16_t inch = r.u16();
-  r.u32();
-  const uint16_t stored = r.u16();
-  if (!r.ok()) return std::nullopt;
+  r.U16();  // handle
+  const int16_t left = r.I16(), top = r.I16(), right = r.I16(), bottom = r.I16();
+  const uint16_t inch = r.U16();
+  r.U32();
+  const uint16_t stored = r.U16();
+  if (!r.Ok()) return std::nullopt;
   if (stored != checksum) return std::nullopt;
   Placeable p;
   p.bounds = QRectF(QPointF(left, top), QPointF(right, bottom));
@@ -44,10 +44,10 @@ std::optional<Placeable> ReadPlaceable(QByteArrayView bytes) {
 }
 
 bool ValidStandardHeader(ByteReader r) {
-  const uint16_t type = r.u16();
-  const uint16_t headerWords = r.u16();
-  const uint16_t version = r.u16();
-  return r.ok() && (type == 1 || type == 2) && headerWords == 9 && (version == 0x0100 || version == 0x0300);
+  const uint16_t type = r.U16();
+  const uint16_t headerWords = r.U16();
+  const uint16_t version = r.U16();
+  return r.Ok() && (type == 1 || type == 2) && headerWords == 9 && (version == 0x0100 || version == 0x0300);
 }
 
 // The window a standard metafile sets first: the frame of a file without placeable bounds.
@@ -55,22 +55,22 @@ std::optional<QRectF> FirstWindow(QByteArrayView records) {
   ByteReader r(records);
   QPointF org(0, 0);
   std::optional<QPointF> ext;
-  while (r.remaining() >= 6) {
-    const qsizetype at = r.position();
-    const uint32_t words = r.u32();
-    const uint16_t function = r.u16();
-    if (words < 3 || qint64(words) * 2 > r.remaining() + 6 || function == 0) break;
+  while (r.Remaining() >= 6) {
+    const qsizetype at = r.Position();
+    const uint32_t words = r.U32();
+    const uint16_t function = r.U16();
+    if (words < 3 || qint64(words) * 2 > r.Remaining() + 6 || function == 0) break;
     if (function == META_SETWINDOWORG)
       org = [&] {
-        const int16_t y = r.i16(), x = r.i16();
+        const int16_t y = r.I16(), x = r.I16();
         return QPointF(x, y);
       }();
     if (function == META_SETWINDOWEXT) {
-      const int16_t y = r.i16(), x = r.i16();
+      const int16_t y = r.I16(), x = r.I16();
       ext = QPointF(x, y);
       break;
     }
-    r.seek(at + qsizetype(words) * 2);
+    r.Seek(at + qsizetype(words) * 2);
   }
   if (!ext || ext->x() == 0 || ext->y() == 0) return std::nullopt;
   return QRectF(org, QSizeF(ext->x(), ext->y())).normalized();
@@ -90,21 +90,21 @@ QRectF TextBounds(const TextOp& t) {
 QRectF DrawnBounds(const DisplayList& list) {
   QRectF bounds;
   const DrawOps& ops = list.ops;
-  for (const DrawOps::Entry& entry : ops.entries()) {
+  for (const DrawOps::Entry& entry : ops.Entries()) {
     QRectF r;
     switch (entry.kind) {
       case DrawOps::Kind::Polyline:
       case DrawOps::Kind::Polygon: {
         std::vector<QPointF> scratch;
-        const QPointF* p = ops.points(entry, scratch);
+        const QPointF* p = ops.PointsOf(entry, scratch);
         QPolygonF run(qsizetype(entry.count));
         std::copy(p, p + entry.count, run.begin());
-        r = ops.transform(entry).mapRect(run.boundingRect());
+        r = ops.TransformOf(entry).mapRect(run.boundingRect());
         break;
       }
-      case DrawOps::Kind::Path: r = ops.transform(entry).mapRect(ops.path(entry).controlPointRect()); break;
-      case DrawOps::Kind::Text: r = TextBounds(ops.text(entry)); break;
-      case DrawOps::Kind::Image: r = ops.image(entry).transform.mapRect(ops.image(entry).source); break;
+      case DrawOps::Kind::Path: r = ops.TransformOf(entry).mapRect(ops.PathOf(entry).controlPointRect()); break;
+      case DrawOps::Kind::Text: r = TextBounds(ops.TextOf(entry)); break;
+      case DrawOps::Kind::Image: r = ops.ImageOf(entry).transform.mapRect(ops.ImageOf(entry).source); break;
     }
     bounds = bounds.united(r);
   }
@@ -118,31 +118,31 @@ QByteArray EmbeddedEmf(QByteArrayView records) {
   QByteArray emf;
   uint32_t expected = 0;
   ByteReader r(records);
-  while (r.remaining() >= 6) {
-    const qsizetype at = r.position();
-    const uint32_t words = r.u32();
-    const uint16_t function = r.u16();
-    if (words < 3 || qint64(words) * 2 > r.remaining() + 6 || function == 0) break;
+  while (r.Remaining() >= 6) {
+    const qsizetype at = r.Position();
+    const uint32_t words = r.U32();
+    const uint16_t function = r.U16();
+    if (words < 3 || qint64(words) * 2 > r.Remaining() + 6 || function == 0) break;
     if (function == META_ESCAPE) {
-      ByteReader p = r.take(qsizetype(words) * 2 - 6);
-      const uint16_t escape = p.u16();
-      p.u16();  // byte count
-      if (escape == kMfComment && p.u32() == kCommentIdentifier && p.u32() == 1) {
-        p.u32();  // version
-        p.u16();  // checksum
-        p.u32();  // flags
-        p.u32();  // record count
-        const uint32_t current = p.u32();
-        p.u32();  // remaining bytes
-        const uint32_t total = p.u32();
-        if (!p.ok() || (expected && total != expected) || total > uint64_t(records.size())) return {};
+      ByteReader p = r.Take(qsizetype(words) * 2 - 6);
+      const uint16_t escape = p.U16();
+      p.U16();  // byte count
+      if (escape == kMfComment && p.U32() == kCommentIdentifier && p.U32() == 1) {
+        p.U32();  // version
+        p.U16();  // checksum
+        p.U32();  // flags
+        p.U32();  // record count
+        const uint32_t current = p.U32();
+        p.U32();  // remaining bytes
+        const uint32_t total = p.U32();
+        if (!p.Ok() || (expected && total != expected) || total > uint64_t(records.size())) return {};
         expected = total;
-        const QByteArrayView piece = p.slice(p.position(), current);
+        const QByteArrayView piece = p.Slice(p.Position(), current);
         if (piece.size() != qsizetype(current)) return {};
         emf.append(piece.data(), piece.size());
       }
     }
-    r.seek(at + qsizetype(words) * 2);
+    r.Seek(at + qsizetype(words) * 2);
   }
   if (expected == 0 || uint32_t(emf.size()) != expected) return {};
   return emf;
@@ -156,12 +156,12 @@ QString RecordLabel(uint16_t function) {
 
 std::optional<Playback> PlayWmf(QByteArrayView bytes) {
   const std::optional<Placeable> placeable = ReadPlaceable(bytes);
-  if (!placeable && bytes.size() >= 4 && ByteReader(bytes).u32() == kPlaceableKey) return std::nullopt;  // bad checksum
+  if (!placeable && bytes.size() >= 4 && ByteReader(bytes).U32() == kPlaceableKey) return std::nullopt;  // bad checksum
   const qsizetype headerAt = placeable ? kPlaceableSize : 0;
   ByteReader header(bytes.sliced(std::min(headerAt, bytes.size())));
   if (!ValidStandardHeader(header)) return std::nullopt;
-  header.seek(2);
-  const qsizetype headerBytes = qsizetype(header.u16()) * 2;
+  header.Seek(2);
+  const qsizetype headerBytes = qsizetype(header.U16()) * 2;
   if (headerAt + headerBytes > bytes.size()) return std::nullopt;
   const QByteArrayView records = bytes.sliced(headerAt + headerBytes);
 
@@ -198,13 +198,13 @@ std::optional<Playback> PlayWmf(QByteArrayView bytes) {
     initial.viewportOrg = frame.topLeft();
     initial.viewportExt = initial.windowExt;
   }
-  dc.setMapping(initial);
+  dc.SetMapping(initial);
   WmfInterpreter interpreter(dc);
   ByteReader r(records);
   bool sawEof = false;
   qint64 recordsPlayed = 0;
-  while (r.remaining() >= 6) {
-    if (out.list.full()) {
+  while (r.Remaining() >= 6) {
+    if (out.list.Full()) {
       out.stats.StopAtDamage(QStringLiteral("display list beyond %1 MiB").arg(kMaxDisplayListBytes >> 20));
       break;
     }
@@ -212,9 +212,9 @@ std::optional<Playback> PlayWmf(QByteArrayView bytes) {
       out.stats.StopAtDamage(QStringLiteral("more than %1 records").arg(kMaxRecords));
       break;
     }
-    const qsizetype at = r.position();
-    const uint32_t words = r.u32();
-    const uint16_t function = r.u16();
+    const qsizetype at = r.Position();
+    const uint32_t words = r.U32();
+    const uint16_t function = r.U16();
     if (function == 0 && words >= 3) {
       sawEof = true;
       break;
@@ -223,15 +223,15 @@ std::optional<Playback> PlayWmf(QByteArrayView bytes) {
       out.stats.StopAtDamage(QStringLiteral("record at %1 has size %2").arg(at).arg(words));
       break;
     }
-    if (qint64(words) * 2 > r.remaining() + 6) {
+    if (qint64(words) * 2 > r.Remaining() + 6) {
       out.stats.StopAtDamage(QStringLiteral("record at %1 runs past the end").arg(at));
       break;
     }
-    ByteReader params = r.take(qsizetype(words) * 2 - 6);
-    const bool played = interpreter.play(function, params, words);
+    ByteReader params = r.Take(qsizetype(words) * 2 - 6);
+    const bool played = interpreter.Play(function, params, words);
     (played ? out.stats.played : out.stats.unplayed)[RecordLabel(function)]++;
   }
-  if (!sawEof && !out.stats.damaged && r.remaining() > 0) out.stats.damage = QStringLiteral("no end record");
+  if (!sawEof && !out.stats.damaged && r.Remaining() > 0) out.stats.damage = QStringLiteral("no end record");
 
   if (frame.isEmpty()) frame = DrawnBounds(out.list);
   if (frame.isEmpty()) frame = QRectF(0, 0, 1, 1);

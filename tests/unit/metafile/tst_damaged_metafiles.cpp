@@ -270,8 +270,8 @@ class DamagedMetafiles : public QObject {
     QVERIFY2(!StatisticsOf(*metafile).damaged, qPrintable(StatisticsOf(*metafile).damage));
     const DrawOps& ops = DisplayListOf(*metafile).ops;
     QCOMPARE(ops.size(), std::size_t(kLines) + 1);  // and the header's rectangle
-    QVERIFY2(ops.bytes() / ops.size() < 100, qPrintable(QString::number(ops.bytes() / ops.size())));
-    QVERIFY(2'000'000 * (ops.bytes() / ops.size()) < kMaxDisplayListBytes);
+    QVERIFY2(ops.Bytes() / ops.size() < 100, qPrintable(QString::number(ops.Bytes() / ops.size())));
+    QVERIFY(2'000'000 * (ops.Bytes() / ops.size()) < kMaxDisplayListBytes);
     // The last line is where the file put it.
     const DrawOp lastOp = ops.at(ops.size() - 1);
     const auto* last = std::get_if<PathOp>(&lastOp.item);
@@ -288,16 +288,16 @@ class DamagedMetafiles : public QObject {
     const QImage bitmap(2048, 1024, QImage::Format_RGB32);  // 8 MiB, shared by every operation
     DisplayList list;
     int pushed = 0;
-    while (!list.full() && pushed < 1000) {
+    while (!list.Full() && pushed < 1000) {
       ImageOp op;
       op.image = bitmap;
       op.source = QRectF(0, 0, 2048, 1024);
       list.ops.push_back(DrawOp{std::move(op), {}});
       ++pushed;
     }
-    QVERIFY(list.full());
+    QVERIFY(list.Full());
     QCOMPARE(pushed, 80);  // 80 x 8 MiB reaches 640 MiB
-    QVERIFY(list.ops.bytes() >= kMaxDisplayListBytes);
+    QVERIFY(list.ops.Bytes() >= kMaxDisplayListBytes);
   }
 
   // A bitmap that claims far more pixels than its data can paint is decoded no larger than the

@@ -62,8 +62,8 @@ QString PlainFamily(const QString& family) { return family.section(QStringLitera
 // The operations are rebuilt when iterated; a text kept in the list's pool outlives the loop.
 const TextOp* FirstText(const Metafile& metafile) {
   const DrawOps& ops = DisplayListOf(metafile).ops;
-  for (const DrawOps::Entry& entry : ops.entries())
-    if (entry.kind == DrawOps::Kind::Text) return &ops.text(entry);
+  for (const DrawOps::Entry& entry : ops.Entries())
+    if (entry.kind == DrawOps::Kind::Text) return &ops.TextOf(entry);
   return nullptr;
 }
 
