@@ -72,7 +72,7 @@ void LoadThroughKorvel(benchmark::State& state, QString path) {
   for (auto _ : state) {
     auto picture = korvel::picture::LoadPictureFile(path);
     benchmark::DoNotOptimize(picture.get());
-    pixelBytes = qint64(picture->size().width()) * picture->size().height() * 3;
+    pixelBytes = qint64(picture->Size().width()) * picture->Size().height() * 3;
   }
   state.counters["Mpx"] = double(pixelBytes) / 3 / 1e6;
   state.SetBytesProcessed(state.iterations() * pixelBytes);
@@ -98,11 +98,11 @@ void LoadThroughBareLibjpeg(benchmark::State& state, QString path) {
 void PaintRasterFullHd(benchmark::State& state, QString path) {
   const auto picture = korvel::picture::LoadPictureFile(path);
   QImage canvas = FullHdCanvas();
-  const QRectF target = FitIntoFullHd(picture->size());
+  const QRectF target = FitIntoFullHd(picture->Size());
   for (auto _ : state) {
     QPainter painter(&canvas);
     PrepareLikePictureControl(painter);
-    picture->paint(painter, target);
+    picture->Paint(painter, target);
   }
 }
 
@@ -111,7 +111,7 @@ void PaintRasterFullHd(benchmark::State& state, QString path) {
 void RepaintFromRenderingFullHd(benchmark::State& state, QString path) {
   const auto picture = korvel::picture::LoadPictureFile(path);
   QImage canvas = FullHdCanvas();
-  const QSize size = FitIntoFullHd(picture->size()).size().toSize();
+  const QSize size = FitIntoFullHd(picture->Size()).size().toSize();
   korvel::widgets::PictureRenderCache rendering;
   {
     QPainter painter(&canvas);

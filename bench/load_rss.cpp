@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
   } else {
     try {
       const auto picture = korvel::picture::LoadPictureFile(QString::fromLocal8Bit(path), cover);
-      width = picture->size().width();
-      height = picture->size().height();
+      width = picture->Size().width();
+      height = picture->Size().height();
     } catch (const std::exception& error) {
       std::fprintf(stderr, "korvel-load-rss: %s\n", error.what());
       return 1;

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const auto picture = korvel::picture::ReadMetafilePicture(korvel::fuzz::BytesOf(data, size));
-    (void)picture->size();
+    (void)picture->Size();
     korvel::fuzz::PaintSmall(*picture);
   } catch (const korvel::picture::PictureError&) {
   }

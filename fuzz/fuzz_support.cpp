@@ -24,7 +24,7 @@ void PaintSmall(const picture::Picture& picture) {
   QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
   QPainter painter(&image);
-  picture.paint(painter, QRectF(0, 0, 64, 64));
+  picture.Paint(painter, QRectF(0, 0, 64, 64));
 }
 
 }  // namespace korvel::fuzz

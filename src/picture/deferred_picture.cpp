@@ -4,7 +4,7 @@
 
 namespace korvel::picture {
 
-void DeferredPicture::paint(QPainter& painter, const QRectF& target) const {
+void DeferredPicture::Paint(QPainter& painter, const QRectF& target) const {
   if (!loaded_ && !failed_) {
     try {
       loaded_ = LoadPictureFile(fileName_);
@@ -12,7 +12,7 @@ void DeferredPicture::paint(QPainter& painter, const QRectF& target) const {
       failed_ = true;  // a built-in picture that cannot be read simply shows nothing
     }
   }
-  if (loaded_) loaded_->paint(painter, target);
+  if (loaded_) loaded_->Paint(painter, target);
 }
 
 }  // namespace korvel::picture

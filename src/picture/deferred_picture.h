@@ -11,8 +11,8 @@ class DeferredPicture : public Picture {
  public:
   DeferredPicture(QString fileName, QSize size) : fileName_(std::move(fileName)), size_(size) {}
 
-  QSize size() const override { return size_; }
-  void paint(QPainter& painter, const QRectF& target) const override;
+  QSize Size() const override { return size_; }
+  void Paint(QPainter& painter, const QRectF& target) const override;
 
  private:
   QString fileName_;

@@ -27,6 +27,6 @@ IconPicture::IconPicture(const QImage& image)
               ? image
               : image.scaled(kStandardIconSize, kStandardIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)) {}
 
-void IconPicture::paint(QPainter& painter, const QRectF& target) const { painter.drawImage(target.topLeft(), image_); }
+void IconPicture::Paint(QPainter& painter, const QRectF& target) const { painter.drawImage(target.topLeft(), image_); }
 
 }  // namespace korvel::picture

@@ -21,10 +21,10 @@ class IconPicture final : public Picture {
  public:
   // image is scaled to the standard size when it is not already that size.
   explicit IconPicture(const QImage& image);
-  QSize size() const override { return image_.size(); }
-  bool drawsAtOwnSize() const override { return true; }
-  void paint(QPainter& painter, const QRectF& target) const override;
-  const QImage& image() const { return image_; }
+  QSize Size() const override { return image_.size(); }
+  bool DrawsAtOwnSize() const override { return true; }
+  void Paint(QPainter& painter, const QRectF& target) const override;
+  const QImage& Image() const { return image_; }
 
  private:
   QImage image_;

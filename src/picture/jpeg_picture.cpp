@@ -23,22 +23,22 @@ JpegPicture::JpegPicture(QIODevice& device, QSize cover) {
   compressed_.squeeze();
 }
 
-int JpegPicture::denominator() const {
+int JpegPicture::Denominator() const {
   std::lock_guard lock(mutex_);
   return decoded_.denominator;
 }
 
-QImage JpegPicture::image() const {
+QImage JpegPicture::Image() const {
   std::lock_guard lock(mutex_);
   return decoded_.image;
 }
 
-int JpegPicture::rowsDecoded() const {
+int JpegPicture::RowsDecoded() const {
   std::lock_guard lock(mutex_);
   return decoded_.rowsDecoded;
 }
 
-bool JpegPicture::readyToPaintAt(QSize devicePixels) const {
+bool JpegPicture::ReadyToPaintAt(QSize devicePixels) const {
   std::lock_guard lock(mutex_);
   return rules::JpegScaleDenominator(fullSize_, devicePixels) >= decoded_.denominator;
 }
@@ -65,7 +65,7 @@ ScaledJpeg JpegPicture::DecodedFor(QSize devicePixels) const {
   return decoded_;
 }
 
-void JpegPicture::paint(QPainter& painter, const QRectF& target) const {
+void JpegPicture::Paint(QPainter& painter, const QRectF& target) const {
   const ScaledJpeg decoded = DecodedFor(DevicePixelsOf(painter, target));
   const QImage& image = decoded.image;  // shared with the picture, not copied
   const int rows = decoded.rowsDecoded;

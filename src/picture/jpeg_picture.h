@@ -17,14 +17,14 @@ class JpegPicture final : public Picture {
   // Decodes device for cover (device pixels; empty: the whole picture). Throws PictureError.
   JpegPicture(QIODevice& device, QSize cover);
 
-  QSize size() const override { return fullSize_; }
-  void paint(QPainter& painter, const QRectF& target) const override;
-  bool readyToPaintAt(QSize devicePixels) const override;
+  QSize Size() const override { return fullSize_; }
+  void Paint(QPainter& painter, const QRectF& target) const override;
+  bool ReadyToPaintAt(QSize devicePixels) const override;
 
   // The denominator of the scale held now (1, 2, 4, 8) and the image at it.
-  int denominator() const;
-  QImage image() const;
-  int rowsDecoded() const;
+  int Denominator() const;
+  QImage Image() const;
+  int RowsDecoded() const;
 
  private:
   // The image held, after decoding again at a larger scale if devicePixels need it.
@@ -32,7 +32,7 @@ class JpegPicture final : public Picture {
 
   QSize fullSize_;
   QByteArray compressed_;
-  mutable std::mutex mutex_;  // guards decoded_: paint runs on a worker and the interface thread
+  mutable std::mutex mutex_;  // guards decoded_: Paint runs on a worker and the interface thread
   mutable ScaledJpeg decoded_;
 };
 

@@ -23,11 +23,11 @@ QPointF ScreenDotsPerInch() {
 MetafilePicture::MetafilePicture(std::shared_ptr<const metafile::Metafile> metafile)
     : metafile_(std::move(metafile)), size_(metafile::FrameSizePixels(*metafile_)) {}
 
-void MetafilePicture::paint(QPainter& painter, const QRectF& target) const {
+void MetafilePicture::Paint(QPainter& painter, const QRectF& target) const {
   metafile::PaintMetafile(*metafile_, painter, target);
 }
 
-void MetafilePicture::paintCancellable(QPainter& painter, const QRectF& target, const std::atomic<bool>& stop) const {
+void MetafilePicture::PaintCancellable(QPainter& painter, const QRectF& target, const std::atomic<bool>& stop) const {
   metafile::PaintMetafile(*metafile_, painter, target, &stop);
 }
 

@@ -16,10 +16,10 @@ inline constexpr qint64 kMaxMetafileBytes = 128 * 1024 * 1024;
 class MetafilePicture final : public Picture {
  public:
   explicit MetafilePicture(std::shared_ptr<const metafile::Metafile> metafile);
-  QSize size() const override { return size_; }
-  void paint(QPainter& painter, const QRectF& target) const override;
-  void paintCancellable(QPainter& painter, const QRectF& target, const std::atomic<bool>& stop) const override;
-  const metafile::Metafile& metafile() const { return *metafile_; }
+  QSize Size() const override { return size_; }
+  void Paint(QPainter& painter, const QRectF& target) const override;
+  void PaintCancellable(QPainter& painter, const QRectF& target, const std::atomic<bool>& stop) const override;
+  const metafile::Metafile& Metafile() const { return *metafile_; }
 
  private:
   std::shared_ptr<const metafile::Metafile> metafile_;

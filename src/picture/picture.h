@@ -20,20 +20,20 @@ class Picture {
  public:
   virtual ~Picture() = default;
   // Width and height in pixels (a metafile: its frame at the screen's resolution).
-  virtual QSize size() const = 0;
+  virtual QSize Size() const = 0;
   // Icons are drawn at their own size at the top left; everything else stretched.
-  virtual bool drawsAtOwnSize() const { return false; }
+  virtual bool DrawsAtOwnSize() const { return false; }
   // Draws the picture stretched over target (device-independent pixels).
-  virtual void paint(QPainter& painter, const QRectF& target) const = 0;
-  // As paint, but a picture that takes long to draw (a metafile) stops soon after stop
+  virtual void Paint(QPainter& painter, const QRectF& target) const = 0;
+  // As Paint, but a picture that takes long to draw (a metafile) stops soon after stop
   // becomes true, leaving the drawing unfinished.
-  virtual void paintCancellable(QPainter& painter, const QRectF& target, const std::atomic<bool>& stop) const {
+  virtual void PaintCancellable(QPainter& painter, const QRectF& target, const std::atomic<bool>& stop) const {
     Q_UNUSED(stop);
-    paint(painter, target);
+    Paint(painter, target);
   }
   // False when drawing over devicePixels would first need slow work (decoding a photo again at
   // a larger scale): the picture control then shows its old rendering and paints on a worker.
-  virtual bool readyToPaintAt(QSize devicePixels) const {
+  virtual bool ReadyToPaintAt(QSize devicePixels) const {
     Q_UNUSED(devicePixels);
     return true;
   }

@@ -4,7 +4,7 @@
 
 namespace korvel::picture {
 
-void RasterPicture::paint(QPainter& painter, const QRectF& target) const {
+void RasterPicture::Paint(QPainter& painter, const QRectF& target) const {
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(target, image_);

@@ -8,9 +8,9 @@ namespace korvel::picture {
 class RasterPicture final : public Picture {
  public:
   explicit RasterPicture(QImage image) : image_(std::move(image)) {}
-  QSize size() const override { return image_.size(); }
-  void paint(QPainter& painter, const QRectF& target) const override;
-  const QImage& image() const { return image_; }
+  QSize Size() const override { return image_.size(); }
+  void Paint(QPainter& painter, const QRectF& target) const override;
+  const QImage& Image() const { return image_; }
 
  private:
   QImage image_;

@@ -41,8 +41,8 @@ void TImage::SetPicture(std::shared_ptr<const korvel::picture::Picture> picture)
   update();
 }
 
-int TImage::PictureWidth() const { return picture_ ? picture_->size().width() : 0; }
-int TImage::PictureHeight() const { return picture_ ? picture_->size().height() : 0; }
+int TImage::PictureWidth() const { return picture_ ? picture_->Size().width() : 0; }
+int TImage::PictureHeight() const { return picture_ ? picture_->Size().height() : 0; }
 
 void TImage::SetAlign(TAlign align) {
   align_ = align;
@@ -72,8 +72,8 @@ void TImage::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  if (picture_->drawsAtOwnSize()) {
-    picture_->paint(painter, QRectF(QPointF(0, 0), QSizeF(picture_->size())));
+  if (picture_->DrawsAtOwnSize()) {
+    picture_->Paint(painter, QRectF(QPointF(0, 0), QSizeF(picture_->Size())));
     return;
   }
   const auto outcome = rendering_.Draw(painter, *picture_, size(), devicePixelRatioF(), Ground(), VisibleArea());

@@ -37,7 +37,7 @@ QImage PreviewOf(const QString& path) {
   try {
     // A photo is decoded only as large as the pane shows it (an eighth of a big one).
     const auto picture = korvel::picture::LoadPictureFile(path, QSize(kPreviewSide, kPreviewSide));
-    QSizeF size = picture->size();
+    QSizeF size = picture->Size();
     if (size.isEmpty()) return {};
     size.scale(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio);
     QImage image(size.toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
@@ -45,7 +45,7 @@ QImage PreviewOf(const QString& path) {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    picture->paint(painter, QRectF(image.rect()));
+    picture->Paint(painter, QRectF(image.rect()));
     return image;
   } catch (const korvel::picture::PictureError&) {
     return {};  // not a picture we can show: the pane stays empty

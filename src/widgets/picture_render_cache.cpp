@@ -32,9 +32,9 @@ PictureRendering PictureRenderCache::Render(const korvel::picture::Picture& pict
     painter.setClipRect(area);  // tells a metafile which of its operations can show
     const QRectF target(QPointF(0, 0), QSizeF(size));
     if (cancel)
-      picture.paintCancellable(painter, target, *cancel);
+      picture.PaintCancellable(painter, target, *cancel);
     else
-      picture.paint(painter, target);
+      picture.Paint(painter, target);
   }
   PictureRendering rendering{std::move(image), ground, size, area, clock.elapsed()};
   rendering.cancelled = cancel && cancel->load();
@@ -59,7 +59,7 @@ PictureRenderCache::Outcome PictureRenderCache::Draw(QPainter& painter, const ko
     painter.drawImage(QRectF(rendering_.area), rendering_.image);
     return Outcome::Copied;
   }
-  const bool slowWork = SlowToRender() || !picture.readyToPaintAt(DevicePixels(size, pixelRatio));
+  const bool slowWork = SlowToRender() || !picture.ReadyToPaintAt(DevicePixels(size, pixelRatio));
   if (slowWork && !Empty() && rendering_.ground == ground && !rendering_.size.isEmpty()) {
     // The old rendering stretched as the picture is now: its area scales with the picture.
     const qreal sx = qreal(size.width()) / rendering_.size.width();

@@ -46,7 +46,7 @@ QString LoadAndPaint(const QString& fileName) {
     QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    picture->paint(painter, QRectF(0, 0, 64, 64));
+    picture->Paint(painter, QRectF(0, 0, 64, 64));
     return kLoads;
   } catch (const korvel::picture::PictureError& error) {
     return QString::fromStdString(error.what());

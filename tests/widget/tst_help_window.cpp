@@ -234,7 +234,7 @@ void TestHelpWindow::pictures() {
   QCOMPARE(image.size(), size);
   QCOMPARE(image.hasAlphaChannel(), transparent);
   if (transparent) QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
-  if (path.endsWith(".jpg")) QCOMPARE(korvel::picture::LoadPictureFile(path)->size(), size);
+  if (path.endsWith(".jpg")) QCOMPARE(korvel::picture::LoadPictureFile(path)->Size(), size);
 }
 
 QTEST_MAIN(TestHelpWindow)

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   const auto* metafilePicture = dynamic_cast<const korvel::picture::MetafilePicture*>(picture.get());
   if ((records || dump) && !metafilePicture) err << "--records and --dump apply to metafiles only\n";
   if (metafilePicture) {
-    const korvel::metafile::Metafile& metafile = metafilePicture->metafile();
+    const korvel::metafile::Metafile& metafile = metafilePicture->Metafile();
     if (records) out << korvel::render::RecordSummary(metafile);
     if (dump) out << korvel::metafile::DumpMetafile(metafile).join('\n') << "\n";
   }
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < repeat; ++i) {
       canvas.fill(Qt::white);
       QPainter painter(&canvas);
-      picture->paint(painter, QRectF(canvas.rect()));
+      picture->Paint(painter, QRectF(canvas.rect()));
     }
     out << "paint ms: " << double(timer.nsecsElapsed()) / 1e6 / repeat << "\n";
   }

@@ -44,10 +44,10 @@ QImage RenderAtWidth(const Metafile& metafile, int width) {
 }
 
 QImage RenderPictureAtWidth(const picture::Picture& picture, int width) {
-  QImage image(SizeAtWidth(picture.size(), width), QImage::Format_ARGB32_Premultiplied);
+  QImage image(SizeAtWidth(picture.Size(), width), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
   QPainter painter(&image);
-  picture.paint(painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
+  picture.Paint(painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
   painter.end();
   return image;
 }

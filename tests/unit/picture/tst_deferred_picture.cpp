@@ -17,7 +17,7 @@ class DeferredPictureTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath("start.bmp");
     const DeferredPicture picture(path, QSize(1024, 768));  // the file does not exist yet
-    QCOMPARE(picture.size(), QSize(1024, 768));
+    QCOMPARE(picture.Size(), QSize(1024, 768));
     QImage source(8, 6, QImage::Format_RGB888);
     source.fill(QColor(200, 30, 40));
     QVERIFY(source.save(path, "BMP"));
@@ -25,7 +25,7 @@ class DeferredPictureTest : public QObject {
     QImage target(16, 12, QImage::Format_RGB32);
     target.fill(Qt::white);
     QPainter painter(&target);
-    picture.paint(painter, QRectF(target.rect()));
+    picture.Paint(painter, QRectF(target.rect()));
     painter.end();
     QCOMPARE(target.pixelColor(8, 6), QColor(200, 30, 40));
   }
@@ -35,8 +35,8 @@ class DeferredPictureTest : public QObject {
     QImage target(16, 12, QImage::Format_RGB32);
     target.fill(Qt::white);
     QPainter painter(&target);
-    picture.paint(painter, QRectF(target.rect()));
-    picture.paint(painter, QRectF(target.rect()));
+    picture.Paint(painter, QRectF(target.rect()));
+    picture.Paint(painter, QRectF(target.rect()));
     painter.end();
     QCOMPARE(target.pixelColor(8, 6), QColor(Qt::white));
   }

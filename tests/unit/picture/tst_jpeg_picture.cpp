@@ -40,7 +40,7 @@ QByteArray NoiseJpeg(QSize size) {
 void PaintOver(const JpegPicture& picture, QSize canvas) {
   QImage image(canvas, QImage::Format_RGB32);
   QPainter painter(&image);
-  picture.paint(painter, QRectF(QPointF(0, 0), canvas));
+  picture.Paint(painter, QRectF(QPointF(0, 0), canvas));
 }
 
 }  // namespace
@@ -58,20 +58,20 @@ class JpegPictureTest : public QObject {
     QBuffer file(&bytes);
     file.open(QIODevice::ReadOnly);
     const JpegPicture picture(file, QSize(20, 15));
-    QCOMPARE(picture.size(), QSize(160, 120));
-    QCOMPARE(picture.denominator(), 8);
-    QCOMPARE(picture.image().size(), QSize(20, 15));
-    QVERIFY(picture.readyToPaintAt({20, 15}));
-    QVERIFY(!picture.readyToPaintAt({80, 60}));
+    QCOMPARE(picture.Size(), QSize(160, 120));
+    QCOMPARE(picture.Denominator(), 8);
+    QCOMPARE(picture.Image().size(), QSize(20, 15));
+    QVERIFY(picture.ReadyToPaintAt({20, 15}));
+    QVERIFY(!picture.ReadyToPaintAt({80, 60}));
 
     PaintOver(picture, {80, 60});
-    QCOMPARE(picture.denominator(), 2);
-    QCOMPARE(picture.image().size(), QSize(80, 60));
-    QVERIFY(picture.readyToPaintAt({80, 60}));
+    QCOMPARE(picture.Denominator(), 2);
+    QCOMPARE(picture.Image().size(), QSize(80, 60));
+    QVERIFY(picture.ReadyToPaintAt({80, 60}));
 
     PaintOver(picture, {20, 15});
-    QCOMPARE(picture.denominator(), 2);
-    QCOMPARE(picture.size(), QSize(160, 120));
+    QCOMPARE(picture.Denominator(), 2);
+    QCOMPARE(picture.Size(), QSize(160, 120));
   }
 
   // Without a size to cover the whole picture is decoded, as tools and tests expect.
@@ -82,10 +82,10 @@ class JpegPictureTest : public QObject {
     out.write(NoiseJpeg({64, 48}));
     out.close();
     const auto whole = LoadPictureFile(path);
-    QCOMPARE(dynamic_cast<const JpegPicture&>(*whole).denominator(), 1);
+    QCOMPARE(dynamic_cast<const JpegPicture&>(*whole).Denominator(), 1);
     const auto shown = LoadPictureFile(path, QSize(8, 6));
-    QCOMPARE(shown->size(), QSize(64, 48));
-    QCOMPARE(dynamic_cast<const JpegPicture&>(*shown).denominator(), 8);
+    QCOMPARE(shown->Size(), QSize(64, 48));
+    QCOMPARE(dynamic_cast<const JpegPicture&>(*shown).Denominator(), 8);
   }
 
   // 646 bytes claiming 10 000 x 10 000: shown in the window it is decoded at an eighth, and

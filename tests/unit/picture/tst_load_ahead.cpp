@@ -48,18 +48,18 @@ class LoadAheadTest : public QObject {
   void givesTheReadAheadPictureOnceThenReadsTheFileAgain() {
     const QString path = WriteJpeg("slide.jpg", {40, 30});
     auto ahead = PictureLoadAhead::Start(path);
-    QCOMPARE(ahead.TakeOrLoad(path)->size(), QSize(40, 30));
+    QCOMPARE(ahead.TakeOrLoad(path)->Size(), QSize(40, 30));
     WriteJpeg("slide.jpg", {20, 10});
     QVERIFY(!ahead.Started());
-    QCOMPARE(ahead.TakeOrLoad(path)->size(), QSize(20, 10));
+    QCOMPARE(ahead.TakeOrLoad(path)->Size(), QSize(20, 10));
   }
 
   void anotherFileIsReadDirectlyAndLeavesTheReadAheadPicture() {
     const QString first = WriteJpeg("first.jpg", {40, 30});
     const QString other = WriteJpeg("other.jpg", {12, 34});
     auto ahead = PictureLoadAhead::Start(first);
-    QCOMPARE(ahead.TakeOrLoad(other)->size(), QSize(12, 34));
-    QCOMPARE(ahead.TakeOrLoad(first)->size(), QSize(40, 30));
+    QCOMPARE(ahead.TakeOrLoad(other)->Size(), QSize(12, 34));
+    QCOMPARE(ahead.TakeOrLoad(first)->Size(), QSize(40, 30));
   }
 
   void aFailureIsTheDirectLoadsError() {

@@ -116,7 +116,7 @@ QString LoadFailure(const QString& fileName) {
 QImage Painted(const Picture& picture, QSize canvas) {
   QImage image = Filled(canvas, Qt::white);
   QPainter painter(&image);
-  picture.paint(painter, QRectF(QPointF(0, 0), canvas));
+  picture.Paint(painter, QRectF(QPointF(0, 0), canvas));
   return image;
 }
 
@@ -147,9 +147,9 @@ class TestLoadPicture : public QObject {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize expected(qRound(inches.width() * screen->logicalDotsPerInchX()),
                          qRound(inches.height() * screen->logicalDotsPerInchY()));
-    QVERIFY2(qAbs(picture->size().width() - expected.width()) <= 1 &&
-                 qAbs(picture->size().height() - expected.height()) <= 1,
-             qPrintable(QStringLiteral("%1x%2").arg(picture->size().width()).arg(picture->size().height())));
+    QVERIFY2(qAbs(picture->Size().width() - expected.width()) <= 1 &&
+                 qAbs(picture->Size().height() - expected.height()) <= 1,
+             qPrintable(QStringLiteral("%1x%2").arg(picture->Size().width()).arg(picture->Size().height())));
   }
 
  private slots:
@@ -193,9 +193,9 @@ class TestLoadPicture : public QObject {
       QFAIL(error.what());
     }
     QVERIFY(picture);
-    QCOMPARE(picture->size(), size);
+    QCOMPARE(picture->Size(), size);
     if (!topLeft.isValid()) return;  // noise: no colour to expect
-    const QColor painted = Painted(*picture, picture->size()).pixelColor(1, 1);
+    const QColor painted = Painted(*picture, picture->Size()).pixelColor(1, 1);
     QVERIFY2(Near(painted, topLeft), qPrintable(painted.name() + " expected " + topLeft.name()));
   }
 
@@ -274,7 +274,7 @@ class TestLoadPicture : public QObject {
     if (inches.isValid())
       CheckMetafileSize(path, inches);
     else
-      QCOMPARE(LoadPictureFile(path)->size(), pixels);
+      QCOMPARE(LoadPictureFile(path)->Size(), pixels);
   }
 
   // Whatever sizes the file holds, an icon is the standard 32 x 32, drawn at that size at the
@@ -291,8 +291,8 @@ class TestLoadPicture : public QObject {
     QFETCH(QString, path);
     QFETCH(QColor, shown);
     const std::unique_ptr<Picture> picture = LoadPictureFile(path);
-    QCOMPARE(picture->size(), QSize(32, 32));
-    QVERIFY(picture->drawsAtOwnSize());
+    QCOMPARE(picture->Size(), QSize(32, 32));
+    QVERIFY(picture->DrawsAtOwnSize());
     const QImage canvas = Painted(*picture, {100, 100});
     QCOMPARE(canvas.pixelColor(1, 1), shown);
     QCOMPARE(canvas.pixelColor(30, 30), shown);
@@ -305,7 +305,7 @@ class TestLoadPicture : public QObject {
     source.setPixel(0, 0, qRgb(255, 0, 0));
     source.setPixel(1, 0, qRgb(0, 0, 255));
     const std::unique_ptr<Picture> picture = LoadPictureFile(Write("two-pixels.bmp", Encoded(source, "bmp")));
-    QVERIFY(!picture->drawsAtOwnSize());
+    QVERIFY(!picture->DrawsAtOwnSize());
     const QImage canvas = Painted(*picture, {40, 60});
     QCOMPARE(canvas.pixelColor(1, 58), QColor(Qt::red));
     QCOMPARE(canvas.pixelColor(38, 1), QColor(Qt::blue));

@@ -218,7 +218,7 @@ class TestPictureFiles : public QObject {
     QImage canvas(40, 30, QImage::Format_RGB32);
     canvas.fill(Qt::white);
     QPainter painter(&canvas);
-    shown->paint(painter, QRectF(canvas.rect()));
+    shown->Paint(painter, QRectF(canvas.rect()));
     painter.end();
     QVERIFY2(canvas.pixelColor(20, 15) != QColor(Qt::white) || path.endsWith(".wmf"),
              "the picture vanished with its file");
@@ -332,11 +332,11 @@ class TestPictureFiles : public QObject {
     const double before = StatusMiB("VmRSS:");
     const std::unique_ptr<Picture> picture = LoadPictureFile(path);
     const double rise = StatusMiB("VmHWM:") - before;
-    QCOMPARE(picture->size(), QSize(32, 32));
+    QCOMPARE(picture->Size(), QSize(32, 32));
     QImage canvas(32, 32, QImage::Format_RGB32);
     canvas.fill(Qt::white);
     QPainter painter(&canvas);
-    picture->paint(painter, QRectF(canvas.rect()));
+    picture->Paint(painter, QRectF(canvas.rect()));
     painter.end();
     QCOMPARE(canvas.pixelColor(16, 16), QColor(Qt::green));
     QVERIFY2(rise < 32, qPrintable(QStringLiteral("peak rose by %1 MiB: every image was decoded").arg(rise)));

@@ -26,8 +26,8 @@ class CountingPicture final : public Picture {
   CountingPicture(std::atomic<int>* renders, QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver,
                   int delayMs = 0, QRgb colour = kGreen)
       : renders_(renders), mode_(mode), delayMs_(delayMs), colour_(colour) {}
-  QSize size() const override { return {400, 300}; }
-  void paint(QPainter& painter, const QRectF& target) const override {
+  QSize Size() const override { return {400, 300}; }
+  void Paint(QPainter& painter, const QRectF& target) const override {
     ++*renders_;
     if (delayMs_) QThread::msleep(delayMs_);
     painter.save();
@@ -50,9 +50,9 @@ constexpr int kSlow = int(PictureRenderCache::kSlowRenderMs) + 10;
 class EndlessPicture final : public Picture {
  public:
   EndlessPicture(std::atomic<bool>* started, std::atomic<bool>* toldToStop) : started_(started), told_(toldToStop) {}
-  QSize size() const override { return {400, 300}; }
-  void paint(QPainter&, const QRectF&) const override { QThread::msleep(kSlow); }
-  void paintCancellable(QPainter&, const QRectF&, const std::atomic<bool>& stop) const override {
+  QSize Size() const override { return {400, 300}; }
+  void Paint(QPainter&, const QRectF&) const override { QThread::msleep(kSlow); }
+  void PaintCancellable(QPainter&, const QRectF&, const std::atomic<bool>& stop) const override {
     *started_ = true;
     for (int i = 0; i < 3000 && !stop; ++i) QThread::msleep(10);
     *told_ = stop.load();
@@ -115,7 +115,7 @@ class ImageControlTest : public QObject {
     QImage expected(shown.size(), QImage::Format_RGB32);
     expected.fill(window.top.palette().color(QPalette::Window));
     QPainter painter(&expected);
-    CountingPicture(&renders, QPainter::RasterOp_SourceXorDestination).paint(painter, QRectF(expected.rect()));
+    CountingPicture(&renders, QPainter::RasterOp_SourceXorDestination).Paint(painter, QRectF(expected.rect()));
     painter.end();
     QCOMPARE(shown, expected);
   }
