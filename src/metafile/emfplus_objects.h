@@ -35,7 +35,7 @@ struct StringFormat {
 struct Image {
   QImage bitmap;
   std::shared_ptr<const Playback> metafile;
-  bool isNull() const { return bitmap.isNull() && !metafile; }
+  bool IsNull() const { return bitmap.isNull() && !metafile; }
 };
 
 // A brush, and for a hatch the colour between its lines.

@@ -197,7 +197,7 @@ class EmfPlusPlayer::Player {
       case rec::Clear: {
         QPainterPath everywhere;
         everywhere.addRect(out_.frame);
-        push(everywhere, QTransform(), QPen(Qt::NoPen), emfplus::Brush{QBrush(Argb(r.U32())), {}});
+        Push(everywhere, QTransform(), QPen(Qt::NoPen), emfplus::Brush{QBrush(Argb(r.U32())), {}});
         return r.Ok();
       }
       case rec::FillRects: {
@@ -287,7 +287,7 @@ class EmfPlusPlayer::Player {
         if (region->infinite) {
           QPainterPath everywhere;
           everywhere.addRect(out_.frame);
-          if (const auto brush = BrushFor(flags, brushField)) push(everywhere, QTransform(), QPen(Qt::NoPen), *brush);
+          if (const auto brush = BrushFor(flags, brushField)) Push(everywhere, QTransform(), QPen(Qt::NoPen), *brush);
         } else {
           Fill(region->area, BrushFor(flags, brushField));
         }
@@ -306,9 +306,9 @@ class EmfPlusPlayer::Player {
         return true;
       }
       case rec::DrawString: return DrawString(flags, r);
-      case rec::DrawDriverString: return drawDriverString(flags, r);
+      case rec::DrawDriverString: return DrawDriverString(flags, r);
       case rec::DrawImage:
-      case rec::DrawImagePoints: return drawImage(type, flags, r);
+      case rec::DrawImagePoints: return DrawImage(type, flags, r);
       case rec::FillClosedCurve:
       case rec::DrawClosedCurve:
       case rec::DrawCurve: {
@@ -336,8 +336,8 @@ class EmfPlusPlayer::Player {
       case rec::BeginContainerNoParams: {
         const uint32_t id = r.U32();
         if (!r.Ok()) return false;
-        push(id);
-        if (type == rec::BeginContainerNoParams) enterContainer();
+        Push(id);
+        if (type == rec::BeginContainerNoParams) EnterContainer();
         return true;
       }
       case rec::BeginContainer: {
@@ -346,9 +346,9 @@ class EmfPlusPlayer::Player {
         const std::optional<QTransform> sourceOnto =
             RectOnto(source, dest.topLeft(), dest.topRight(), dest.bottomLeft());
         if (!r.Ok() || !sourceOnto) return false;
-        push(id);
+        Push(id);
         state_.world = *sourceOnto * state_.world;
-        enterContainer();
+        EnterContainer();
         return true;
       }
       case rec::Restore:
@@ -358,7 +358,7 @@ class EmfPlusPlayer::Player {
           if (it->first == id) {
             state_ = it->second;
             saved_.erase(std::prev(it.base()), saved_.end());
-            clipChanged();
+            ClipChanged();
             break;
           }
         return r.Ok();
@@ -385,7 +385,7 @@ class EmfPlusPlayer::Player {
       }
       case rec::ResetClip:
         state_.clip = state_.containerClip;
-        clipChanged();
+        ClipChanged();
         return true;
       case rec::SetClipRect: {
         QPainterPath area;
@@ -404,7 +404,7 @@ class EmfPlusPlayer::Player {
         const std::optional<emfplus::Region>& region = objects_.regions[flags & 0x3F];
         if (!region) return false;
         if (region->infinite)
-          combineDeviceClip(Universe(), (flags >> 8) & 0xF);
+          CombineDeviceClip(Universe(), (flags >> 8) & 0xF);
         else
           CombineClip(region->area, (flags >> 8) & 0xF);
         return true;
@@ -417,7 +417,7 @@ class EmfPlusPlayer::Player {
           const QPointF d = device.map(QPointF(dx, dy)) - device.map(QPointF(0, 0));
           if (std::abs(d.x()) < kUniverse && std::abs(d.y()) < kUniverse)
             state_.clip = state_.clip->translated(d.toPoint());
-          clipChanged();
+          ClipChanged();
         }
         return true;
       }
@@ -430,11 +430,11 @@ class EmfPlusPlayer::Player {
     state_.world = (flags & kAppend) ? state_.world * m : m * state_.world;
   }
 
-  void push(uint32_t id) {
+  void Push(uint32_t id) {
     if (saved_.size() >= kMaxEmfPlusSavedStates) saved_.erase(saved_.begin());
     saved_.emplace_back(id, state_);
   }
-  void enterContainer() {
+  void EnterContainer() {
     state_.containerWorld = state_.world;
     state_.containerClip = state_.clip;
   }
@@ -448,9 +448,9 @@ class EmfPlusPlayer::Player {
     return state_.world * QTransform::fromScale(sx * state_.pageScale, sy * state_.pageScale);
   }
 
-  void CombineClip(const QPainterPath& world, int mode) { combineDeviceClip(RegionOf(ToDevice().map(world)), mode); }
+  void CombineClip(const QPainterPath& world, int mode) { CombineDeviceClip(RegionOf(ToDevice().map(world)), mode); }
 
-  void combineDeviceClip(const QRegion& area, int mode) {
+  void CombineDeviceClip(const QRegion& area, int mode) {
     const QRegion current = state_.clip ? *state_.clip : Universe();
     switch (mode) {
       case 1: state_.clip = current.intersected(area); break;
@@ -462,17 +462,17 @@ class EmfPlusPlayer::Player {
     }
     // A container's clip bounds whatever is set inside it.
     if (state_.containerClip) state_.clip = state_.clip->intersected(*state_.containerClip);
-    clipChanged();
+    ClipChanged();
   }
 
-  void clipChanged() { clip_ = state_.clip ? std::make_shared<const QRegion>(*state_.clip) : nullptr; }
+  void ClipChanged() { clip_ = state_.clip ? std::make_shared<const QRegion>(*state_.clip) : nullptr; }
 
   std::optional<emfplus::Brush> BrushFor(uint16_t flags, uint32_t field) const {
     if (flags & kColourBrush) return emfplus::Brush{QBrush(Argb(field)), {}};
     return field < kObjectSlots ? objects_.brushes[field] : std::nullopt;
   }
 
-  void push(const QPainterPath& path, const QTransform& transform, const QPen& pen, const emfplus::Brush& brush) {
+  void Push(const QPainterPath& path, const QTransform& transform, const QPen& pen, const emfplus::Brush& brush) {
     PathOp op;
     op.path = path;
     op.transform = transform;
@@ -484,12 +484,12 @@ class EmfPlusPlayer::Player {
 
   void Fill(const QPainterPath& path, const std::optional<emfplus::Brush>& brush) {
     if (!brush || brush->brush.style() == Qt::NoBrush) return;
-    push(path, ToDevice(), QPen(Qt::NoPen), *brush);
+    Push(path, ToDevice(), QPen(Qt::NoPen), *brush);
   }
 
   void Stroke(const QPainterPath& path, uint32_t penId) {
     if (penId >= kObjectSlots || !objects_.pens[penId]) return;
-    push(path, ToDevice(), *objects_.pens[penId], emfplus::Brush{QBrush(Qt::NoBrush), {}});
+    Push(path, ToDevice(), *objects_.pens[penId], emfplus::Brush{QBrush(Qt::NoBrush), {}});
   }
 
   // EMF+ device pixels per unit of the page (world) space.
@@ -500,7 +500,7 @@ class EmfPlusPlayer::Player {
 
   // A font's em in world units: sizes in pixels scale with the page, as world units do;
   // physical sizes keep their size.
-  double emInWorld(const emfplus::Font& font) const {
+  double EmInWorld(const emfplus::Font& font) const {
     const double unitInches = UnitInches(font.unit);
     if (unitInches <= 0) return font.emSize;
     return font.emSize * unitInches * dpi_.height() / PixelsPerWorld();
@@ -526,7 +526,7 @@ class EmfPlusPlayer::Player {
     for (uint32_t i = 0; i < length && r.Ok(); ++i) text += QChar(r.U16());
     const std::optional<emfplus::Font>& font = objects_.fonts[flags & 0x3F];
     if (!r.Ok() || !font) return false;
-    const double em = emInWorld(*font);
+    const double em = EmInWorld(*font);
     if (!std::isfinite(em) || em <= 0) return false;
     const QFont qfont = QtFont(*font, kDesign);
     const QFontMetricsF metrics(qfont);
@@ -539,7 +539,7 @@ class EmfPlusPlayer::Player {
     if (layout.height() > 0 && format.lineAlign == 2) top += layout.height() - blockHeight;
     TextOp op;
     op.font = qfont;
-    op.color = colourOf(flags, brushField);
+    op.color = ColourOf(flags, brushField);
     op.placement = QTransform::fromScale(scale, scale) * QTransform::fromTranslate(layout.left(), top) * ToDevice();
     for (int i = 0; i < lines.size(); ++i) {
       const QString line = QString(lines[i]).remove(QLatin1Char('\r'));
@@ -553,13 +553,13 @@ class EmfPlusPlayer::Player {
     return true;
   }
 
-  QColor colourOf(uint16_t flags, uint32_t brushField) const {
+  QColor ColourOf(uint16_t flags, uint32_t brushField) const {
     const std::optional<emfplus::Brush> brush = BrushFor(flags, brushField);
     return brush ? emfplus::RepresentativeColour(brush->brush) : QColor(Qt::black);
   }
 
   // Glyphs at positions given one by one (or the first only, the rest following the advances).
-  bool drawDriverString(uint16_t flags, ByteReader& r) {
+  bool DrawDriverString(uint16_t flags, ByteReader& r) {
     constexpr uint32_t kCharacterCodes = 0x1, kRealizedAdvance = 0x4;
     const uint32_t brushField = r.U32(), options = r.U32(), matrixPresent = r.U32(), count = r.U32();
     if (!r.Ok() || count > 65536 || !r.CanRead(qint64(count) * 10)) return false;
@@ -569,7 +569,7 @@ class EmfPlusPlayer::Player {
     const QTransform matrix = matrixPresent ? ReadMatrix(r) : QTransform();
     const std::optional<emfplus::Font>& font = objects_.fonts[flags & 0x3F];
     if (!r.Ok() || !font || positions.size() != count) return false;
-    const double em = emInWorld(*font);
+    const double em = EmInWorld(*font);
     if (!std::isfinite(em) || em <= 0 || count == 0) return !std::isfinite(em) || em <= 0 ? false : true;
     QString text = glyphs;
     if (!(options & kCharacterCodes)) {
@@ -581,7 +581,7 @@ class EmfPlusPlayer::Player {
     }
     TextOp op;
     op.font = QtFont(*font, kDesign);
-    op.color = colourOf(flags, brushField);
+    op.color = ColourOf(flags, brushField);
     const double scale = em / kDesign;
     // Placed at the first glyph's origin on the baseline; the others follow from there.
     const QPointF origin = positions[0];
@@ -597,7 +597,7 @@ class EmfPlusPlayer::Player {
     return true;
   }
 
-  bool drawImage(uint16_t type, uint16_t flags, ByteReader& r) {
+  bool DrawImage(uint16_t type, uint16_t flags, ByteReader& r) {
     r.U32();  // image attributes: colour adjustments are not played
     r.I32();  // the source rectangle's unit: pixels are the only one writers use (or mean)
     const QRectF source = ReadRect(r, false);
@@ -613,7 +613,7 @@ class EmfPlusPlayer::Player {
     }
     const std::optional<emfplus::Image>& image = objects_.images[flags & 0x3F];
     if (!r.Ok() || !image) return false;
-    if (image->metafile) return drawMetafile(*image->metafile, p0, p1, p2);
+    if (image->metafile) return DrawMetafile(*image->metafile, p0, p1, p2);
     const std::optional<QTransform> onto = RectOnto(source, p0, p1, p2);
     if (!onto) return false;
     ImageOp op;
@@ -627,7 +627,7 @@ class EmfPlusPlayer::Player {
 
   // A metafile image: its own drawing, moved onto the parallelogram and clipped to it. The
   // source rectangle is taken to be the whole picture, which is how images are drawn.
-  bool drawMetafile(const Playback& inner, QPointF p0, QPointF p1, QPointF p2) {
+  bool DrawMetafile(const Playback& inner, QPointF p0, QPointF p1, QPointF p2) {
     const QRectF frame = inner.list.frame;
     const std::optional<QTransform> onto = RectOnto(frame, p0, p1, p2);
     if (!onto) return false;
@@ -674,13 +674,13 @@ class EmfPlusPlayer::Player {
       if (pending_->bytes.size() < pending_->total) return true;
       const QByteArray whole = std::move(pending_->bytes);
       pending_.reset();
-      return readWholeObject(key, ByteReader(whole));
+      return ReadWholeObject(key, ByteReader(whole));
     }
     pending_.reset();
-    return readWholeObject(flags, r);
+    return ReadWholeObject(flags, r);
   }
 
-  bool readWholeObject(uint16_t flags, ByteReader r) {
+  bool ReadWholeObject(uint16_t flags, ByteReader r) {
     const int id = flags & 0x3F;
     switch ((flags >> 8) & 0x7F) {
       case 1: objects_.brushes[id] = emfplus::ReadBrush(r, bitmaps_); return bool(objects_.brushes[id]);
