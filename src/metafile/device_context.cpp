@@ -1,5 +1,7 @@
 #include "metafile/device_context.h"
 
+#include "metafile/limits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -18,6 +20,9 @@ QRegion RegionOf(const QPolygonF& device) {
   if (box.width() > 4 * double(kUniverse) || box.height() > 4 * double(kUniverse)) return Universe();
   if (device.size() == 5 && device.isClosed() && (device[0].x() == device[1].x() || device[0].y() == device[1].y()))
     return QRegion(box.toRect());
+  const QRectF window(-kMaxPolygonRegionExtent, -kMaxPolygonRegionExtent, 2.0 * kMaxPolygonRegionExtent,
+                      2.0 * kMaxPolygonRegionExtent);
+  if (!window.contains(box)) return QRegion(device.intersected(QPolygonF(window)).toPolygon());
   return QRegion(device.toPolygon());
 }
 }  // namespace

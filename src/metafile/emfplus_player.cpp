@@ -60,6 +60,24 @@ double UnitInches(int unit) {
 
 QRegion Universe() { return QRegion(-kUniverse, -kUniverse, 2 * kUniverse, 2 * kUniverse); }
 
+bool IsUprightRectangle(const QPolygonF& polygon, const QRectF& box) {
+  if (polygon.size() != 4 && !(polygon.size() == 5 && polygon.isClosed())) return false;
+  for (const QPointF& p : polygon)
+    if ((p.x() != box.left() && p.x() != box.right()) || (p.y() != box.top() && p.y() != box.bottom())) return false;
+  return true;
+}
+
+// One polygon as whole device units. An upright rectangle is one rectangle however far it
+// reaches; any other figure is cut to the window Qt can make a region of (see limits.h).
+QRegion PolygonRegion(const QPolygonF& polygon, Qt::FillRule fillRule) {
+  const QRectF box = polygon.boundingRect();
+  if (IsUprightRectangle(polygon, box)) return QRegion(box.toRect());
+  const QRectF window(-kMaxPolygonRegionExtent, -kMaxPolygonRegionExtent, 2.0 * kMaxPolygonRegionExtent,
+                      2.0 * kMaxPolygonRegionExtent);
+  if (!window.contains(box)) return QRegion(polygon.intersected(QPolygonF(window)).toPolygon(), fillRule);
+  return QRegion(polygon.toPolygon(), fillRule);
+}
+
 // A device-space area as whole device units (the device space is refined finely enough that
 // this does not show).
 QRegion RegionOf(QPainterPath device) {
@@ -72,7 +90,7 @@ QRegion RegionOf(QPainterPath device) {
   }
   QRegion region;
   for (const QPolygonF& polygon : device.toFillPolygons())
-    region = region.united(QRegion(polygon.toPolygon(), device.fillRule()));
+    region = region.united(PolygonRegion(polygon, device.fillRule()));
   return region;
 }
 

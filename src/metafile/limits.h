@@ -37,6 +37,14 @@ inline constexpr std::size_t kMaxFigurePoints = std::size_t(1) << 22;
 // at the window's usual size. Renderings run off the interface thread and can be cancelled.
 inline constexpr double kMaxPaintedPixels = double(std::int64_t(1) << 30);
 
+// --- Clip regions ---------------------------------------------------------------------------
+
+// How far from the origin, in device units, a clip figure that is not a plain rectangle is made
+// into a region; beyond it the figure is cut off. Qt builds such a region one row of device units
+// at a time and loses memory (and time) on figures more than about 100 000 rows tall; a picture's
+// device space spans 8 000 to about 30 000 units, so nothing a picture shows lies beyond.
+inline constexpr int kMaxPolygonRegionExtent = 1 << 15;
+
 // --- Embedded bitmaps -----------------------------------------------------------------------
 
 // A bitmap's header may claim any size; no real bitmap in a metafile is wider or taller than
