@@ -59,11 +59,10 @@ cp "$pics/jpeg-6000x4000.jpg" "$steps_dir/jpeg-big/big01.jpg"
 cp "$pics/big02.jpg" "$steps_dir/jpeg-big/big02.jpg"
 cp "$pics/cad-large.wmf" "$steps_dir/cad/cad01.wmf"
 [[ -f $pics/cad-large-2.wmf ]] || python3 - "$perf/gen-wmf.py" "$pics/cad-large-2.wmf" <<'PY'
-import importlib.util, sys
-spec = importlib.util.spec_from_file_location("gen_wmf", sys.argv[1])
-gen_wmf = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(gen_wmf)
-gen_wmf.drawing(45000, seed=99).write(sys.argv[2])
+import runpy, sys
+# gen-wmf.py's name has a dash, so its functions are taken from running it as a file.
+drawing = runpy.run_path(sys.argv[1])["drawing"]
+drawing(45000, seed=99).write(sys.argv[2])
 PY
 cp "$pics/cad-large-2.wmf" "$steps_dir/cad/cad02.wmf"
 cp "$root/examples/A01.wmf" "$root/examples/A02.wmf" "$steps_dir/wmf/"
