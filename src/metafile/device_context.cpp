@@ -1,6 +1,6 @@
 #include "metafile/device_context.h"
 
-#include "metafile/limits.h"
+#include "metafile/device_region.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,22 +9,7 @@
 namespace korvel::metafile {
 
 namespace {
-constexpr int kUniverse = 1 << 29;  // stands for "everything" when a clip excludes from no clip
 constexpr size_t kMaxSavedStates = 4096;
-
-QRegion Universe() { return QRegion(-kUniverse, -kUniverse, 2 * kUniverse, 2 * kUniverse); }
-
-// Device areas snap to whole device units, as GDI regions do.
-QRegion RegionOf(const QPolygonF& device) {
-  const QRectF box = device.boundingRect();
-  if (box.width() > 4 * double(kUniverse) || box.height() > 4 * double(kUniverse)) return Universe();
-  if (device.size() == 5 && device.isClosed() && (device[0].x() == device[1].x() || device[0].y() == device[1].y()))
-    return QRegion(box.toRect());
-  const QRectF window(-kMaxPolygonRegionExtent, -kMaxPolygonRegionExtent, 2.0 * kMaxPolygonRegionExtent,
-                      2.0 * kMaxPolygonRegionExtent);
-  if (!window.contains(box)) return QRegion(device.intersected(QPolygonF(window)).toPolygon());
-  return QRegion(device.toPolygon());
-}
 }  // namespace
 
 DeviceContext::DeviceContext(DisplayList& out, QPointF devicePerMm, double deviceScale)
@@ -52,10 +37,7 @@ void DeviceContext::Select(const GdiObject& object) {
   else if (const auto* font = std::get_if<Font>(&object))
     state_.font = *font;
   else if (const auto* region = std::get_if<Region>(&object)) {
-    QRegion device;
-    for (const QPolygonF& polygon : toDevice_.map(region->path).toFillPolygons())
-      device = device.united(RegionOf(polygon));
-    CombineClip(device, gdi::RGN_COPY);
+    CombineClip(PathRegion(toDevice_.map(region->path)), gdi::RGN_COPY);
   }
 }
 
@@ -82,7 +64,7 @@ void DeviceContext::Restore(int relative) {
 }
 
 void DeviceContext::CombineClip(const QRegion& area, int mode) {
-  const QRegion current = state_.clip ? *state_.clip : Universe();
+  const QRegion current = state_.clip ? *state_.clip : UniverseRegion();
   QRegion result;
   switch (mode) {
     case gdi::RGN_AND: result = current.intersected(area); break;
@@ -95,11 +77,11 @@ void DeviceContext::CombineClip(const QRegion& area, int mode) {
 }
 
 void DeviceContext::IntersectClipRect(const QRectF& logical) {
-  CombineClip(RegionOf(toDevice_.map(QPolygonF(logical.normalized()))), gdi::RGN_AND);
+  CombineClip(PolygonRegion(toDevice_.map(QPolygonF(logical.normalized()))), gdi::RGN_AND);
 }
 
 void DeviceContext::ExcludeClipRect(const QRectF& logical) {
-  CombineClip(RegionOf(toDevice_.map(QPolygonF(logical.normalized()))), gdi::RGN_DIFF);
+  CombineClip(PolygonRegion(toDevice_.map(QPolygonF(logical.normalized()))), gdi::RGN_DIFF);
 }
 
 void DeviceContext::SelectClipRegion(const QRegion* deviceRegion, int mode) {
@@ -133,7 +115,7 @@ QRegion DeviceContext::Refined(const QRegion& fileDevice) const {
 void DeviceContext::OffsetClip(QPointF logicalOffset) {
   if (!state_.clip) return;
   const QPointF d = toDevice_.map(logicalOffset) - toDevice_.map(QPointF(0, 0));
-  state_.clip = std::make_shared<const QRegion>(state_.clip->translated(d.toPoint()));
+  state_.clip = std::make_shared<const QRegion>(TranslatedRegion(*state_.clip, d));
 }
 
 void DeviceContext::BeginPath() {
@@ -189,7 +171,7 @@ void DeviceContext::StrokeAndFillPath() {
 void DeviceContext::SelectClipPath(int mode) {
   inPath_ = false;
   QRegion area;
-  for (const QPolygonF& polygon : path_.toFillPolygons()) area = area.xored(RegionOf(polygon));
+  for (const QPolygonF& polygon : path_.toFillPolygons()) area = area.xored(PolygonRegion(polygon));
   CombineClip(area, mode);
   path_ = QPainterPath();
 }

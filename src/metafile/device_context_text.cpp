@@ -1,5 +1,6 @@
 // Text records: reference point, alignment, spacing, opaque and clipping rectangles.
 #include "metafile/device_context.h"
+#include "metafile/device_region.h"
 #include "metafile/text_layout.h"
 
 #include <cmath>
@@ -56,7 +57,7 @@ void DeviceContext::Text(const TextRequest& request) {
 
   DrawOp draw{std::move(op), {}};
   if ((request.options & gdi::ETO_CLIPPED) && !request.rect.isEmpty()) {
-    const QRegion area(t.map(QPolygonF(request.rect.normalized())).toPolygon());
+    const QRegion area = PolygonRegion(t.map(QPolygonF(request.rect.normalized())));
     const Clip saved = state_.clip;
     state_.clip = std::make_shared<const QRegion>(saved ? saved->intersected(area) : area);
     Push(std::move(draw));

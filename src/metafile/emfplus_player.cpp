@@ -4,6 +4,7 @@
 #include "metafile/emfplus_player.h"
 
 #include "metafile/byte_reader.h"
+#include "metafile/device_region.h"
 #include "metafile/emfplus_objects.h"
 #include "metafile/gdi_objects.h"
 #include "metafile/limits.h"
@@ -45,7 +46,6 @@ constexpr uint16_t kAppend = 0x2000;       // matrix order: append rather than p
 constexpr uint16_t kClosed = 0x2000;       // DrawLines: close the figure
 constexpr uint16_t kContinued = 0x8000;    // Object: the object goes on in the next record
 constexpr int kObjectSlots = 64;           // object ids run from 0 to 63
-constexpr int kUniverse = 1 << 29;         // device units that stand for "no clipping"
 
 // Page units in inches; 0 for world/pixel/display units, which are device pixels here.
 double UnitInches(int unit) {
@@ -56,42 +56,6 @@ double UnitInches(int unit) {
     case 6: return 1.0 / 25.4;  // millimetre
     default: return 0;
   }
-}
-
-QRegion Universe() { return QRegion(-kUniverse, -kUniverse, 2 * kUniverse, 2 * kUniverse); }
-
-bool IsUprightRectangle(const QPolygonF& polygon, const QRectF& box) {
-  if (polygon.size() != 4 && !(polygon.size() == 5 && polygon.isClosed())) return false;
-  for (const QPointF& p : polygon)
-    if ((p.x() != box.left() && p.x() != box.right()) || (p.y() != box.top() && p.y() != box.bottom())) return false;
-  return true;
-}
-
-// One polygon as whole device units. An upright rectangle is one rectangle however far it
-// reaches; any other figure is cut to the window Qt can make a region of (see limits.h).
-QRegion PolygonRegion(const QPolygonF& polygon, Qt::FillRule fillRule) {
-  const QRectF box = polygon.boundingRect();
-  if (IsUprightRectangle(polygon, box)) return QRegion(box.toRect());
-  const QRectF window(-kMaxPolygonRegionExtent, -kMaxPolygonRegionExtent, 2.0 * kMaxPolygonRegionExtent,
-                      2.0 * kMaxPolygonRegionExtent);
-  if (!window.contains(box)) return QRegion(polygon.intersected(QPolygonF(window)).toPolygon(), fillRule);
-  return QRegion(polygon.toPolygon(), fillRule);
-}
-
-// A device-space area as whole device units (the device space is refined finely enough that
-// this does not show).
-QRegion RegionOf(QPainterPath device) {
-  const QRectF box = device.boundingRect();
-  if (!std::isfinite(box.width()) || !std::isfinite(box.height())) return {};
-  if (box.left() < -kUniverse || box.top() < -kUniverse || box.right() > kUniverse || box.bottom() > kUniverse) {
-    QPainterPath all;
-    all.addRect(QRectF(Universe().boundingRect()));
-    device = device.intersected(all);
-  }
-  QRegion region;
-  for (const QPolygonF& polygon : device.toFillPolygons())
-    region = region.united(PolygonRegion(polygon, device.fillRule()));
-  return region;
 }
 
 // Points as EMF+ records give them: relative points are one- or two-byte signed offsets.
@@ -422,7 +386,7 @@ class EmfPlusPlayer::Player {
         const std::optional<emfplus::Region>& region = objects_.regions[flags & 0x3F];
         if (!region) return false;
         if (region->infinite)
-          CombineDeviceClip(Universe(), (flags >> 8) & 0xF);
+          CombineDeviceClip(UniverseRegion(), (flags >> 8) & 0xF);
         else
           CombineClip(region->area, (flags >> 8) & 0xF);
         return true;
@@ -433,8 +397,7 @@ class EmfPlusPlayer::Player {
         if (state_.clip) {
           const QTransform device = ToDevice();
           const QPointF d = device.map(QPointF(dx, dy)) - device.map(QPointF(0, 0));
-          if (std::abs(d.x()) < kUniverse && std::abs(d.y()) < kUniverse)
-            state_.clip = state_.clip->translated(d.toPoint());
+          state_.clip = TranslatedRegion(*state_.clip, d);
           ClipChanged();
         }
         return true;
@@ -466,10 +429,10 @@ class EmfPlusPlayer::Player {
     return state_.world * QTransform::fromScale(sx * state_.pageScale, sy * state_.pageScale);
   }
 
-  void CombineClip(const QPainterPath& world, int mode) { CombineDeviceClip(RegionOf(ToDevice().map(world)), mode); }
+  void CombineClip(const QPainterPath& world, int mode) { CombineDeviceClip(PathRegion(ToDevice().map(world)), mode); }
 
   void CombineDeviceClip(const QRegion& area, int mode) {
-    const QRegion current = state_.clip ? *state_.clip : Universe();
+    const QRegion current = state_.clip ? *state_.clip : UniverseRegion();
     switch (mode) {
       case 1: state_.clip = current.intersected(area); break;
       case 2: state_.clip = current.united(area); break;
@@ -652,7 +615,7 @@ class EmfPlusPlayer::Player {
     const QTransform innerToOuter = *onto * ToDevice();
     QPainterPath area;
     area.addRect(frame);
-    QRegion bounds = RegionOf(innerToOuter.map(area));
+    QRegion bounds = PathRegion(innerToOuter.map(area));
     if (state_.clip) bounds = bounds.intersected(*state_.clip);
     const Clip outerClip = std::make_shared<const QRegion>(bounds);
     // Consecutive operations share their clip: each is mapped once.
