@@ -50,6 +50,16 @@ bool IsExistingFile(const QString& name) {
          S_ISREG(status.st_mode);
 }
 
+std::optional<FileStamp> StampOf(const QString& name) {
+  if (IsResourcePath(name)) return std::nullopt;
+  const QByteArray bytes = EncodeFileName(name);
+  struct stat status {};
+  if (bytes.isEmpty() || bytes.contains('\0') || ::stat(bytes.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    return std::nullopt;
+  return FileStamp{qint64(status.st_size), qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+                   quint64(status.st_ino)};
+}
+
 void RequireHeaderBytes(qint64 available, qint64 headerBytes) {
   if (available < headerBytes) throw PictureError(kStreamReadError);
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <optional>
 
 namespace korvel::picture {
 
@@ -15,6 +16,21 @@ void OpenPictureFile(QFile& file);
 
 // Whether name is an existing regular file, tested by its bytes as OpenPictureFile opens it.
 bool IsExistingFile(const QString& name);
+
+// What tells one version of a file from the next: a picture read ahead of its showing is
+// shown only if its file still has the stamp it had when reading began.
+struct FileStamp {
+  qint64 size = 0;
+  qint64 modifiedNs = 0;
+  quint64 inode = 0;
+  bool operator==(const FileStamp& other) const {
+    return size == other.size && modifiedNs == other.modifiedNs && inode == other.inode;
+  }
+};
+
+// The stamp of name if it is an existing regular file (tested by its bytes, as
+// OpenPictureFile opens it), else nullopt.
+std::optional<FileStamp> StampOf(const QString& name);
 
 // Throws "Stream read error" when the file ends before a format's fixed header is complete.
 void RequireHeaderBytes(qint64 available, qint64 headerBytes);

@@ -59,4 +59,16 @@ WindowPosition DialogPosition(int screenWidth, int screenHeight, int outerWidth,
   return {(screenWidth - outerWidth) / 2, (screenHeight - outerHeight) / 2 - 50};
 }
 
+ControlSize ShownControlSize(const ControlLayout& layout, int pictureWidth, int pictureHeight) {
+  const float ratio = ComputeAspectRatio(pictureWidth, pictureHeight);
+  if (!layout.fillsClient) {
+    const FitLayout fit = FitToScreen(layout.screenWidth, layout.screenHeight, ratio);
+    return {fit.width, fit.height};
+  }
+  const int clientHeight = layout.heightFollows
+                               ? BoundedClientHeight(HeightForWidth(layout.clientWidth, ratio), layout.screenHeight)
+                               : layout.clientHeight;
+  return {layout.clientWidth - layout.insetWidth, clientHeight - layout.insetHeight};
+}
+
 }  // namespace korvel::rules

@@ -39,6 +39,27 @@ struct FitLayout {
 // Where Image1 goes when the window is maximised on a screen of sw x sh pixels.
 FitLayout FitToScreen(int screenWidth, int screenHeight, float aspectRatio);
 
+// How the picture control sits now, for foreseeing its size under another picture.
+struct ControlLayout {
+  bool fillsClient = true;    // alClient; false: placed by FitToScreen in a maximised window
+  bool heightFollows = true;  // the window takes the height the picture's proportions give
+  int clientWidth = 0;
+  int clientHeight = 0;
+  int insetWidth = 0;  // client size minus the control's size (the panel's borders)
+  int insetHeight = 0;
+  int screenWidth = 0;
+  int screenHeight = 0;
+};
+
+struct ControlSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The size the picture control takes once a picture of pictureWidth x pictureHeight is shown,
+// by the same rules the window follows (aspect height, its bound, fit to screen).
+ControlSize ShownControlSize(const ControlLayout& layout, int pictureWidth, int pictureHeight);
+
 struct WindowPosition {
   int left = 0;
   int top = 0;

@@ -41,6 +41,11 @@ void TImage::SetPicture(std::shared_ptr<const korvel::picture::Picture> picture)
   update();
 }
 
+void TImage::SetPicture(std::shared_ptr<const korvel::picture::Picture> picture, PictureRendering rendering) {
+  SetPicture(std::move(picture));
+  if (!rendering.image.isNull()) rendering_.Adopt(std::move(rendering));
+}
+
 int TImage::PictureWidth() const { return picture_ ? picture_->Size().width() : 0; }
 int TImage::PictureHeight() const { return picture_ ? picture_->Size().height() : 0; }
 

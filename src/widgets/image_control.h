@@ -25,6 +25,10 @@ class TImage : public QWidget {
 
   // The picture may be shared: several controls can show one decoded picture.
   void SetPicture(std::shared_ptr<const korvel::picture::Picture> picture);
+  // The same, with a rendering of it made ahead (shown if the control's size matches it).
+  void SetPicture(std::shared_ptr<const korvel::picture::Picture> picture, PictureRendering rendering);
+  // The colour the control sits on, which renderings are made on.
+  QColor Ground() const;
   int PictureWidth() const;
   // The size in device pixels of the rendering held (what the picture costs on screen).
   QSize RenderedPixels() const { return rendering_.Pixels(); }
@@ -52,7 +56,6 @@ class TImage : public QWidget {
 
  private:
   void FillParent();
-  QColor Ground() const;
   void StartBackgroundRendering();
   void AdoptBackgroundRendering();
   // The part of the control on its screen: all that is ever rendered, so that a control far

@@ -239,6 +239,7 @@ void TForm1::FormShow() {
   Image1->SetAlign(TAlign::alClient);
   FormCreate();
   ShowTitle(state_.CurrentPicturePath);
+  ReadNeighbourAhead();
 }
 
 void TForm1::FormDestroy() { ShapeList.clear(); }
@@ -313,12 +314,46 @@ void TForm1::AdoptPictureGeometry() {
 // ---- pictures -------------------------------------------------------------------------
 
 void TForm1::LoadPicture(const QString& fileName) {
+  if (std::optional<korvel::widgets::PrefetchedPicture> ahead = neighbour_.Take(fileName)) {
+    Image1->SetPicture(std::move(ahead->picture), std::move(ahead->rendering));
+    return;
+  }
   // A photo is decoded only as large as the picture control shows it: the width stays when
   // the window follows the picture's proportions, and a maximised window keeps its size.
   const qreal ratio = Image1->devicePixelRatioF();
   const QSize shown = Image1->Align() == TAlign::alNone ? Image1->size() : QSize(Image1->width(), 0);
   Image1->SetPicture(
       readAhead_.TakeOrLoad(fileName, QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio))));
+}
+
+void TForm1::ReadNeighbourAhead() {
+  // At the end of a series the presenter turns back: then the picture behind is the next one.
+  const auto exists = [](const QString& name) { return korvel::picture::IsExistingFile(name); };
+  rules::StepOutcome next = rules::StepPicture(state_.CurrentPicturePath, lastStepDirection_, exists);
+  if (next.hasNumberField && !next.found)
+    next = rules::StepPicture(state_.CurrentPicturePath, -lastStepDirection_, exists);
+  if (!next.hasNumberField || !next.found || next.candidate == state_.CurrentPicturePath) {
+    neighbour_.Clear();
+    return;
+  }
+  const QRect screen = ScreenGeometry();
+  korvel::widgets::NeighbourPrefetch::Showing showing;
+  const qreal ratio = Image1->devicePixelRatioF();
+  const bool fillsClient = Image1->Align() != TAlign::alNone;
+  const QSize shown = fillsClient ? QSize(Image1->width(), 0) : Image1->size();  // as LoadPicture decodes
+  showing.cover = QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio));
+  showing.layout.fillsClient = fillsClient;
+  showing.layout.heightFollows = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+  showing.layout.clientWidth = ClientWidth();
+  showing.layout.clientHeight = ClientHeight();
+  showing.layout.insetWidth = ClientWidth() - Image1->width();
+  showing.layout.insetHeight = ClientHeight() - Image1->height();
+  showing.layout.screenWidth = screen.width();
+  showing.layout.screenHeight = screen.height();
+  showing.pixelRatio = ratio;
+  showing.ground = Image1->Ground();
+  showing.screenSize = screen.size();
+  neighbour_.Start(next.candidate, showing);
 }
 
 // A name written by an older system in its own code page is shown as it reads there.
@@ -350,6 +385,7 @@ void TForm1::N1Click() {
   ShowTitle(rules::FileNamePart(fileName));
   state_.CurrentPicturePath = fileName;
   AdoptPictureGeometry();
+  ReadNeighbourAhead();
 }
 
 void TForm1::N4Click() { StepPicture(+1); }
@@ -361,11 +397,13 @@ void TForm1::StepPicture(int direction) {
       rules::StepPicture(oldPath, direction, [](const QString& name) { return korvel::picture::IsExistingFile(name); });
   if (!step.hasNumberField) return;
   state_.CurrentPicturePath = step.candidate;
+  lastStepDirection_ = direction;
   try {
     LoadPicture(state_.CurrentPicturePath);
     ClearAnnotations();
     ShowTitle(step.designation);
     AdoptPictureGeometry();
+    ReadNeighbourAhead();
   } catch (const korvel::picture::PictureError&) {
     state_.CurrentPicturePath = oldPath;  // stepping is silent; the old picture stays
   }

@@ -5,6 +5,7 @@
 #include "rules/keys.h"
 #include "rules/pen.h"
 #include "platform/window_placement.h"
+#include "widgets/neighbour_prefetch.h"
 #include "windows/viewer_state.h"
 #include <QList>
 #include <QString>
@@ -94,6 +95,9 @@ class TForm1 : public QWidget {
   // Loads a file into Image1; throws korvel::picture::PictureError and then keeps the old picture.
   void LoadPicture(const QString& fileName);
   void ShowTitle(const QString& pictureName);
+  // Starts reading the picture the next step would show: in the last direction, or back at
+  // the end of a series.
+  void ReadNeighbourAhead();
   // The command line's picture, already being read; the first load of that file takes it.
   void SetPictureReadAhead(korvel::picture::PictureLoadAhead readAhead) { readAhead_ = std::move(readAhead); }
   // The arguments after the program's name, names that are not UTF-8 kept byte for byte
@@ -131,5 +135,7 @@ class TForm1 : public QWidget {
   bool firstShowDone_ = false;
   bool iconsSet_ = false;
   korvel::picture::PictureLoadAhead readAhead_;
+  korvel::widgets::NeighbourPrefetch neighbour_;
+  int lastStepDirection_ = +1;
   std::optional<QStringList> commandLine_;
 };

@@ -147,6 +147,30 @@ class MainWindowTest : public QObject {
     QCOMPARE(form->windowTitle(), QStringLiteral("Korvel  01.bmp"));
   }
 
+  // The next picture in the direction of the last step is read and rendered ahead at the size
+  // the control will take, and read again if its file changed since.
+  void stepsShowTheNeighbourReadAheadUnlessItsFileChanged() {
+    WriteBitmap(Path("C01.bmp"), 100, 100);
+    WriteBitmap(Path("C02.bmp"), 200, 100);
+    WriteBitmap(Path("C03.bmp"), 100, 150);
+    state.CurrentPicturePath = Path("C01.bmp");
+    form->N4Click();  // C02; C03 is read ahead
+    Settle();
+    QTest::qWait(200);
+    form->N4Click();
+    const QSize renderedAtTheStep = form->Image1->RenderedPixels();
+    Settle();
+    QCOMPARE(form->Image1->PictureHeight(), 150);
+    QCOMPARE(renderedAtTheStep, form->Image1->size() * form->Image1->devicePixelRatio());
+
+    form->N5Click();  // C02; stepping back reads C01 ahead
+    Settle();
+    QTest::qWait(200);
+    WriteBitmap(Path("C01.bmp"), 100, 300);
+    form->N5Click();
+    QCOMPARE(form->Image1->PictureHeight(), 300);
+  }
+
   void aFileThatCannotBeLoadedBlocksTheSeries() {
     WriteBitmap(Path("B1.bmp"), 100, 100);
     QFile damaged(Path("B2.bmp"));

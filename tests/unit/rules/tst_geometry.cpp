@@ -136,6 +136,38 @@ class TestGeometry : public QObject {
     QTEST(layout.widthLimited, "widthLimited");
   }
 
+  // A 290-wide client with 2-pixel panel borders on a 1024x768 screen.
+  void foreseesTheControlSize_data() {
+    QTest::addColumn<bool>("fillsClient");
+    QTest::addColumn<bool>("heightFollows");
+    QTest::addColumn<int>("pictureWidth");
+    QTest::addColumn<int>("pictureHeight");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("follows a 4:3 picture") << true << true << 800 << 600 << 286 << 214;   // 290 x 0.75 = 217.5 -> 218
+    QTest::newRow("follows a tall picture") << true << true << 100 << 300 << 286 << 866;  // 870 - 4
+    QTest::newRow("hair-thin, bounded at 4 screens") << true << true << 1 << 32767 << 286 << 4 * 768 - 4;
+    QTest::newRow("maximised keeps its height") << true << false << 100 << 300 << 286 << 496;
+    QTest::newRow("fit to screen, height-limited") << false << true << 1024 << 768 << 937 << 698;
+  }
+  void foreseesTheControlSize() {
+    QFETCH(bool, fillsClient);
+    QFETCH(bool, heightFollows);
+    QFETCH(int, pictureWidth);
+    QFETCH(int, pictureHeight);
+    ControlLayout layout;
+    layout.fillsClient = fillsClient;
+    layout.heightFollows = heightFollows;
+    layout.clientWidth = 290;
+    layout.clientHeight = 500;
+    layout.insetWidth = layout.insetHeight = 4;
+    layout.screenWidth = 1024;
+    layout.screenHeight = 768;
+    const ControlSize size = ShownControlSize(layout, pictureWidth, pictureHeight);
+    QTEST(size.width, "width");
+    QTEST(size.height, "height");
+  }
+
   // Left (screen width - outer width) div 2, top (screen height - outer height) div 2 - 50,
   // the division truncating toward zero.
   void dialogStandsFiftyAboveCentre_data() {
