@@ -49,7 +49,8 @@ void PreferX11UnderWayland() {
 
 // Starts reading the command line's picture before the application object exists, so that
 // its decoding overlaps Qt's start-up. A name that is not UTF-8 keeps its bytes.
-korvel::picture::PictureLoadAhead StartReadingCommandLinePicture(int argc, char* argv[]) {
+// withApplication: the application object exists, so every format can be read ahead.
+korvel::picture::PictureLoadAhead StartReadingCommandLinePicture(int argc, char* argv[], bool withApplication) {
   const QStringList args = korvel::picture::DecodedArguments(argc, argv);
   const auto path = korvel::rules::CommandLinePicturePath(args, QString());
   if (!path) return {};
@@ -58,7 +59,8 @@ korvel::picture::PictureLoadAhead StartReadingCommandLinePicture(int argc, char*
   // is (all but the smallest screens): a big photo is decoded only that large. A larger window
   // or pixel ratio decodes it again when it is drawn.
   const QSize startupCover(korvel::rules::StartupClientWidth(INT_MAX), 0);
-  return korvel::picture::PictureLoadAhead::Start(*path, startupCover);
+  return withApplication ? korvel::picture::PictureLoadAhead::StartAnyFormat(*path, startupCover)
+                         : korvel::picture::PictureLoadAhead::Start(*path, startupCover);
 }
 
 }  // namespace
@@ -70,10 +72,12 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "korvel: %s\n", problem->c_str());
     return 1;
   }
-  auto commandLinePicture = StartReadingCommandLinePicture(argc, argv);
+  auto commandLinePicture = StartReadingCommandLinePicture(argc, argv, false);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("korvel"));
   QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
+  // A metafile or bitmap is read while the window is built and mapped.
+  if (!commandLinePicture.Started()) commandLinePicture = StartReadingCommandLinePicture(argc, argv, true);
   korvel::platform::InstallQtChineseTranslation(app);
 
   // The state the windows share outlives them. The help and pen settings windows (Form2,

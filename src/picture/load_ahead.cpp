@@ -10,6 +10,11 @@ PictureLoadAhead PictureLoadAhead::Start(const QString& fileName, QSize cover) {
   PictureLoadAhead ahead;
   const PictureFormat* format = FindPictureFormat(rules::ExtensionOf(fileName));
   if (!format || format->kind != PictureKind::Jpeg) return ahead;
+  return StartAnyFormat(fileName, cover);
+}
+
+PictureLoadAhead PictureLoadAhead::StartAnyFormat(const QString& fileName, QSize cover) {
+  PictureLoadAhead ahead;
   ahead.fileName_ = fileName;
   ahead.result_ = std::async(std::launch::async, [fileName, cover] { return LoadPictureFile(fileName, cover); });
   return ahead;

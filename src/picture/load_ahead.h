@@ -1,9 +1,11 @@
 #pragma once
 // A picture read on a worker thread while the application starts: the picture named on the
-// command line is decoded while the application object connects to the display, instead of
-// after it. Only formats whose reading needs nothing of the GUI are read ahead (JPEG, which
-// the system libjpeg decodes); a metafile is sized at the screen's resolution, and Qt's own
-// readers look up plugins that belong to the application object.
+// command line is decoded while the application object connects to the display and the window
+// is built, instead of after them. Before the application object exists only formats whose
+// reading needs nothing of the GUI are read ahead (JPEG, which the system libjpeg decodes); a
+// metafile is sized at the screen's resolution and lays out its text with Qt's fonts, and Qt's
+// own readers look up plugins that belong to the application object: those are read ahead
+// once it exists.
 #include "picture/picture.h"
 #include <QString>
 #include <future>
@@ -20,6 +22,9 @@ class PictureLoadAhead {
   // object would make the worker Qt's main thread.
   // cover: the device pixels the picture is expected on (see LoadPictureFile).
   static PictureLoadAhead Start(const QString& fileName, QSize cover = QSize());
+
+  // The same for every format; only once the application object exists.
+  static PictureLoadAhead StartAnyFormat(const QString& fileName, QSize cover = QSize());
 
   bool Started() const { return result_.valid(); }
 
