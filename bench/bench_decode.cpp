@@ -128,6 +128,34 @@ void RepaintFromRenderingFullHd(benchmark::State& state, QString path) {
   }
 }
 
+// A frame while the window grows from its start-up size to full HD (a maximise, a drag): a
+// picture slow to render shows its old rendering stretched at once while the new size renders
+// on a worker.
+void ResizeFrameFromOldRenderingFullHd(benchmark::State& state, QString path) {
+  const auto picture = korvel::picture::LoadPictureFile(path);
+  QImage canvas = FullHdCanvas();
+  const QSizeF full = FitIntoFullHd(picture->Size()).size();
+  const QSize startup = (full * (290.0 / full.width())).toSize();
+  korvel::widgets::PictureRenderCache rendering;
+  {
+    QPainter painter(&canvas);
+    rendering.Draw(painter, *picture, startup, 1.0, Qt::white);
+  }
+  if (!rendering.SlowToRender()) {
+    state.SkipWithError("renders within a frame: a resize renders it anew");
+    return;
+  }
+  for (auto _ : state) {
+    QPainter painter(&canvas);
+    PrepareLikePictureControl(painter);
+    if (rendering.Draw(painter, *picture, full.toSize(), 1.0, Qt::white) !=
+        korvel::widgets::PictureRenderCache::Outcome::ScaledOld) {
+      state.SkipWithError("the old rendering was not shown");
+      return;
+    }
+  }
+}
+
 void ParseMetafileBytes(benchmark::State& state, QString path) {
   const QByteArray bytes = ReadAll(path);
   for (auto _ : state) {
@@ -213,6 +241,7 @@ void RegisterAll() {
     Register("MetafilePaintFullHd", PaintMetafileFullHd, path);
   }
   Register("RepaintFromRenderingFullHd", RepaintFromRenderingFullHd, pics + "/cad-large.wmf");
+  Register("ResizeFrameFromOldRenderingFullHd", ResizeFrameFromOldRenderingFullHd, pics + "/cad-large.wmf");
 }
 
 }  // namespace

@@ -123,6 +123,11 @@ for file in ("jpeg-6000x4000.jpg", "cad-large.wmf"):
     if paint is not None:
         verdict(f"{file}: a repaint at an unchanged size (expose, drawing over it) at 1920×1080 within a frame",
                 f"{paint:.2f} ms wall", paint <= FRAME_MS)
+# A resize of a drawing slow to render: its old rendering, stretched, is the frame shown at once.
+paint = ms("ResizeFrameFromOldRenderingFullHd/cad-large.wmf", "real_time")
+if paint is not None:
+    verdict("cad-large.wmf: the first frame of a resize to 1920×1080 (old rendering stretched, the exact "
+            "render following on a worker) within a frame", f"{paint:.2f} ms wall", paint <= FRAME_MS)
 
 
 # ---------------------------------------------------------------- first frame

@@ -110,7 +110,7 @@ void TForm1::BuildControls() {
     if (button == Qt::RightButton) ShowPopupMenu(Image1->mapToGlobal(QPoint(x, y)));
   });
   connect(Image1, &TImage::DoubleClick, this, &TForm1::N1Click);
-  Image1->installEventFilter(this);  // to hear of the first frame, see SetIcons
+  Image1->installEventFilter(this);  // to hear of frames, see SetIcons and ReadNeighbourAhead
 
   BuildShapes();
 
@@ -181,7 +181,6 @@ void TForm1::BuildMenu() {
 void TForm1::SetIcons() {
   if (iconsSet_) return;
   iconsSet_ = true;
-  Image1->removeEventFilter(this);
   setWindowIcon(korvel::platform::PngIcon({":/korvel-48.png", ":/korvel-128.png"}));
   N1->setIcon(korvel::platform::PngIcon({":/folder.png"}));
   N4->setIcon(korvel::platform::PngStripIcon(":/arrow-right.png"));  // with its greyed copy
@@ -239,7 +238,7 @@ void TForm1::FormShow() {
   Image1->SetAlign(TAlign::alClient);
   FormCreate();
   ShowTitle(state_.CurrentPicturePath);
-  ReadNeighbourAhead();
+  ReadNeighbourAheadAfterNextFrame();
 }
 
 void TForm1::FormDestroy() { ShapeList.clear(); }
@@ -326,6 +325,12 @@ void TForm1::LoadPicture(const QString& fileName) {
       readAhead_.TakeOrLoad(fileName, QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio))));
 }
 
+// The reading waits for the new picture's frame, so that it does not take the processor from it.
+void TForm1::ReadNeighbourAheadAfterNextFrame() {
+  neighbour_.Clear();
+  neighbourWanted_ = true;
+}
+
 void TForm1::ReadNeighbourAhead() {
   // At the end of a series the presenter turns back: then the picture behind is the next one.
   const auto exists = [](const QString& name) { return korvel::picture::IsExistingFile(name); };
@@ -385,7 +390,7 @@ void TForm1::N1Click() {
   ShowTitle(rules::FileNamePart(fileName));
   state_.CurrentPicturePath = fileName;
   AdoptPictureGeometry();
-  ReadNeighbourAhead();
+  ReadNeighbourAheadAfterNextFrame();
 }
 
 void TForm1::N4Click() { StepPicture(+1); }
@@ -403,7 +408,7 @@ void TForm1::StepPicture(int direction) {
     ClearAnnotations();
     ShowTitle(step.designation);
     AdoptPictureGeometry();
-    ReadNeighbourAhead();
+    ReadNeighbourAheadAfterNextFrame();
   } catch (const korvel::picture::PictureError&) {
     state_.CurrentPicturePath = oldPath;  // stepping is silent; the old picture stays
   }
@@ -562,8 +567,12 @@ void TForm1::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // The panel's own mouse events, in its client coordinates.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Image1 && event->type() == QEvent::Paint && !iconsSet_)
-    QTimer::singleShot(0, this, &TForm1::SetIcons);  // runs once this frame is on the screen
+  if (watched == Image1 && event->type() == QEvent::Paint) {
+    // Each runs once this frame is on the screen.
+    if (!iconsSet_) QTimer::singleShot(0, this, &TForm1::SetIcons);
+    if (neighbourWanted_) QTimer::singleShot(0, this, &TForm1::ReadNeighbourAhead);
+    neighbourWanted_ = false;
+  }
   if (watched != PanelClient) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::MouseButtonPress: {

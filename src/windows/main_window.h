@@ -98,6 +98,7 @@ class TForm1 : public QWidget {
   // Starts reading the picture the next step would show: in the last direction, or back at
   // the end of a series.
   void ReadNeighbourAhead();
+  void ReadNeighbourAheadAfterNextFrame();
   // The command line's picture, already being read; the first load of that file takes it.
   void SetPictureReadAhead(korvel::picture::PictureLoadAhead readAhead) { readAhead_ = std::move(readAhead); }
   // The arguments after the program's name, names that are not UTF-8 kept byte for byte
@@ -137,5 +138,6 @@ class TForm1 : public QWidget {
   korvel::picture::PictureLoadAhead readAhead_;
   korvel::widgets::NeighbourPrefetch neighbour_;
   int lastStepDirection_ = +1;
+  bool neighbourWanted_ = false;
   std::optional<QStringList> commandLine_;
 };
