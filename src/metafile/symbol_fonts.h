@@ -9,7 +9,7 @@
 
 namespace korvel::metafile {
 
-enum class SymbolFontKind { None, Symbol, MtExtra, Wingdings, Wingdings2, Webdings };
+enum class SymbolFontKind { None, Symbol, MtExtra, Wingdings, Wingdings2, Wingdings3, Webdings };
 
 SymbolFontKind SymbolFontKindOf(QStringView face);
 

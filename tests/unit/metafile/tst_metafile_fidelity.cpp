@@ -7,6 +7,7 @@
 #include "metafile/text_layout.h"
 #include "metafile_writer.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QRawFont>
 #include <QtTest>
@@ -136,6 +137,11 @@ class MetafileFidelity : public QObject {
     QTest::newRow("wingdings-circled-one") << QByteArray("Wingdings") << char(0x81) << QStringLiteral("\u2460");
     QTest::newRow("wingdings-2-ticked-box") << QByteArray("Wingdings 2") << char(0x52) << QStringLiteral("\u2611");
     QTest::newRow("webdings-tick") << QByteArray("Webdings") << char(0x61) << QStringLiteral("\u2714");
+    QTest::newRow("webdings-cloud") << QByteArray("Webdings") << char(0xD9) << QStringLiteral("\u2601");
+    // A triangle-headed arrow stands in as the plain arrow of its direction.
+    QTest::newRow("wingdings-3-right-arrow") << QByteArray("Wingdings 3") << char(0x22) << QStringLiteral("\u2192");
+    QTest::newRow("wingdings-3-heavy-down-arrow")
+        << QByteArray("Wingdings 3") << char(0xC8) << QStringLiteral("\u2B07");
   }
 
   void mathAndDingbatFacesDrawWhatTheirCodesStandFor() {
@@ -150,6 +156,41 @@ class MetafileFidelity : public QObject {
     // The character is drawn by some installed face, not left as an empty box.
     QVERIFY(QFontMetricsF(op->font).inFontUcs4(expected.toUcs4().value(0)) ||
             QRawFont::fromFont(op->font).supportsCharacter(expected[0]));
+  }
+
+  void dingbatFacesMapOnlyToCharactersSomeFontDraws_data() {
+    QTest::addColumn<QByteArray>("face");
+    QTest::newRow("mt-extra") << QByteArray("MT Extra");
+    QTest::newRow("wingdings") << QByteArray("Wingdings");
+    QTest::newRow("wingdings-2") << QByteArray("Wingdings 2");
+    QTest::newRow("wingdings-3") << QByteArray("Wingdings 3");
+    QTest::newRow("webdings") << QByteArray("Webdings");
+  }
+
+  void dingbatFacesMapOnlyToCharactersSomeFontDraws() {
+    // A code mapped to a character no installed font has would draw an empty box, worse than
+    // leaving it alone.
+    QFETCH(QByteArray, face);
+    static const std::vector<QRawFont> installed = [] {
+      std::vector<QRawFont> fonts;
+      for (const QString& family : QFontDatabase::families()) {
+        QFont f(family);
+        f.setPixelSize(20);
+        fonts.push_back(QRawFont::fromFont(f));
+      }
+      return fonts;
+    }();
+    const SymbolFontKind kind = SymbolFontKindOf(QString::fromLatin1(face));
+    QVERIFY(kind != SymbolFontKind::None);
+    QStringList undrawable;
+    for (int code = 0x21; code <= 0xFF; ++code) {
+      const QString mapped = DrawableSymbolText(kind, QString(QChar(char16_t(code)))).text;
+      if (mapped == QString(QChar(char16_t(code)))) continue;
+      const char32_t c = mapped.toUcs4().value(0);
+      if (std::none_of(installed.begin(), installed.end(), [&](const QRawFont& f) { return f.supportsCharacter(c); }))
+        undrawable << QStringLiteral("%1->U+%2").arg(code, 0, 16).arg(uint(c), 4, 16);
+    }
+    QVERIFY2(undrawable.isEmpty(), qPrintable(undrawable.join(u' ')));
   }
 
   void standInsResolveToTheirListedFaces() {
