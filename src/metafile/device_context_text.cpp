@@ -41,6 +41,8 @@ void DeviceContext::Text(const TextRequest& request) {
   in.align = state_.textAlign;
   in.dxDevice.reserve(request.dx.size());
   for (double d : request.dx) in.dxDevice.push_back(d * scaleX);
+  in.dyDevice.reserve(request.dy.size());
+  for (double d : request.dy) in.dyDevice.push_back(d * scaleY);
 
   TextLayoutResult laid = LayoutText(in);
   TextOp& op = laid.op;
@@ -51,7 +53,10 @@ void DeviceContext::Text(const TextRequest& request) {
   }
   if (updateCp && scaleX > 0) {
     const double sign = (state_.textAlign & gdi::TA_HORZ_MASK) == gdi::TA_RIGHT ? -1 : 1;
-    state_.currentPos += QPointF(sign * laid.advanceDevice / scaleX, 0);
+    // A rise goes up the device whichever way the logical y axis points.
+    const double up = t.m22() < 0 ? 1 : -1;
+    state_.currentPos +=
+        QPointF(sign * laid.advanceDevice / scaleX, scaleY > 0 ? sign * up * laid.riseDevice / scaleY : 0);
   }
   if (state_.rop2 == gdi::R2_NOP) return;
 

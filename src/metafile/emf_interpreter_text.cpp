@@ -43,10 +43,14 @@ void EmfInterpreter::PlayTextItem(ByteReader& r, const ByteReader& record, bool 
         if (pairs) t.dy.push_back(d.I32());
       }
       t.dx = wide ? advances : FoldAdvancesToCharacters(t.text, advances, dc_.State().font.charset);
+      if (pairs && !wide) t.dy = FoldAdvancesToCharacters(t.text, t.dy, dc_.State().font.charset);
     }
     if (t.options & gdi::ETO_GLYPH_INDEX) {
       const QString characters = CharactersForGlyphIndices(t.text, dc_.State().font);
-      if (characters.size() != t.text.size()) t.dx.clear();
+      if (characters.size() != t.text.size()) {
+        t.dx.clear();
+        t.dy.clear();
+      }
       t.text = characters;
     }
   }

@@ -110,16 +110,17 @@ TextLayoutResult LayoutText(const TextLayoutInput& in) {
   const double localPerDeviceX = (k * stretch) > 0 ? 1.0 / (k * stretch) : 0;
 
   // Positions along the baseline in local (design) units.
-  double total = 0;
-  std::vector<double> starts;
+  // Vertical advances climb against the local y axis, which points down.
+  const double localPerDeviceY = k > 0 ? 1.0 / k : 0;
+  double total = 0, rise = 0;
   if (!in.dxDevice.empty()) {
     qsizetype i = 0;
     size_t d = 0;
     while (i < text.size()) {
       const qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-      starts.push_back(total);
-      op.chunks.push_back(TextChunk{{total, 0}, WithBaseForMark(text.mid(i, len))});
+      op.chunks.push_back(TextChunk{{total, -rise}, WithBaseForMark(text.mid(i, len))});
       total += (d < in.dxDevice.size() ? in.dxDevice[d] : 0) * localPerDeviceX;
+      rise += (d < in.dyDevice.size() ? in.dyDevice[d] : 0) * localPerDeviceY;
       d += size_t(len);
       i += len;
     }
@@ -129,17 +130,24 @@ TextLayoutResult LayoutText(const TextLayoutInput& in) {
     op.chunks.push_back(TextChunk{{0, 0}, std::move(drawn)});
   }
 
-  double x0 = 0;
+  // Right and centre alignment put the run's end (or middle) on the reference point, rise included.
+  double x0 = 0, climb = 0;
   switch (in.align & gdi::TA_HORZ_MASK) {
-    case gdi::TA_RIGHT: x0 = -total; break;
-    case gdi::TA_CENTER: x0 = -total / 2; break;
+    case gdi::TA_RIGHT:
+      x0 = -total;
+      climb = rise;
+      break;
+    case gdi::TA_CENTER:
+      x0 = -total / 2;
+      climb = rise / 2;
+      break;
     default: break;
   }
-  double y0 = 0;
+  double y0 = climb;
   switch (in.align & gdi::TA_VERT_MASK) {
-    case gdi::TA_BASELINE: y0 = 0; break;
-    case gdi::TA_BOTTOM: y0 = -m.descent; break;
-    default: y0 = m.ascent; break;
+    case gdi::TA_BASELINE: break;
+    case gdi::TA_BOTTOM: y0 -= m.descent; break;
+    default: y0 += m.ascent; break;
   }
   for (TextChunk& c : op.chunks) c.position += QPointF(x0, y0);
   result.box = QRectF(x0, y0 - m.ascent, total, m.ascent + m.descent);
@@ -152,6 +160,7 @@ TextLayoutResult LayoutText(const TextLayoutInput& in) {
   op.placement = placement;
   op.font = font;
   result.advanceDevice = total * k * stretch;
+  result.riseDevice = rise * k;
   return result;
 }
 

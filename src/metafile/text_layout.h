@@ -19,11 +19,13 @@ struct TextLayoutInput {
   double extraAngleDegrees = 0;  // rotation that the world transform adds
   uint32_t align = 0;
   std::vector<double> dxDevice;  // per-character advances in device units (may be empty)
+  std::vector<double> dyDevice;  // per-character rises in device units, upwards (ETO_PDY; may be empty)
 };
 
 struct TextLayoutResult {
   TextOp op;
   double advanceDevice = 0;  // the run's width along the baseline, device units
+  double riseDevice = 0;     // how far the run climbs across the baseline, device units
   QRectF box;                // the run's cell box in local units
 };
 

@@ -374,12 +374,13 @@ bool WmfInterpreter::PlayText(uint16_t function, ByteReader& r) {
   // With ETO_PDY each character has a horizontal and a vertical advance.
   const bool pairs = (t.options & gdi::ETO_PDY) != 0;
   if (r.Remaining() >= qsizetype(n) * (pairs ? 4 : 2)) {
-    std::vector<double> dx;
+    std::vector<double> dx, dy;
     for (qsizetype i = 0; i < n; ++i) {
       dx.push_back(r.I16());
-      if (pairs) t.dy.push_back(r.I16());
+      if (pairs) dy.push_back(r.I16());
     }
     t.dx = FoldAdvancesToCharacters(t.text, dx, charset);
+    if (pairs) t.dy = FoldAdvancesToCharacters(t.text, dy, charset);
   }
   dc_.Text(t);
   return true;

@@ -278,6 +278,55 @@ class MetafileFidelity : public QObject {
     QCOMPARE(qRound(100 * (at(2) - at(0)) / (at(1) - at(0))), 233);
   }
 
+  void textWithVerticalAdvancesClimbs_data() {
+    // ETO_PDY: a (dx, dy) pair for each of "ABC"; dx 30, 40 and dy 5, 10 units. A positive dy
+    // moves the next character up on the device, whichever way the logical y axis points.
+    QTest::addColumn<QByteArray>("file");
+    Bytes wmfText;
+    wmfText.i16(200).i16(300).i16(3).u16(0x2000).raw("ABC").padTo(2);
+    for (int16_t d : {30, 5, 40, 10, 50, 0}) wmfText.i16(d);
+    QTest::newRow("wmf-y-down") << Picture()
+                                       .record(wmf::CREATEFONTINDIRECT, WmfFont(-100, 0, 0, "Arial"))
+                                       .record(wmf::SELECTOBJECT, {0})
+                                       .record(wmf::EXTTEXTOUT, wmfText)
+                                       .bytes();
+
+    Bytes font;
+    font.u32(1).i32(-100).i32(0).i32(0).i32(0).i32(400).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0);
+    font.utf16(QStringLiteral("Arial").leftJustified(32, QChar(0)));
+    const uint32_t offString = 8 + 16 + 12 + 40, offDx = offString + 8;
+    Bytes emfText;
+    emfText.i32(0).i32(0).i32(-1).i32(-1).u32(1).f32(1).f32(1);
+    emfText.i32(200).i32(-300).u32(3).u32(offString).u32(0x2000).i32(0).i32(0).i32(-1).i32(-1).u32(offDx);
+    emfText.utf16(QStringLiteral("ABC")).padTo(4);
+    for (int32_t d : {30, 5, 40, 10, 50, 0}) emfText.i32(d);
+    QTest::newRow("emf-y-up") << EmfWriter(QRect(0, 0, 960, 480), QRect(0, 0, 25400, 12700), QSize(960, 960),
+                                           QSize(254, 254))
+                                     .record(emf::SETMAPMODE, {8})
+                                     .record(emf::SETWINDOWEXTEX, {1000, 1000})
+                                     .record(emf::SETVIEWPORTEXTEX, {1000, -1000})
+                                     .record(emf::EXTCREATEFONTINDIRECTW, font)
+                                     .record(emf::SELECTOBJECT, {1})
+                                     .record(emf::EXTTEXTOUTW, emfText)
+                                     .bytes();
+  }
+
+  void textWithVerticalAdvancesClimbs() {
+    QFETCH(QByteArray, file);
+    const auto metafile = ParseMetafile(file);
+    QVERIFY(metafile);
+    const TextOp* op = FirstText(*metafile);
+    QVERIFY(op && op->chunks.size() == 3);
+    const auto at = [&](int i) { return op->placement.map(op->chunks[size_t(i)].position); };
+    // Measured against the horizontal advances, so the device scale drops out: C starts 70
+    // units right of A and 15 units above it, B 30 right and 5 above.
+    const double unit = (at(2).x() - at(0).x()) / 70;
+    QVERIFY(unit > 0);
+    QCOMPARE(qRound((at(1).x() - at(0).x()) / unit), 30);
+    QCOMPARE(qRound((at(0).y() - at(1).y()) / unit), 5);
+    QCOMPARE(qRound((at(0).y() - at(2).y()) / unit), 15);
+  }
+
   void windowlessWmfTakesItsSizeFromTheTextItDraws() {
     // No placeable header, no window: the frame is what the records draw. Text aligned by its
     // top reaches down a whole line and across all its letters.
