@@ -360,27 +360,21 @@ std::optional<Brush> ReadBrush(ByteReader& r, DibBudget& budget) {
   return Brush{*brush, hatchBackground};
 }
 
-std::optional<QPen> ReadPen(ByteReader& r, DibBudget& budget, bool* exact) {
+std::optional<Pen> ReadPen(ByteReader& r, DibBudget& budget, bool* plainEnds) {
   r.U32();  // version
   r.U32();  // type
   const uint32_t flags = r.U32();
   r.U32();  // unit
   const float width = r.F32();
   if (flags & 0x1) r.Skip(24);
-  // Caps past the round one are anchors and arrows, drawn as flat ends here.
-  constexpr int32_t kRoundCap = 2;
-  bool capsDrawn = !(flags & (0x800 | 0x1000));  // no caps of the pen's own outline
-  Qt::PenCapStyle cap = Qt::FlatCap;
-  if (flags & 0x2) {
-    const int32_t c = r.I32();  // flat, square, round
-    cap = c == 2 ? Qt::RoundCap : c == 1 ? Qt::SquareCap : Qt::FlatCap;
-    capsDrawn = capsDrawn && c >= 0 && c <= kRoundCap;
-  }
-  if (flags & 0x4) {
-    const int32_t c = r.I32();
-    capsDrawn = capsDrawn && c >= 0 && c <= kRoundCap;
-  }
-  if (exact) *exact = capsDrawn;
+  // Flat, square and round are the QPen's caps; the others are shapes at the line's ends.
+  constexpr int32_t kRoundCap = 2, kCustomCap = 0xFF;
+  int32_t startCap = 0, endCap = 0;
+  if (flags & 0x2) startCap = r.I32();
+  if (flags & 0x4) endCap = r.I32();
+  const Qt::PenCapStyle cap = startCap == 2 ? Qt::RoundCap : startCap == 1 ? Qt::SquareCap : Qt::FlatCap;
+  if (plainEnds) *plainEnds = startCap >= 0 && startCap <= kRoundCap && endCap >= 0 && endCap <= kRoundCap;
+  LineEnd start = LineEndFor(startCap).value_or(LineEnd{}), end = LineEndFor(endCap).value_or(LineEnd{});
   Qt::PenJoinStyle join = Qt::MiterJoin;
   if (flags & 0x8) {
     const uint32_t j = r.U32();
@@ -402,15 +396,23 @@ std::optional<QPen> ReadPen(ByteReader& r, DibBudget& budget, bool* exact) {
   if (flags & 0x100) r.Skip(qsizetype(r.U32()) * 4);
   if (flags & 0x200) r.I32();
   if (flags & 0x400) r.Skip(qsizetype(r.U32()) * 4);
-  if (flags & 0x800) r.Skip(r.U32());
-  if (flags & 0x1000) r.Skip(r.U32());
+  // A custom cap's data stands for the end only when the cap says so.
+  const auto readCustom = [&](uint32_t flag, int32_t capValue, LineEnd& lineEnd) {
+    if (!(flags & flag)) return true;
+    const uint32_t size = r.U32();
+    if (!r.CanRead(size)) return false;
+    ByteReader data = r.Take(size);
+    if (capValue == kCustomCap) lineEnd = ReadCustomLineEnd(data).value_or(LineEnd{});
+    return true;
+  };
+  if (!readCustom(0x800, startCap, start) || !readCustom(0x1000, endCap, end)) return std::nullopt;
   const std::optional<Brush> brush = ReadBrush(r, budget);
   if (!r.Ok() || !brush || !std::isfinite(width)) return std::nullopt;
   QPen pen(brush->brush, width, style, cap, join);
   if (std::isfinite(miterLimit) && miterLimit > 0) pen.setMiterLimit(miterLimit);
   pen.setCosmetic(width <= 0);
   if (width <= 0) pen.setWidthF(1);
-  return pen;
+  return Pen{pen, start, end};
 }
 
 std::optional<QPainterPath> ReadPath(ByteReader& r) {

@@ -4,6 +4,7 @@
 #include "metafile/byte_reader.h"
 #include "metafile/dib.h"
 #include "metafile/display_list.h"
+#include "metafile/emfplus_line_ends.h"
 
 #include <QBrush>
 #include <QImage>
@@ -52,10 +53,17 @@ struct Region {
 
 QColor Argb(uint32_t v);
 
+// A pen, and how its lines end beyond the QPen's flat, square and round caps.
+struct Pen {
+  QPen pen;
+  LineEnd start, end;
+};
+
 std::optional<Brush> ReadBrush(ByteReader& r, DibBudget& budget);
-// exact: false when the pen ends its lines with shapes not drawn here (arrows, anchors, caps
-// of the pen's own outline), so that the caller can tell a faithful drawing from a near one.
-std::optional<QPen> ReadPen(ByteReader& r, DibBudget& budget, bool* exact = nullptr);
+// plainEnds: false when the pen ends its lines with shapes of their own (arrows, anchors, the
+// file's figures), which are drawn here only near enough; a file's GDI stand-ins carry the
+// shapes as the writing program drew them.
+std::optional<Pen> ReadPen(ByteReader& r, DibBudget& budget, bool* plainEnds = nullptr);
 std::optional<QPainterPath> ReadPath(ByteReader& r);
 std::optional<Region> ReadRegion(ByteReader& r);
 std::optional<Image> ReadImage(ByteReader& r, DibBudget& budget);

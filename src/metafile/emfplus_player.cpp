@@ -125,7 +125,7 @@ struct Objects {
   std::array<std::optional<emfplus::Font>, kObjectSlots> fonts;
   std::array<emfplus::StringFormat, kObjectSlots> formats;
   std::array<std::optional<emfplus::Brush>, kObjectSlots> brushes;
-  std::array<std::optional<QPen>, kObjectSlots> pens;
+  std::array<std::optional<emfplus::Pen>, kObjectSlots> pens;
   std::array<std::optional<QPainterPath>, kObjectSlots> paths;
   std::array<std::optional<emfplus::Region>, kObjectSlots> regions;
   std::array<std::optional<emfplus::Image>, kObjectSlots> images;
@@ -470,7 +470,25 @@ class EmfPlusPlayer::Player {
 
   void Stroke(const QPainterPath& path, uint32_t penId) {
     if (penId >= kObjectSlots || !objects_.pens[penId]) return;
-    Push(path, ToDevice(), *objects_.pens[penId], emfplus::Brush{QBrush(Qt::NoBrush), {}});
+    const emfplus::Pen& pen = *objects_.pens[penId];
+    const QTransform toDevice = ToDevice();
+    const emfplus::Brush none{QBrush(Qt::NoBrush), {}};
+    if (pen.start.kind == emfplus::LineEnd::Kind::Pen && pen.end.kind == emfplus::LineEnd::Kind::Pen) {
+      Push(path, toDevice, pen.pen, none);
+      return;
+    }
+    // World units per device pixel, for hairlines and the least size of an anchor.
+    const double scale = std::sqrt(std::abs(toDevice.determinant()));
+    const double pixel = scale > 0 ? devicePixel_ / scale : 1;
+    const double width = pen.pen.isCosmetic() ? pixel : pen.pen.widthF();
+    std::vector<emfplus::EndPiece> ends;
+    Push(emfplus::WithLineEnds(path, pen.start, pen.end, width, pixel, ends), toDevice, pen.pen, none);
+    for (const emfplus::EndPiece& end : ends) {
+      if (end.filled)
+        Push(end.figure, toDevice, QPen(Qt::NoPen), emfplus::Brush{pen.pen.brush(), {}});
+      else
+        Push(end.figure, toDevice, QPen(pen.pen.brush(), pen.pen.widthF(), Qt::SolidLine, end.cap, end.join), none);
+    }
   }
 
   // EMF+ device pixels per unit of the page (world) space.
@@ -666,11 +684,12 @@ class EmfPlusPlayer::Player {
     switch ((flags >> 8) & 0x7F) {
       case 1: objects_.brushes[id] = emfplus::ReadBrush(r, bitmaps_); return bool(objects_.brushes[id]);
       case 2: {
-        // A pen whose line ends cannot be drawn is kept for files that have nothing else, but
-        // the record counts as not played, so that GDI stand-ins are drawn where there are some.
-        bool exact = true;
-        objects_.pens[id] = emfplus::ReadPen(r, bitmaps_, &exact);
-        return objects_.pens[id] && exact;
+        // A pen whose lines end in shapes is kept for files that have nothing else, but the
+        // record counts as not played, so that GDI stand-ins, which carry the shapes as the
+        // writing program drew them, are drawn where there are some.
+        bool plainEnds = true;
+        objects_.pens[id] = emfplus::ReadPen(r, bitmaps_, &plainEnds);
+        return objects_.pens[id] && plainEnds;
       }
       case 3: objects_.paths[id] = emfplus::ReadPath(r); return bool(objects_.paths[id]);
       case 4: objects_.regions[id] = emfplus::ReadRegion(r); return bool(objects_.regions[id]);

@@ -285,6 +285,61 @@ class EmfPlusPlayback : public QObject {
     QCOMPARE(DumpMetafile(*metafile), expected);
   }
 
+  // Lines that end in shapes, in a file with nothing but EMF+ records: a 10-unit pen draws a
+  // line from (0,0) to (100,0) and its ends take the shape the pen gives them.
+  void lineEndsTakeTheirShapes_data() {
+    QTest::addColumn<Bytes>("pen");
+    QTest::addColumn<QStringList>("expected");
+    const auto pen = [](uint32_t flags, int32_t startCap, int32_t endCap, const Bytes& custom) {
+      Bytes b;
+      b.u32(kVersion).u32(0).u32(flags | 0x2 | 0x4).u32(0).f32(10).i32(startCap).i32(endCap);
+      b.raw(custom.data());
+      return std::move(b.u32(kVersion).u32(0).u32(0xFF0000FF));
+    };
+    const auto arrow = [](bool filled) {
+      Bytes a;
+      a.u32(kVersion).u32(1).f32(2).f32(2).f32(0).u32(filled).u32(0).u32(0).u32(0).f32(10).f32(1);
+      for (int i = 0; i < 4; ++i) a.f32(0);
+      return std::move(Bytes().u32(uint32_t(a.size())).raw(a.data()));
+    };
+    const QString line = "path [0,0 100x0] pen=#0000ff/10 brush=none";
+    // Tip on the line's end, 2 pen widths long and wide; the line stops where the arrow is
+    // one pen width wide.
+    QTest::newRow("filled-arrow") << pen(0x1000, 0, 0xFF, arrow(true))
+                                  << QStringList{"path [0,0 90x0] pen=#0000ff/10 brush=none",
+                                                 "path [80,-10 20x20] pen=none brush=#0000ff"};
+    QTest::newRow("open-arrow-stroked") << pen(0x1000, 0, 0xFF, arrow(false))
+                                        << QStringList{"path [0,0 90x0] pen=#0000ff/10 brush=none",
+                                                       "path [80,-10 20x20] pen=#0000ff/10 brush=none"};
+    // A figure of the file's own: a triangle reaching two pen widths out of the line.
+    Bytes figure;
+    figure.u32(kVersion).u32(0).u32(1).u32(0).f32(0).u32(0).u32(0).u32(0).f32(10).f32(1);
+    for (int i = 0; i < 4; ++i) figure.f32(0);
+    const Bytes triangle = PathOf({{-1, 0}, {1, 0}, {0, 2}});
+    figure.u32(uint32_t(triangle.size())).raw(triangle.data());
+    QTest::newRow("figure-of-its-own") << pen(0x1000, 0, 0xFF, Bytes().u32(uint32_t(figure.size())).raw(figure.data()))
+                                       << QStringList{line, "path [100,-10 20x20] pen=none brush=#0000ff"};
+    QTest::newRow("round-anchor") << pen(0, 0, 0x12, {})
+                                  << QStringList{line, "path [90,-10 20x20] pen=none brush=#0000ff"};
+    // At the start the anchor points back out of the line, which starts one pen width later.
+    QTest::newRow("arrow-anchor-at-the-start")
+        << pen(0, 0x14, 0, {})
+        << QStringList{"path [10,0 90x0] pen=#0000ff/10 brush=none", "path [0,-10 17.32x20] pen=none brush=#0000ff"};
+  }
+
+  void lineEndsTakeTheirShapes() {
+    QFETCH(Bytes, pen);
+    QFETCH(QStringList, expected);
+    const QByteArray file =
+        Picture()
+            .record(emf::GDICOMMENT, PlusComment({PlusRecord(plus::Object, ObjectFlags(2, 1), pen),
+                                                  PlusRecord(0x400D, 1, Bytes().u32(2).f32(0).f32(0).f32(100).f32(0))}))
+            .bytes();
+    const auto metafile = ParseMetafile(file, 96, 96);
+    QVERIFY(metafile);
+    QCOMPARE(DumpMetafile(*metafile), expected);
+  }
+
   // Gradients run from colour to colour where the brush says: a path gradient from its centre
   // out to its boundary, a linear one along its rectangle.
   void gradientsPaintTheirColours_data() {
