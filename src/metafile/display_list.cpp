@@ -60,16 +60,19 @@ std::size_t DrawOps::Bytes() const {
          images_.capacity() * sizeof(ImageOp) + heapBytes_;
 }
 
-std::uint32_t DrawOps::StyleIndex(const QPen& pen, const QBrush& brush, const QColor& hatchBackground) {
+std::uint32_t DrawOps::StyleIndex(const PathOp& figure) {
+  const QPen& pen = figure.pen;
+  const QBrush& brush = figure.brush;
   // Drawing programs draw many figures in a row with one pen and brush, and alternate
   // between a few: the last few styles are looked at, not all.
   const std::size_t count = styles_.size();
   for (std::size_t back = 1; back <= std::min<std::size_t>(count, 4); ++back) {
     const Style& style = styles_[count - back];
-    if (style.pen == pen && style.brush == brush && style.hatchBackground == hatchBackground)
+    if (style.pen == pen && style.brush == brush && style.hatchBackground == figure.hatchBackground &&
+        style.patternInPathUnits == figure.patternInPathUnits)
       return std::uint32_t(count - back);
   }
-  styles_.push_back(Style{pen, brush, hatchBackground});
+  styles_.push_back(Style{pen, brush, figure.hatchBackground, figure.patternInPathUnits});
   heapBytes_ += kSharedDataBytes + BrushBytes(brush) + std::size_t(pen.dashPattern().size()) * sizeof(qreal);
   return std::uint32_t(count);
 }
@@ -110,7 +113,7 @@ void DrawOps::push_back(DrawOp op) {
   if (auto* figure = std::get_if<PathOp>(&op.item)) {
     entry.composition = std::uint8_t(figure->composition);
     entry.fillRule = std::uint8_t(figure->path.fillRule());
-    entry.style = StyleIndex(figure->pen, figure->brush, figure->hatchBackground);
+    entry.style = StyleIndex(*figure);
     entry.transform = TransformIndex(figure->transform);
     const QPainterPath& path = figure->path;
     QRectF outline;
@@ -187,6 +190,7 @@ DrawOp DrawOps::at(std::size_t index) const {
       figure.pen = s.pen;
       figure.brush = s.brush;
       figure.hatchBackground = s.hatchBackground;
+      figure.patternInPathUnits = s.patternInPathUnits;
       figure.transform = transforms_[entry.transform];
       figure.composition = QPainter::CompositionMode(entry.composition);
       if (entry.kind == Kind::Path) {

@@ -29,6 +29,9 @@ struct PathOp {
   QPen pen = QPen(Qt::NoPen);
   QBrush brush = QBrush(Qt::NoBrush);
   QColor hatchBackground;  // valid when a hatched brush is drawn over an opaque background
+  // The brush's image is laid out in the path's units by its own transform, as a painted
+  // gradient is; otherwise an image pattern keeps its size in output pixels.
+  bool patternInPathUnits = false;
   QPainter::CompositionMode composition = QPainter::CompositionMode_SourceOver;
 };
 
@@ -84,6 +87,7 @@ class DrawOps {
     QPen pen;
     QBrush brush;
     QColor hatchBackground;
+    bool patternInPathUnits = false;
   };
   struct Entry {
     Kind kind;
@@ -148,7 +152,7 @@ class DrawOps {
   const ImageOp& ImageOf(const Entry& entry) const { return images_[entry.item]; }
 
  private:
-  std::uint32_t StyleIndex(const QPen& pen, const QBrush& brush, const QColor& hatchBackground);
+  std::uint32_t StyleIndex(const PathOp& figure);
   std::uint32_t TransformIndex(const QTransform& transform);
   std::uint32_t ClipIndex(const Clip& clip);
   void SetBounds(Entry& entry, QRectF bounds);

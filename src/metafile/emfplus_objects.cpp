@@ -2,6 +2,7 @@
 // the bounds of limits.h, and answers nullopt for data it cannot use.
 #include "metafile/emfplus_objects.h"
 
+#include "metafile/emfplus_path_gradient.h"
 #include "metafile/limits.h"
 #include "metafile/playback.h"
 
@@ -42,9 +43,10 @@ QColor Mix(const QColor& a, const QColor& b, double t) {
 
 // Gradient stops from preset colours (positions with colours) or blend factors (positions with
 // a share of the far colour) that follow a gradient's fixed fields. reversed: positions count
-// from the far end (path gradients run from the boundary in to the centre).
+// from the far end (path gradients run from the boundary in to the centre). shares, when
+// given, gets the blend factors' positions with their shares of the far colour.
 bool ReadBlend(ByteReader& r, uint32_t flags, const QColor& nearColour, const QColor& farColour, bool reversed,
-               QGradientStops& stops) {
+               QGradientStops& stops, std::vector<std::pair<double, double>>* shares = nullptr) {
   stops = {{0.0, nearColour}, {1.0, farColour}};
   if (!(flags & (kBrushPresetColours | kBrushBlendH))) return true;
   const uint32_t count = r.U32();
@@ -54,12 +56,15 @@ bool ReadBlend(ByteReader& r, uint32_t flags, const QColor& nearColour, const QC
   QGradientStops read;
   for (uint32_t i = 0; i < count; ++i) {
     const double at = reversed ? 1 - positions[i] : positions[i];
-    const QColor colour = (flags & kBrushPresetColours) ? Argb(r.U32()) : Mix(nearColour, farColour, r.F32());
+    const double share = (flags & kBrushPresetColours) ? 0 : r.F32();
+    const QColor colour = (flags & kBrushPresetColours) ? Argb(r.U32()) : Mix(nearColour, farColour, share);
     if (!std::isfinite(at)) return false;
     read.append({std::clamp(at, 0.0, 1.0), colour});
+    if (shares && !(flags & kBrushPresetColours)) shares->emplace_back(std::clamp(at, 0.0, 1.0), share);
   }
   if (!r.Ok()) return false;
   std::stable_sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (shares) std::stable_sort(shares->begin(), shares->end());
   stops = read;
   return true;
 }
@@ -92,10 +97,13 @@ std::optional<QBrush> ReadLinearGradient(ByteReader& r) {
   return brush;
 }
 
+bool TakeFromBudget(DibBudget& budget, qint64 width, qint64 height);
+
 // A path gradient as a radial one over the boundary's bounding box, from the centre colour at
 // the centre point out to the surrounding colour at the boundary: exact for ellipses, the
-// common case, and close for other outlines.
-std::optional<QBrush> ReadPathGradient(ByteReader& r) {
+// common case, and close for other outlines. A straight-edged boundary whose points have
+// colours of their own is painted as it is (see emfplus_path_gradient.h).
+std::optional<QBrush> ReadPathGradient(ByteReader& r, DibBudget& budget) {
   const uint32_t flags = r.U32();
   r.I32();  // wrap mode: the gradient fills the boundary, nothing lies beyond it
   const QColor centreColour = Argb(r.U32());
@@ -104,9 +112,11 @@ std::optional<QBrush> ReadPathGradient(ByteReader& r) {
   const uint32_t colourCount = r.U32();
   if (!r.Ok() || colourCount > kMaxEmfPlusGradientStops) return std::nullopt;
   double red = 0, green = 0, blue = 0, alpha = 0;
+  PathGradientShape shape;
   for (uint32_t i = 0; i < colourCount; ++i) {
     const QColor c = Argb(r.U32());
     red += c.redF(), green += c.greenF(), blue += c.blueF(), alpha += c.alphaF();
+    shape.surround.push_back(c);
   }
   const double n = std::max<uint32_t>(colourCount, 1);
   const QColor surround = colourCount == 0
@@ -119,26 +129,63 @@ std::optional<QBrush> ReadPathGradient(ByteReader& r) {
     const std::optional<QPainterPath> path = ReadPath(pathBytes);
     if (!path) return std::nullopt;
     box = path->boundingRect();
+    // Colours belong to the path's points: only a path of straight edges keeps them there.
+    bool straight = path->elementCount() > 0;
+    for (int i = 0; i < path->elementCount(); ++i) {
+      const QPainterPath::Element e = path->elementAt(i);
+      straight = straight && (e.isLineTo() || (i == 0 && e.isMoveTo()));
+      shape.boundary.append(e);
+    }
+    if (!straight) shape.boundary.clear();
   } else {
     const uint32_t count = r.U32();
     const std::vector<QPointF> points = ReadPoints(r, count, false);
     if (points.empty()) return std::nullopt;
-    box = QPolygonF(QList<QPointF>(points.begin(), points.end())).boundingRect();
+    shape.boundary = QPolygonF(QList<QPointF>(points.begin(), points.end()));
+    box = shape.boundary.boundingRect();
   }
+  // A closed path repeats its first point at the end; the colours belong to the points before.
+  if (shape.boundary.size() > 1 && shape.boundary.isClosed()) shape.boundary.removeLast();
   QTransform transform;
   if (flags & kBrushTransform) transform = ReadMatrix(r);
   QGradientStops stops;
-  if (!r.Ok() || !ReadBlend(r, flags, centreColour, surround, true, stops)) return std::nullopt;
+  if (!r.Ok() || !ReadBlend(r, flags, centreColour, surround, true, stops, &shape.shares)) return std::nullopt;
   if (flags & kBrushBlendV) {  // not used by path gradients; read past for what follows
     const uint32_t count = r.U32();
     if (count > kMaxEmfPlusGradientStops) return std::nullopt;
     r.Skip(qsizetype(count) * 8);
   }
-  if (flags & kBrushFocusScales) r.Skip(12);
+  // Focus scales shrink the boundary about the centre to an inner one filled with the centre
+  // colour; the ramp runs from there. Drawn with one scale, their mean, as the ramp is round.
+  if (flags & kBrushFocusScales) {
+    r.U32();  // count: always two
+    const double sx = r.F32(), sy = r.F32();
+    const double focus = (sx + sy) / 2;
+    if (std::isfinite(focus) && focus > 0 && focus < 1) {
+      shape.focus = focus;
+      for (auto& [at, colour] : stops) at = focus + at * (1 - focus);
+      stops.prepend({0.0, centreColour});
+    }
+  }
   const double rx = box.width() / 2, ry = box.height() / 2;
   if (!r.Ok() || !std::isfinite(rx) || !std::isfinite(ry) || rx <= 0 || ry <= 0 || !Finite(transform) ||
       !std::isfinite(centre.x()) || !std::isfinite(centre.y()))
     return std::nullopt;
+  const bool ownColours =
+      !(flags & kBrushPresetColours) &&
+      std::adjacent_find(shape.surround.begin(), shape.surround.end(), std::not_equal_to<>()) != shape.surround.end();
+  // The texture's pixels each test every edge: charged to the picture's bitmap budget, a pixel
+  // for every eight edges, so that a file of many such brushes stays quick.
+  if (ownColours && shape.boundary.size() >= 3 &&
+      TakeFromBudget(budget, kPathGradientTextureSide, kPathGradientTextureSide * ((shape.boundary.size() + 7) / 8))) {
+    shape.centre = centre;
+    shape.centreColour = centreColour;
+    QBrush brush = PathGradientTexture(shape);
+    if (brush.style() == Qt::TexturePattern) {
+      brush.setTransform(brush.transform() * transform);
+      return brush;
+    }
+  }
   // In the gradient's own space the box is the unit circle; the centre point is its focus.
   const QPointF focus((centre.x() - box.center().x()) / rx, (centre.y() - box.center().y()) / ry);
   QRadialGradient gradient(QPointF(0, 0), 1,
@@ -352,12 +399,13 @@ std::optional<Brush> ReadBrush(ByteReader& r, DibBudget& budget) {
       brush->setTransform(transform);
       break;
     }
-    case 3: brush = ReadPathGradient(r); break;
+    case 3: brush = ReadPathGradient(r, budget); break;
     case 4: brush = ReadLinearGradient(r); break;
     default: return std::nullopt;
   }
   if (!r.Ok() || !brush) return std::nullopt;
-  return Brush{*brush, hatchBackground};
+  // A path gradient painted into an image is laid out by its transform, in world units.
+  return Brush{*brush, hatchBackground, type == 3 && brush->style() == Qt::TexturePattern};
 }
 
 std::optional<Pen> ReadPen(ByteReader& r, DibBudget& budget, bool* plainEnds) {

@@ -43,6 +43,7 @@ struct Image {
 struct Brush {
   QBrush brush;
   QColor hatchBackground;
+  bool patternInPathUnits = false;  // an image the brush's transform lays out (a painted gradient)
 };
 
 // A region as an area in world units; infinite when it covers everything.

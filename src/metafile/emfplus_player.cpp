@@ -460,6 +460,7 @@ class EmfPlusPlayer::Player {
     op.pen = pen;
     op.brush = brush.brush;
     if (brush.brush.style() != Qt::SolidPattern) op.hatchBackground = brush.hatchBackground;
+    op.patternInPathUnits = brush.patternInPathUnits;
     out_.ops.push_back(DrawOp{std::move(op), clip_});
   }
 

@@ -231,7 +231,7 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
         if (entry.style != figure.style) {
           figure.style = entry.style;
           figure.pen = AtLeastOnePixel(style.pen, figure.toTarget);
-          figure.brush = PatternInOutputPixels(style.brush, figure.toTarget);
+          figure.brush = style.patternInPathUnits ? style.brush : PatternInOutputPixels(style.brush, figure.toTarget);
         }
         painted +=
             FigureCost(ops, entry, ScaleOf(figure.toTarget), ScaleOf(base), figure.pen,

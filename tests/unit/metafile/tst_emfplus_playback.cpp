@@ -352,6 +352,20 @@ class EmfPlusPlayback : public QObject {
     path.u32(4).f32(100).f32(100).f32(300).f32(100).f32(300).f32(300).f32(100).f32(300);
     QTest::newRow("path-gradient-centre") << path << QPoint(200, 200) << QColor(255, 0, 0);
     QTest::newRow("path-gradient-edge") << path << QPoint(200, 102) << QColor(0, 0, 255);
+    // Each corner of the square has a colour of its own (red, green, blue, white), each
+    // running in to black at the centre; 8 units in from a corner is 92 % of the way out.
+    Bytes corners;
+    corners.u32(kVersion).u32(3).u32(0).i32(0).u32(0xFF000000).f32(200).f32(200);
+    corners.u32(4).u32(0xFFFF0000).u32(0xFF00FF00).u32(0xFF0000FF).u32(0xFFFFFFFF);
+    corners.u32(4).f32(100).f32(100).f32(300).f32(100).f32(300).f32(300).f32(100).f32(300);
+    QTest::newRow("path-gradient-corner-red") << corners << QPoint(108, 108) << QColor(235, 0, 0);
+    QTest::newRow("path-gradient-corner-blue") << corners << QPoint(292, 292) << QColor(0, 0, 235);
+    // Focus scales of a half: the inner half of the way out keeps the centre colour.
+    Bytes focus;
+    focus.u32(kVersion).u32(3).u32(0x40).i32(0).u32(0xFFFF0000).f32(200).f32(200).u32(1).u32(0xFF0000FF);
+    focus.u32(4).f32(100).f32(100).f32(300).f32(100).f32(300).f32(300).f32(100).f32(300);
+    focus.u32(2).f32(0.5f).f32(0.5f);
+    QTest::newRow("path-gradient-focus") << focus << QPoint(200, 160) << QColor(255, 0, 0);
     Bytes linear;  // green at the left of the square, black at its right
     linear.u32(kVersion).u32(4).u32(0).i32(4).raw(PlusRect(100, 100, 200, 200).data());
     linear.u32(0xFF00FF00).u32(0xFF000000).u32(0).u32(0);
