@@ -176,8 +176,9 @@ std::optional<QBrush> ReadPathGradient(ByteReader& r, DibBudget& budget) {
       std::adjacent_find(shape.surround.begin(), shape.surround.end(), std::not_equal_to<>()) != shape.surround.end();
   // The texture's pixels each test every edge: charged to the picture's bitmap budget, a pixel
   // for every eight edges, so that a file of many such brushes stays quick.
+  const qint64 side = PathGradientTextureSide(shape.boundary.size());
   if (ownColours && shape.boundary.size() >= 3 &&
-      TakeFromBudget(budget, kPathGradientTextureSide, kPathGradientTextureSide * ((shape.boundary.size() + 7) / 8))) {
+      TakeFromBudget(budget, side, side * ((shape.boundary.size() + 7) / 8))) {
     shape.centre = centre;
     shape.centreColour = centreColour;
     QBrush brush = PathGradientTexture(shape);

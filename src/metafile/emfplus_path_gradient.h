@@ -10,9 +10,11 @@
 
 namespace korvel::metafile::emfplus {
 
-// Pixels along the image's longer side: gradients are smooth, and the painter smooths the
-// image as it scales it.
-inline constexpr int kPathGradientTextureSide = 256;
+// Every pixel of the image tests every boundary edge: the image has about this many tests in
+// all, at most 128 and at least 32 pixels along its longer side. Gradients are smooth, and the
+// painter smooths the image as it scales it.
+inline constexpr int kPathGradientTests = 1 << 15;
+int PathGradientTextureSide(qsizetype boundaryPoints);
 
 struct PathGradientShape {
   QPolygonF boundary;            // in the brush's space
@@ -25,8 +27,9 @@ struct PathGradientShape {
   double focus = 0;  // the share of the way out that keeps the centre colour
 };
 
-// A texture brush painting the gradient, placed in the brush's space; transparent outside
-// the boundary.
+// A texture brush painting the gradient, placed in the brush's space. Outside the boundary
+// it goes on in the boundary's colours, so that the edge of a figure filled with it stays
+// clean where the painter smooths the image.
 QBrush PathGradientTexture(const PathGradientShape& shape);
 
 }  // namespace korvel::metafile::emfplus
