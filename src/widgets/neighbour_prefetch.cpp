@@ -13,7 +13,7 @@ std::optional<PrefetchedPicture> ReadAndRender(const QString& fileName, const Ne
   PrefetchedPicture out;
   try {
     out.picture = korvel::picture::LoadPictureFile(fileName, showing.cover);
-  } catch (const std::exception&) {
+  } catch (const korvel::picture::PictureError&) {
     return std::nullopt;  // the step reads it again and reports as it always does
   }
   if (out.picture->DrawsAtOwnSize()) return out;
