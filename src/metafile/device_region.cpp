@@ -43,6 +43,9 @@ QRegion ScanConvertedRegion(const QPolygonF& polygon, Qt::FillRule fillRule) {
   std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.top < r.top; });
   const QRectF box = polygon.boundingRect();
   const int firstRow = int(std::floor(box.top())), endRow = int(std::ceil(box.bottom()));
+  double crossingCount = 0;
+  for (const Edge& e : edges) crossingCount += e.bottom - e.top + 1;
+  if (crossingCount > kMaxClipScanCrossings) return QRegion(box.toAlignedRect());
 
   std::vector<QRect> rects;
   std::vector<const Edge*> active;

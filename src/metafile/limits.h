@@ -45,6 +45,12 @@ inline constexpr double kMaxPaintedPixels = double(std::int64_t(1) << 30);
 // device space spans 8 000 to about 30 000 units, so nothing a picture shows lies beyond.
 inline constexpr int kMaxPolygonRegionExtent = 1 << 15;
 
+// How many edge crossings (edges times the rows each spans) a clip figure may take to make into
+// a region; a costlier figure stands as its bounding box. Real clip figures take well under a
+// million (a curved outline of a few hundred edges over a few thousand rows); a damaged file's
+// figure of millions of points zigzagging over the whole window would take 10^11 and hang.
+inline constexpr double kMaxClipScanCrossings = double(1 << 26);
+
 // --- Embedded bitmaps -----------------------------------------------------------------------
 
 // A bitmap's header may claim any size; no real bitmap in a metafile is wider or taller than

@@ -79,6 +79,14 @@ class DeviceRegionTest : public QObject {
     QVERIFY(std::abs(double(Area(region)) - expected) <= cut.length());
   }
 
+  // A damaged file's figure of many points zigzagging over the whole window would take minutes
+  // to scan: it stands as its bounding box.
+  void aFigureTooCostlyToScanStandsAsItsBox() {
+    QPolygonF zigzag;
+    for (int i = 0; i < 20000; ++i) zigzag << QPointF(i, i % 2 ? 30000 : -30000);
+    QCOMPARE(PolygonRegion(zigzag), QRegion(0, -30000, 19999, 60000));
+  }
+
   void rectanglesStayWholeAndNonFiniteFiguresCoverNothing() {
     QCOMPARE(PolygonRegion(QPolygonF(QRectF(-1e6, 5, 3e6, 10))), QRegion(-1000000, 5, 3000000, 10));
     QCOMPARE(PolygonRegion(QPolygonF(QRectF(6.3e9, 0, 10, 10))), QRegion());
