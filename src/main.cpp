@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -47,20 +48,10 @@ void PreferX11UnderWayland() {
     qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-// Starts reading the command line's picture before the application object exists, so that
-// its decoding overlaps Qt's start-up. A name that is not UTF-8 keeps its bytes.
-// withApplication: the application object exists, so every format can be read ahead.
-korvel::picture::PictureLoadAhead StartReadingCommandLinePicture(int argc, char* argv[], bool withApplication) {
-  const QStringList args = korvel::picture::DecodedArguments(argc, argv);
-  const auto path = korvel::rules::CommandLinePicturePath(args, QString());
-  if (!path) return {};
-  QThread::currentThread();  // this thread becomes Qt's main thread before the worker's first Qt object
-  // The picture first shows in the start-up window, whose width is known before the screen
-  // is (all but the smallest screens): a big photo is decoded only that large. A larger window
-  // or pixel ratio decodes it again when it is drawn.
-  const QSize startupCover(korvel::rules::StartupClientWidth(INT_MAX), 0);
-  return withApplication ? korvel::picture::PictureLoadAhead::StartAnyFormat(*path, startupCover)
-                         : korvel::picture::PictureLoadAhead::Start(*path, startupCover);
+// The command line's picture, read ahead on a worker so that its decoding overlaps Qt's
+// start-up. A name that is not UTF-8 keeps its bytes.
+std::optional<QString> CommandLinePicture(int argc, char* argv[]) {
+  return korvel::rules::CommandLinePicturePath(korvel::picture::DecodedArguments(argc, argv), QString());
 }
 
 }  // namespace
@@ -72,12 +63,22 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "korvel: %s\n", problem->c_str());
     return 1;
   }
-  auto commandLinePicture = StartReadingCommandLinePicture(argc, argv, false);
+  const std::optional<QString> picturePath = CommandLinePicture(argc, argv);
+  // The picture first shows in the start-up window, whose width is known before the screen is
+  // (all but the smallest screens): a big photo is decoded only that large. A larger window or
+  // pixel ratio decodes it again when it is drawn.
+  const QSize startupCover(korvel::rules::StartupClientWidth(INT_MAX), 0);
+  korvel::picture::PictureLoadAhead commandLinePicture;
+  if (picturePath) {
+    QThread::currentThread();  // this thread becomes Qt's main thread before the worker's first Qt object
+    commandLinePicture = korvel::picture::PictureLoadAhead::Start(*picturePath, startupCover);
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("korvel"));
   QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
   // A metafile or bitmap is read while the window is built and mapped.
-  if (!commandLinePicture.Started()) commandLinePicture = StartReadingCommandLinePicture(argc, argv, true);
+  if (picturePath && !commandLinePicture.Started())
+    commandLinePicture = korvel::picture::PictureLoadAhead::StartAnyFormat(*picturePath, startupCover);
   korvel::platform::InstallQtChineseTranslation(app);
 
   // The state the windows share outlives them. The help and pen settings windows (Form2,

@@ -20,8 +20,8 @@ std::optional<PrefetchedPicture> ReadAndRender(const QString& fileName, const Ne
   const korvel::rules::ControlSize size =
       korvel::rules::ShownControlSize(showing.layout, out.picture->Size().width(), out.picture->Size().height());
   const QSize control(size.width, size.height);
-  if (control.isEmpty() || control.width() > showing.screenSize.width() ||
-      control.height() > showing.screenSize.height())
+  if (control.isEmpty() || control.width() > showing.layout.screenWidth ||
+      control.height() > showing.layout.screenHeight)
     return out;
   PictureRendering rendering =
       PictureRenderCache::Render(*out.picture, control, showing.pixelRatio, showing.ground, QRect(), &cancel);
@@ -41,8 +41,9 @@ NeighbourPrefetch::~NeighbourPrefetch() { Clear(); }
 
 void NeighbourPrefetch::Start(const QString& fileName, const Showing& showing) {
   Clear();
-  stamp_ = korvel::picture::StampOf(fileName);
-  if (!stamp_ || stamp_->size > kMaxPrefetchFileBytes) return;
+  const std::optional<korvel::picture::FileStamp> stamp = korvel::picture::StampOf(fileName);
+  if (!stamp || stamp->size > kMaxPrefetchFileBytes) return;
+  stamp_ = stamp;
   fileName_ = fileName;
   job_ = std::make_shared<Job>();
   result_ = job_->result.get_future();

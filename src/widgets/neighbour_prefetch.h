@@ -34,13 +34,13 @@ class NeighbourPrefetch {
   ~NeighbourPrefetch();  // drops what is held without waiting for the worker
 
   // Where and how the picture would be shown: cover as LoadPictureFile takes it, layout to
-  // foresee the control's size, and what the control renders on.
+  // foresee the control's size (a control larger than the layout's screen is not rendered
+  // ahead), and what the control renders on.
   struct Showing {
     QSize cover;
     korvel::rules::ControlLayout layout;
     qreal pixelRatio = 1;
     QColor ground;
-    QSize screenSize;  // a foreseen control larger than this is not rendered ahead
   };
 
   // Drops what is held and starts reading fileName (a file that is too large is left alone).

@@ -357,7 +357,6 @@ void TForm1::ReadNeighbourAhead() {
   showing.layout.screenHeight = screen.height();
   showing.pixelRatio = ratio;
   showing.ground = Image1->Ground();
-  showing.screenSize = screen.size();
   neighbour_.Start(next.candidate, showing);
 }
 
