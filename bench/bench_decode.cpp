@@ -156,6 +156,26 @@ void ResizeFrameFromOldRenderingFullHd(benchmark::State& state, QString path) {
   }
 }
 
+// A new rendering of the picture control, as the start-up window (290 pixels wide) or a
+// maximised window (full HD) makes it: in wall time, since a metafile renders in bands on
+// several threads.
+void RenderControl(benchmark::State& state, const QString& path, QSize size) {
+  const auto picture = korvel::picture::LoadPictureFile(path);
+  for (auto _ : state) {
+    const auto rendering = korvel::widgets::PictureRenderCache::Render(*picture, size, 1.0, Qt::white);
+    benchmark::DoNotOptimize(rendering.image.constBits());
+  }
+}
+
+void RenderStartupWindow(benchmark::State& state, QString path) {
+  const QSizeF full = FitIntoFullHd(korvel::picture::LoadPictureFile(path)->Size()).size();
+  RenderControl(state, path, (full * (290.0 / full.width())).toSize());
+}
+
+void RenderFullHd(benchmark::State& state, QString path) {
+  RenderControl(state, path, FitIntoFullHd(korvel::picture::LoadPictureFile(path)->Size()).size().toSize());
+}
+
 void ParseMetafileBytes(benchmark::State& state, QString path) {
   const QByteArray bytes = ReadAll(path);
   for (auto _ : state) {
@@ -239,6 +259,9 @@ void RegisterAll() {
   for (const QString& path : metafiles) {
     Register("MetafileParse", ParseMetafileBytes, path);
     Register("MetafilePaintFullHd", PaintMetafileFullHd, path);
+    for (auto* b :
+         {Register("RenderStartupWindow", RenderStartupWindow, path), Register("RenderFullHd", RenderFullHd, path)})
+      if (b) b->UseRealTime();
   }
   Register("RepaintFromRenderingFullHd", RepaintFromRenderingFullHd, pics + "/cad-large.wmf");
   Register("ResizeFrameFromOldRenderingFullHd", ResizeFrameFromOldRenderingFullHd, pics + "/cad-large.wmf");

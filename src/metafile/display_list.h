@@ -142,6 +142,7 @@ class DrawOps {
   std::size_t Bytes() const;
 
   const std::vector<Entry>& Entries() const { return entries_; }
+  bool HasImages() const { return !images_.empty(); }
   // The points of a Polyline or Polygon: stored ones, or scratch filled with them.
   const QPointF* PointsOf(const Entry& entry, std::vector<QPointF>& scratch) const;
   const Style& StyleOf(const Entry& entry) const { return styles_[entry.style]; }

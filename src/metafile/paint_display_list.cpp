@@ -135,7 +135,13 @@ double FigureCost(const DrawOps& ops, const DrawOps::Entry& entry, double pointS
   double cost = 0;
   if (pen.style() != Qt::NoPen) {
     double length = 0;
-    const auto addLength = [&length](QPointF a, QPointF b) { length += std::hypot(b.x() - a.x(), b.y() - a.y()); };
+    // sqrt rather than hypot: this runs for every line of every figure, and hypot's care
+    // against overflow costs several times more; an overflowed length stops the rendering
+    // all the same.
+    const auto addLength = [&length](QPointF a, QPointF b) {
+      const double dx = b.x() - a.x(), dy = b.y() - a.y();
+      length += std::sqrt(dx * dx + dy * dy);
+    };
     if (entry.kind == DrawOps::Kind::Path) {
       const QPainterPath& path = ops.PathOf(entry);
       for (int i = 1; i < path.elementCount(); ++i)

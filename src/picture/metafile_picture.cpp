@@ -1,5 +1,6 @@
 #include "picture/metafile_picture.h"
 
+#include "metafile/display_list.h"
 #include "picture/picture_errors.h"
 
 #include <QGuiApplication>
@@ -21,7 +22,9 @@ QPointF ScreenDotsPerInch() {
 }  // namespace
 
 MetafilePicture::MetafilePicture(std::shared_ptr<const metafile::Metafile> metafile)
-    : metafile_(std::move(metafile)), size_(metafile::FrameSizePixels(*metafile_)) {}
+    : metafile_(std::move(metafile)),
+      size_(metafile::FrameSizePixels(*metafile_)),
+      paintsInBands_(!metafile::DisplayListOf(*metafile_).ops.HasImages()) {}
 
 void MetafilePicture::Paint(QPainter& painter, const QRectF& target) const {
   metafile::PaintMetafile(*metafile_, painter, target);

@@ -19,11 +19,15 @@ class MetafilePicture final : public Picture {
   QSize Size() const override { return size_; }
   void Paint(QPainter& painter, const QRectF& target) const override;
   void PaintCancellable(QPainter& painter, const QRectF& target, const std::atomic<bool>& stop) const override;
+  bool PaintsInBands() const override { return paintsInBands_; }
   const metafile::Metafile& Metafile() const { return *metafile_; }
 
  private:
   std::shared_ptr<const metafile::Metafile> metafile_;
   QSize size_;
+  // Qt scales a clipped bitmap from a rounded part of it, so a bitmap cut by a band's edge
+  // could shift by a pixel there: a picture with bitmaps is painted whole.
+  bool paintsInBands_ = false;
 };
 
 // Reads either kind of metafile by its content, sized at the primary screen's resolution

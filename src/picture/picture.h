@@ -31,6 +31,10 @@ class Picture {
     Q_UNUSED(stop);
     Paint(painter, target);
   }
+  // Whether horizontal bands of one rendering may be painted at once on several threads, each
+  // band by its own painter clipped to it: true for a picture that is slow to draw and whose
+  // painting only reads it (a metafile).
+  virtual bool PaintsInBands() const { return false; }
   // False when drawing over devicePixels would first need slow work (decoding a photo again at
   // a larger scale): the picture control then shows its old rendering and paints on a worker.
   virtual bool ReadyToPaintAt(QSize devicePixels) const {

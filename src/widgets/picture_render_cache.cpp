@@ -1,16 +1,62 @@
 #include "widgets/picture_render_cache.h"
 
+#include "widgets/parallel_bands.h"
+
 #include <QElapsedTimer>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 namespace korvel::widgets {
 namespace {
+
+// A band has at least this many rows: thinner, and the figures that cross several bands cost
+// more than the threads save.
+constexpr int kMinBandRows = 24;
+// Bands per thread: a drawing is denser in some places than in others, so more bands than
+// threads keep every thread busy to the end.
+constexpr int kBandsPerThread = 3;
 
 QSize DevicePixels(QSize size, qreal pixelRatio) { return (QSizeF(size) * pixelRatio).toSize(); }
 
 QRect AreaWithin(QSize size, QRect area) {
   const QRect whole(QPoint(0, 0), size);
   return area.isEmpty() ? whole : area & whole;
+}
+
+// Paints the part area of picture stretched over (0, 0, size) onto image, which holds area.
+void PaintArea(QImage& image, const korvel::picture::Picture& picture, QSize size, QRect area,
+               const std::atomic<bool>* cancel) {
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.translate(-area.topLeft());
+  painter.setClipRect(area);  // tells a metafile which of its operations can show
+  const QRectF target(QPointF(0, 0), QSizeF(size));
+  if (cancel)
+    picture.PaintCancellable(painter, target, *cancel);
+  else
+    picture.Paint(painter, target);
+}
+
+// Qt lays patterns over a scaled painter by stepping through them in fixed point from where
+// each band starts, which can shift a hatch by a pixel between bands: a rendering for a screen
+// of more device pixels than pixels is painted whole.
+int BandCount(const korvel::picture::Picture& picture, QRect area, qreal pixelRatio) {
+  if (!picture.PaintsInBands() || pixelRatio != 1) return 1;
+  return std::clamp(area.height() / kMinBandRows, 1, RenderingThreads() * kBandsPerThread);
+}
+
+// Horizontal bands of area painted at once, each onto the rows of image it covers.
+void PaintBands(QImage& image, const korvel::picture::Picture& picture, QSize size, QRect area, int bands,
+                const std::atomic<bool>* cancel) {
+  uchar* const bits = image.bits();  // detached here, once, before the threads share the pixels
+  RunParts(bands, RenderingThreads(), [&](int band) {
+    const int top = area.height() * band / bands, bottom = area.height() * (band + 1) / bands;
+    QImage rows(bits + qsizetype(top) * image.bytesPerLine(), image.width(), bottom - top, image.bytesPerLine(),
+                image.format());
+    PaintArea(rows, picture, size, QRect(area.left(), area.top() + top, area.width(), bottom - top), cancel);
+  });
 }
 
 }  // namespace
@@ -24,21 +70,20 @@ PictureRendering PictureRenderCache::Render(const korvel::picture::Picture& pict
   if (image.isNull()) return {};
   image.setDevicePixelRatio(pixelRatio);
   image.fill(ground);
-  {
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(-area.topLeft());
-    painter.setClipRect(area);  // tells a metafile which of its operations can show
-    const QRectF target(QPointF(0, 0), QSizeF(size));
-    if (cancel)
-      picture.PaintCancellable(painter, target, *cancel);
-    else
-      picture.Paint(painter, target);
-  }
+  if (const int bands = BandCount(picture, area, pixelRatio); bands > 1)
+    PaintBands(image, picture, size, area, bands, cancel);
+  else
+    PaintArea(image, picture, size, area, cancel);
   PictureRendering rendering{std::move(image), ground, size, area, clock.elapsed()};
   rendering.cancelled = cancel && cancel->load();
   return rendering;
+}
+
+bool PictureRenderCache::SlowToRenderAt(QSize devicePixels) const {
+  const QSize held = rendering_.image.size();
+  if (held.isEmpty()) return false;
+  const double growth = double(devicePixels.width()) * devicePixels.height() / (double(held.width()) * held.height());
+  return double(rendering_.renderMs) * std::max(1.0, growth) >= double(kSlowRenderMs);
 }
 
 void PictureRenderCache::Clear() { rendering_ = {}; }
@@ -59,7 +104,8 @@ PictureRenderCache::Outcome PictureRenderCache::Draw(QPainter& painter, const ko
     painter.drawImage(QRectF(rendering_.area), rendering_.image);
     return Outcome::Copied;
   }
-  const bool slowWork = SlowToRender() || !picture.ReadyToPaintAt(DevicePixels(size, pixelRatio));
+  const bool slowWork =
+      SlowToRenderAt(DevicePixels(area.size(), pixelRatio)) || !picture.ReadyToPaintAt(DevicePixels(size, pixelRatio));
   if (slowWork && !Empty() && rendering_.ground == ground && !rendering_.size.isEmpty()) {
     // The old rendering stretched as the picture is now: its area scales with the picture.
     const qreal sx = qreal(size.width()) / rendering_.size.width();

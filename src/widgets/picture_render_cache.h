@@ -26,8 +26,9 @@ struct PictureRendering {
 
 class PictureRenderCache {
  public:
-  // A picture that took this long to draw is not drawn again while its size keeps changing:
-  // its old rendering is shown scaled until a new one is ready.
+  // A picture that would take this long to draw at the new size (its last rendering's time
+  // grown with the pixels) is not drawn again while its size keeps changing: its old
+  // rendering is shown scaled until a new one is ready.
   static constexpr qint64 kSlowRenderMs = 40;
 
   enum class Outcome { Copied, Rendered, ScaledOld };
@@ -58,6 +59,10 @@ class PictureRenderCache {
                QRect area = QRect());
 
   bool SlowToRender() const { return rendering_.renderMs >= kSlowRenderMs; }
+  // Whether a rendering of devicePixels is expected to be slow, by the last one's time per pixel
+  // (drawing costs at most in proportion to the pixels: a drawing fast in the start-up window
+  // can take a second at full screen).
+  bool SlowToRenderAt(QSize devicePixels) const;
   bool Empty() const { return rendering_.image.isNull(); }
   QSize Pixels() const { return rendering_.image.size(); }
 

@@ -120,22 +120,37 @@ class ImageControlTest : public QObject {
     QCOMPARE(shown, expected);
   }
 
+  // A picture slow to render, or one whose rendering would be slow at the new size (fast in
+  // a small window, sixteen times the pixels after the resize), is not rendered on the
+  // interface thread while resized.
+  void slowPictureShowsItsOldRenderingWhileResizedThenTheOneMadeAtTheSettledSize_data() {
+    QTest::addColumn<QSize>("before");
+    QTest::addColumn<int>("renderMs");
+    QTest::addColumn<QSize>("after");
+    QTest::newRow("slow at any size") << QSize(200, 150) << kSlow << QSize(300, 150);
+    QTest::newRow("slow only at the new size") << QSize(100, 75) << kSlow / 4 << QSize(400, 300);
+  }
   void slowPictureShowsItsOldRenderingWhileResizedThenTheOneMadeAtTheSettledSize() {
+    QFETCH(QSize, before);
+    QFETCH(int, renderMs);
+    QFETCH(QSize, after);
     std::atomic<int> renders = 0;
-    Window window({200, 150});
-    window.image->SetPicture(std::make_unique<CountingPicture>(&renders, QPainter::CompositionMode_SourceOver, kSlow));
+    Window window(before);
+    window.image->SetPicture(
+        std::make_unique<CountingPicture>(&renders, QPainter::CompositionMode_SourceOver, renderMs));
     QVERIFY(QTest::qWaitForWindowExposed(&window.top));
     window.Shown();
     const int first = renders;
 
-    window.top.resize(300, 150);
+    window.top.resize(after);
     const QImage during = window.Shown();
     QCOMPARE(renders.load(), first);
     // the old rendering stretched over the new size: the picture's colour, not the ground
-    QCOMPARE(during.pixel(20, 75), kGreen);
+    QCOMPARE(during.pixel(after.width() / 10, after.height() / 2), kGreen);
     QTRY_COMPARE(renders.load(), first + 1);
-    QTRY_COMPARE(window.Shown().pixel(149, 75), kGreen);  // the left half of the new width
-    QCOMPARE(window.Shown().pixel(151, 75) == kGreen, false);
+    // the left half of the new width
+    QTRY_COMPARE(window.Shown().pixel(after.width() / 2 - 1, after.height() / 2), kGreen);
+    QCOMPARE(window.Shown().pixel(after.width() / 2 + 1, after.height() / 2) == kGreen, false);
     QCOMPARE(renders.load(), first + 1);
   }
 
