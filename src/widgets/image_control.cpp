@@ -27,11 +27,13 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
 // waited for, so that the program does not end under a worker that paints, nor wait for a
 // long rendering nobody will see.
 TImage::~TImage() {
+  DropRenderingAhead();
   if (backgroundCancel_) *backgroundCancel_ = true;
   backgroundRendering_.waitForFinished();
 }
 
 void TImage::SetPicture(std::shared_ptr<const korvel::picture::Picture> picture) {
+  DropRenderingAhead();
   if (backgroundCancel_) *backgroundCancel_ = true;  // its result would be dropped anyway
   picture_ = std::move(picture);
   ++pictureGeneration_;  // a rendering of the old picture under way is dropped when it arrives
@@ -44,6 +46,40 @@ void TImage::SetPicture(std::shared_ptr<const korvel::picture::Picture> picture)
 void TImage::SetPicture(std::shared_ptr<const korvel::picture::Picture> picture, PictureRendering rendering) {
   SetPicture(std::move(picture));
   if (!rendering.image.isNull()) rendering_.Adopt(std::move(rendering));
+}
+
+void TImage::RenderAheadAt(QSize size) {
+  DropRenderingAhead();
+  if (!picture_ || picture_->DrawsAtOwnSize() || size.isEmpty() ||
+      rendering_.Holds(size, devicePixelRatioF(), Ground()))
+    return;
+  auto promise = std::make_shared<std::promise<PictureRendering>>();
+  renderingAhead_ = promise->get_future();
+  renderingAheadSize_ = size;
+  renderingAheadCancel_ = std::make_shared<std::atomic<bool>>(false);
+  QThreadPool::globalInstance()->start([promise, cancel = renderingAheadCancel_, picture = picture_, size,
+                                        ratio = devicePixelRatioF(), ground = Ground()] {
+    promise->set_value(PictureRenderCache::Render(*picture, size, ratio, ground, QRect(), cancel.get()));
+  });
+}
+
+// A promise's future lets go without waiting: the worker finishes into a state nobody reads.
+void TImage::DropRenderingAhead() {
+  if (renderingAheadCancel_) *renderingAheadCancel_ = true;
+  renderingAheadCancel_.reset();
+  renderingAhead_ = {};
+}
+
+// The rendering ahead, if the control took the size it was made for and it covers the part
+// to be drawn; it is waited for, as a rendering here would take as long.
+void TImage::AdoptRenderingAhead(QRect area) {
+  if (!renderingAhead_.valid()) return;
+  if (renderingAheadSize_ == size()) {
+    PictureRendering rendering = renderingAhead_.get();
+    if (!rendering.image.isNull() && !rendering.cancelled && rendering.area.contains(area))
+      rendering_.Adopt(std::move(rendering));
+  }
+  DropRenderingAhead();
 }
 
 int TImage::PictureWidth() const { return picture_ ? picture_->Size().width() : 0; }
@@ -81,7 +117,9 @@ void TImage::paintEvent(QPaintEvent*) {
     picture_->Paint(painter, QRectF(QPointF(0, 0), QSizeF(picture_->Size())));
     return;
   }
-  const auto outcome = rendering_.Draw(painter, *picture_, size(), devicePixelRatioF(), Ground(), VisibleArea());
+  const QRect visible = VisibleArea();
+  AdoptRenderingAhead(visible);
+  const auto outcome = rendering_.Draw(painter, *picture_, size(), devicePixelRatioF(), Ground(), visible);
   if (outcome == PictureRenderCache::Outcome::ScaledOld) settleTimer_.start();
 }
 

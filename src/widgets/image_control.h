@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
+#include <future>
 #include <memory>
 
 class QEvent;
@@ -27,6 +28,10 @@ class TImage : public QWidget {
   void SetPicture(std::shared_ptr<const korvel::picture::Picture> picture);
   // The same, with a rendering of it made ahead (shown if the control's size matches it).
   void SetPicture(std::shared_ptr<const korvel::picture::Picture> picture, PictureRendering rendering);
+  // Starts rendering the picture on a worker at size, the size the control is about to take
+  // (the window is being sized and mapped meanwhile); the next paint at that size waits for it
+  // instead of rendering anew. Nothing is started for a rendering held or a size that is empty.
+  void RenderAheadAt(QSize size);
   // The colour the control sits on, which renderings are made on.
   QColor Ground() const;
   int PictureWidth() const;
@@ -57,6 +62,8 @@ class TImage : public QWidget {
  private:
   void FillParent();
   void StartBackgroundRendering();
+  void DropRenderingAhead();
+  void AdoptRenderingAhead(QRect area);
   void AdoptBackgroundRendering();
   // The part of the control on its screen: all that is ever rendered, so that a control far
   // taller or wider than the screen costs no more than the screen.
@@ -74,6 +81,10 @@ class TImage : public QWidget {
   bool backgroundRenderingWanted_ = false;  // asked for while the worker was busy
   // Set to stop the worker's rendering part way (the control goes, or the picture changes).
   std::shared_ptr<std::atomic<bool>> backgroundCancel_;
+  // The rendering started by RenderAheadAt, its size, and the flag that stops it.
+  std::future<PictureRendering> renderingAhead_;
+  QSize renderingAheadSize_;
+  std::shared_ptr<std::atomic<bool>> renderingAheadCancel_;
   TAlign align_ = TAlign::alClient;
   int margin_ = 0;
 };

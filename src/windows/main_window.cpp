@@ -237,6 +237,11 @@ void TForm1::FormShow() {
   }
   Image1->SetAlign(TAlign::alClient);
   FormCreate();
+  // A slow picture renders while the window manager sizes and maps the window.
+  const rules::ControlSize shown =
+      rules::ShownControlSize(ControlLayoutAt(rules::StartupClientWidth(ScreenGeometry().width())),
+                              Image1->PictureWidth(), Image1->PictureHeight());
+  Image1->RenderAheadAt(QSize(shown.width, shown.height));
   ShowTitle(state_.CurrentPicturePath);
   ReadNeighbourAheadAfterNextFrame();
 }
@@ -341,23 +346,29 @@ void TForm1::ReadNeighbourAhead() {
     neighbour_.Clear();
     return;
   }
-  const QRect screen = ScreenGeometry();
   korvel::widgets::NeighbourPrefetch::Showing showing;
   const qreal ratio = Image1->devicePixelRatioF();
   const bool fillsClient = Image1->Align() != TAlign::alNone;
   const QSize shown = fillsClient ? QSize(Image1->width(), 0) : Image1->size();  // as LoadPicture decodes
   showing.cover = QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio));
-  showing.layout.fillsClient = fillsClient;
-  showing.layout.heightFollows = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
-  showing.layout.clientWidth = ClientWidth();
-  showing.layout.clientHeight = ClientHeight();
-  showing.layout.insetWidth = ClientWidth() - Image1->width();
-  showing.layout.insetHeight = ClientHeight() - Image1->height();
-  showing.layout.screenWidth = screen.width();
-  showing.layout.screenHeight = screen.height();
+  showing.layout = ControlLayoutAt(ClientWidth());
   showing.pixelRatio = ratio;
   showing.ground = Image1->Ground();
   neighbour_.Start(next.candidate, showing);
+}
+
+rules::ControlLayout TForm1::ControlLayoutAt(int clientWidth) const {
+  const QRect screen = ScreenGeometry();
+  rules::ControlLayout layout;
+  layout.fillsClient = Image1->Align() != TAlign::alNone;
+  layout.heightFollows = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+  layout.clientWidth = clientWidth;
+  layout.clientHeight = ClientHeight();
+  layout.insetWidth = ClientWidth() - Image1->width();
+  layout.insetHeight = ClientHeight() - Image1->height();
+  layout.screenWidth = screen.width();
+  layout.screenHeight = screen.height();
+  return layout;
 }
 
 // A name written by an older system in its own code page is shown as it reads there.

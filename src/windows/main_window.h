@@ -97,6 +97,8 @@ class TForm1 : public QWidget {
   void ShowTitle(const QString& pictureName);
   // Starts reading the picture the next step would show: in the last direction, or back at
   // the end of a series.
+  // The picture control's layout with the client clientWidth pixels wide, for foreseeing its size.
+  korvel::rules::ControlLayout ControlLayoutAt(int clientWidth) const;
   void ReadNeighbourAhead();
   void ReadNeighbourAheadAfterNextFrame();
   // The command line's picture, already being read; the first load of that file takes it.

@@ -154,6 +154,32 @@ class ImageControlTest : public QObject {
     QCOMPARE(renders.load(), first + 1);
   }
 
+  // A rendering started ahead at the size the control then takes is what the first paint
+  // shows; one made for another size is dropped and the control renders at its own.
+  void renderingAheadIsShownAtTheSizeItWasMadeFor_data() {
+    QTest::addColumn<QSize>("ahead");
+    QTest::addColumn<int>("renders");
+    QTest::newRow("the control's size") << QSize(200, 150) << 1;
+    QTest::newRow("another size") << QSize(180, 150) << 2;
+  }
+  void renderingAheadIsShownAtTheSizeItWasMadeFor() {
+    QFETCH(QSize, ahead);
+    QFETCH(int, renders);
+    std::atomic<int> count = 0;
+    QWidget top;
+    top.resize(200, 150);
+    auto* image = new TImage(&top);
+    image->SetPicture(std::make_unique<CountingPicture>(&count, QPainter::CompositionMode_SourceOver, 20));
+    image->RenderAheadAt(ahead);
+    QTRY_COMPARE(count.load(), 1);  // on a worker, before the window is even shown
+    top.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&top));
+    const QImage shown = top.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(count.load(), renders);
+    QCOMPARE(shown.pixel(99, 75), kGreen);  // the left half of the control's own width
+    QCOMPARE(shown.pixel(101, 75) == kGreen, false);
+  }
+
   // Closing the window while a worker renders tells the rendering to stop: the control's
   // end does not wait for a rendering nobody will see.
   void pendingRenderingIsCancelledWhenTheControlGoes() {
