@@ -113,8 +113,6 @@ class DeviceContext {
   // A figure of straight lines goes to the display list as points (run_), never as a path.
   // The run is built as a path would be built from the same calls, so what is stored is the
   // same; false when a point is one a path would refuse (the figure then takes the path).
-  bool StartRun(QPointF first);
-  bool ContinueRun(QPointF p);
   bool RunThrough(QPointF first, std::span<const QPointF> points);
   bool CloseRun();
   void EmitRun(bool fill, bool stroke);

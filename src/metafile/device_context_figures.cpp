@@ -179,16 +179,17 @@ void DeviceContext::EmitFigure(QPainterPath logicalPath, bool fill, bool stroke)
   Push(DrawOp{std::move(op), {}});
 }
 
-bool DeviceContext::StartRun(QPointF first) {
-  run_.clear();
+bool DeviceContext::RunThrough(QPointF first, std::span<const QPointF> points) {
+  run_.resize(points.size() + 1);
+  QPointF* out = run_.data();
   if (!PathTakes(first)) return false;
-  run_.push_back(first);
-  return true;
-}
-
-bool DeviceContext::ContinueRun(QPointF p) {
-  if (!PathTakes(p)) return false;
-  if (!(p == run_.back())) run_.push_back(p);  // a path drops a line to where it stands
+  out[0] = first;
+  std::size_t count = 1;
+  for (const QPointF& p : points) {
+    if (!PathTakes(p)) return false;
+    if (!(p == out[count - 1])) out[count++] = p;  // a path drops a line to where it stands
+  }
+  run_.resize(count);
   return true;
 }
 
@@ -232,7 +233,7 @@ void DeviceContext::LineTo(QPointF p) {
   if (inPath_) {
     if (path_.elementCount() == 0) path_.moveTo(toDevice_.map(state_.currentPos));
     path_.lineTo(toDevice_.map(p));
-  } else if (StartRun(state_.currentPos) && ContinueRun(p)) {
+  } else if (RunThrough(state_.currentPos, std::span<const QPointF>(&p, 1))) {
     EmitRun(false, true);
   } else {
     QPainterPath line;
@@ -241,13 +242,6 @@ void DeviceContext::LineTo(QPointF p) {
     EmitFigure(line, false, true);
   }
   state_.currentPos = p;
-}
-
-bool DeviceContext::RunThrough(QPointF first, std::span<const QPointF> points) {
-  if (!StartRun(first)) return false;
-  for (QPointF p : points)
-    if (!ContinueRun(p)) return false;
-  return true;
 }
 
 void DeviceContext::Polyline(std::span<const QPointF> points) {

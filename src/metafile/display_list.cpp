@@ -41,8 +41,24 @@ double StrokeMargin(const QPen& pen, const QTransform& transform) {
   return pen.widthF() * ScaleOf(transform) * std::max(1.0, pen.miterLimit() / 2);
 }
 
-// Whether v is a whole number that 16 bits hold exactly.
-bool FitsShort(double v) { return v >= -32768 && v <= 32767 && v == std::trunc(v); }
+// Whether v is a whole number that 16 bits hold exactly (in range, the conversion truncates
+// as std::trunc does, and costs less).
+bool FitsShort(double v) { return v >= -32768 && v <= 32767 && v == double(int(v)); }
+
+// The array longer by more elements, for the caller to write. It grows by doubling, as
+// push_back grows it, so that its capacity, which the memory bound counts, is the same for
+// every way a run comes in.
+template <typename T>
+T* Extend(std::vector<T>& array, std::size_t more) {
+  const std::size_t size = array.size();
+  if (size + more > array.capacity()) {
+    std::size_t capacity = array.capacity();
+    while (capacity < size + more) capacity = capacity ? 2 * capacity : 1;
+    array.reserve(capacity);
+  }
+  array.resize(size + more);
+  return array.data() + size;
+}
 
 }  // namespace
 
@@ -121,17 +137,18 @@ QRectF DrawOps::StoreRun(Entry& entry, bool closed, std::size_t count, const Poi
     top = std::min(top, p.y()), bottom = std::max(bottom, p.y());
   }
   entry.shortPoints = fitsShort;
-  entry.item = std::uint32_t(fitsShort ? shortPoints_.size() / 2 : points_.size());
-  // One element at a time, so that the arrays grow, and the memory bound is met, alike for
-  // every way a run comes in.
-  for (std::size_t i = 0; i < count; ++i) {
-    const QPointF p = point(i);
-    if (fitsShort) {
-      shortPoints_.push_back(std::int16_t(p.x()));
-      shortPoints_.push_back(std::int16_t(p.y()));
-    } else {
-      points_.push_back(p);
+  if (fitsShort) {
+    entry.item = std::uint32_t(shortPoints_.size() / 2);
+    std::int16_t* out = Extend(shortPoints_, 2 * count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const QPointF p = point(i);
+      out[2 * i] = std::int16_t(p.x());
+      out[2 * i + 1] = std::int16_t(p.y());
     }
+  } else {
+    entry.item = std::uint32_t(points_.size());
+    QPointF* out = Extend(points_, count);
+    for (std::size_t i = 0; i < count; ++i) out[i] = point(i);
   }
   return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
