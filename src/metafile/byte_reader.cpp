@@ -1,5 +1,6 @@
 #include "metafile/byte_reader.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 
@@ -39,21 +40,18 @@ float ByteReader::F32() {
 
 void ByteReader::I16s(std::int16_t* out, qsizetype count) {
   const uint8_t* p = count >= 0 && count <= Remaining() / 2 ? Need(count * 2) : Need(-1);
-  if (!p) {
+  if (p)
+    qFromLittleEndian<std::int16_t>(p, count, out);
+  else
     std::fill(out, out + std::max<qsizetype>(count, 0), 0);
-    return;
-  }
-  for (qsizetype i = 0; i < count; ++i) out[i] = int16_t(p[2 * i] | (p[2 * i + 1] << 8));
 }
 
 void ByteReader::I32s(std::int32_t* out, qsizetype count) {
   const uint8_t* p = count >= 0 && count <= Remaining() / 4 ? Need(count * 4) : Need(-1);
-  if (!p) {
+  if (p)
+    qFromLittleEndian<std::int32_t>(p, count, out);
+  else
     std::fill(out, out + std::max<qsizetype>(count, 0), 0);
-    return;
-  }
-  for (qsizetype i = 0; i < count; ++i, p += 4)
-    out[i] = int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
 }
 
 bool ByteReader::Seek(qsizetype offset) {

@@ -84,8 +84,9 @@ std::uint32_t DrawOps::StyleIndex(const QPen& pen, const QBrush& brush, const QC
   const std::size_t count = styles_.size();
   for (std::size_t back = 1; back <= std::min<std::size_t>(count, 4); ++back) {
     const Style& style = styles_[count - back];
-    if (style.pen == pen && style.brush == brush && style.hatchBackground == hatchBackground &&
-        style.patternInPathUnits == patternInPathUnits)
+    // The brush's kind first: told inline, it turns most styles of the other kind of figure away.
+    if (style.brush.style() == brush.style() && style.pen == pen && style.brush == brush &&
+        style.hatchBackground == hatchBackground && style.patternInPathUnits == patternInPathUnits)
       return std::uint32_t(count - back);
   }
   styles_.push_back(Style{pen, brush, hatchBackground, patternInPathUnits});
@@ -131,10 +132,10 @@ QRectF DrawOps::StoreRun(Entry& entry, bool closed, std::size_t count, const Poi
   double left = first.x(), right = first.x(), top = first.y(), bottom = first.y();
   bool fitsShort = true;
   for (std::size_t i = 0; i < count; ++i) {
-    const QPointF p = point(i);
-    fitsShort = fitsShort && FitsShort(p.x()) && FitsShort(p.y());
-    left = std::min(left, p.x()), right = std::max(right, p.x());
-    top = std::min(top, p.y()), bottom = std::max(bottom, p.y());
+    const double x = point(i).x(), y = point(i).y();
+    fitsShort = fitsShort && FitsShort(x) && FitsShort(y);
+    left = x < left ? x : left, right = right < x ? x : right;
+    top = y < top ? y : top, bottom = bottom < y ? y : bottom;
   }
   entry.shortPoints = fitsShort;
   if (fitsShort) {
