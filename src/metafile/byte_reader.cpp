@@ -1,5 +1,7 @@
 #include "metafile/byte_reader.h"
 
+#include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace korvel::metafile {
@@ -34,6 +36,22 @@ float ByteReader::F32() {
   float value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
+}
+
+void ByteReader::I16s(std::int16_t* out, qsizetype count) {
+  const uint8_t* p = count >= 0 && count <= Remaining() / 2 ? Need(count * 2) : Need(-1);
+  if (p)
+    qFromLittleEndian<std::int16_t>(p, count, out);
+  else
+    std::fill(out, out + std::max<qsizetype>(count, 0), 0);
+}
+
+void ByteReader::I32s(std::int32_t* out, qsizetype count) {
+  const uint8_t* p = count >= 0 && count <= Remaining() / 4 ? Need(count * 4) : Need(-1);
+  if (p)
+    qFromLittleEndian<std::int32_t>(p, count, out);
+  else
+    std::fill(out, out + std::max<qsizetype>(count, 0), 0);
 }
 
 bool ByteReader::Seek(qsizetype offset) {

@@ -24,6 +24,9 @@ class ByteReader {
   uint32_t U32();
   int32_t I32() { return static_cast<int32_t>(U32()); }
   float F32();
+  // count values at once; when fewer remain, none is read, all are zero and the reader fails.
+  void I16s(std::int16_t* out, qsizetype count);
+  void I32s(std::int32_t* out, qsizetype count);
 
   // Moves to an absolute offset inside the span; fails when outside.
   bool Seek(qsizetype offset);

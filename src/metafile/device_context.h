@@ -7,6 +7,7 @@
 #include "metafile/shapes.h"
 
 #include <QPolygonF>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -109,10 +110,20 @@ class DeviceContext {
 
  private:
   void EmitFigure(QPainterPath logicalPath, bool fill, bool stroke);
+  // A figure of straight lines goes to the display list as points (run_), never as a path.
+  // The run is built as a path would be built from the same calls, so what is stored is the
+  // same; false when a point is one a path would refuse (the figure then takes the path).
+  bool RunThrough(QPointF first, std::span<const QPointF> points);
+  bool CloseRun();
+  void EmitRun(bool fill, bool stroke);
   void AddToPath(const QPainterPath& logicalPath);
   bool InPath() const { return inPath_; }
   QPen QtPen() const;
   QBrush QtBrush(const Brush& brush, QColor* hatchBackground) const;
+  // The same, made again only when what they are made from has changed: figures in a row
+  // then share one pen and brush, and the display list tells them alike at a glance.
+  const QPen& CachedQtPen();
+  const QBrush& CachedQtBrush(QColor* hatchBackground);
   void Push(DrawOp op);
   void CombineClip(const QRegion& deviceArea, int mode);
 
@@ -124,9 +135,27 @@ class DeviceContext {
   std::vector<DcState> saved_;
   bool inPath_ = false;
   QPainterPath path_;  // device units; the path built between BeginPath and EndPath
-  // The last pen and brush drawn with: figures in a row share them instead of holding copies.
-  QPen lastPen_;
-  QBrush lastBrush_;
+  std::vector<QPointF> run_;  // logical units
+
+  // What the cached pen and brush were made from. The state is changed in place by the
+  // interpreters, so the cache compares the inputs rather than trusting to be told.
+  struct PenInputs {
+    Pen pen;
+    int rop2 = 0;
+    double miterLimit = 0;
+  };
+  struct BrushInputs {
+    Brush brush;
+    int rop2 = 0;
+    int bkMode = 0;
+    QColor bkColor;
+    QColor textColor;
+  };
+  std::optional<PenInputs> penInputs_;
+  QPen pen_;
+  std::optional<BrushInputs> brushInputs_;
+  QBrush brush_;
+  QColor brushHatchBackground_;
 };
 
 }  // namespace korvel::metafile

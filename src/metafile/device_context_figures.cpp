@@ -2,7 +2,9 @@
 #include "metafile/device_context.h"
 
 #include <QLinearGradient>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace korvel::metafile {
 
@@ -23,6 +25,27 @@ QPainterPath ClosedPolygon(std::span<const QPointF> points) {
 }
 
 Qt::FillRule FillRuleOf(int polyFillMode) { return polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill; }
+
+// A coordinate that a path takes (it ignores a call with any other).
+bool PathTakes(QPointF p) { return std::abs(p.x()) < 1e128 && std::abs(p.y()) < 1e128; }
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Equal in every bit a pen or brush made from them could keep; other colour models never
+// count as equal, which only costs making the pen or brush again.
+bool SameColor(const QColor& a, const QColor& b) {
+  return a.spec() == b.spec() && (a.spec() == QColor::Rgb || a.spec() == QColor::Invalid) && a == b;
+}
+
+bool SamePen(const Pen& a, const Pen& b) {
+  return a.style == b.style && SameBits(a.width, b.width) && SameColor(a.color, b.color) &&
+         std::equal(a.dashes.begin(), a.dashes.end(), b.dashes.begin(), b.dashes.end(), SameBits);
+}
+
+bool SameBrush(const Brush& a, const Brush& b) {
+  return a.style == b.style && SameColor(a.color, b.color) && a.hatch == b.hatch &&
+         a.pattern.cacheKey() == b.pattern.cacheKey() && a.monochrome == b.monochrome;
+}
 
 QPainter::CompositionMode CompositionOfRop2(int rop2) {
   switch (rop2) {
@@ -119,25 +142,86 @@ QBrush DeviceContext::QtBrush(const Brush& b, QColor* hatchBackground) const {
   }
 }
 
+const QPen& DeviceContext::CachedQtPen() {
+  if (!penInputs_ || !SamePen(penInputs_->pen, state_.pen) || penInputs_->rop2 != state_.rop2 ||
+      !SameBits(penInputs_->miterLimit, state_.miterLimit)) {
+    pen_ = QtPen();
+    penInputs_ = PenInputs{state_.pen, state_.rop2, state_.miterLimit};
+  }
+  return pen_;
+}
+
+const QBrush& DeviceContext::CachedQtBrush(QColor* hatchBackground) {
+  const BrushInputs* in = brushInputs_ ? &*brushInputs_ : nullptr;
+  if (!in || !SameBrush(in->brush, state_.brush) || in->rop2 != state_.rop2 || in->bkMode != state_.bkMode ||
+      !SameColor(in->bkColor, state_.bkColor) || !SameColor(in->textColor, state_.textColor)) {
+    brushHatchBackground_ = QColor();
+    brush_ = QtBrush(state_.brush, &brushHatchBackground_);
+    brushInputs_ = BrushInputs{state_.brush, state_.rop2, state_.bkMode, state_.bkColor, state_.textColor};
+    // A tinted pattern is a new image each time, and so a brush of its own in the display
+    // list; kept so, the list stays as it was.
+    if (state_.brush.monochrome) brushInputs_.reset();
+  }
+  *hatchBackground = brushHatchBackground_;
+  return brush_;
+}
+
 void DeviceContext::EmitFigure(QPainterPath logicalPath, bool fill, bool stroke) {
   if (state_.rop2 == gdi::R2_NOP || logicalPath.isEmpty()) return;
   PathOp op;
   logicalPath.setFillRule(FillRuleOf(state_.polyFillMode));
   op.transform = toDevice_;
-  if (stroke) op.pen = QtPen();
-  if (fill) op.brush = QtBrush(state_.brush, &op.hatchBackground);
+  if (stroke) op.pen = CachedQtPen();
+  if (fill) op.brush = CachedQtBrush(&op.hatchBackground);
   if (op.pen.style() == Qt::NoPen && op.brush.style() == Qt::NoBrush) return;
-  if (op.pen == lastPen_)
-    op.pen = lastPen_;
-  else
-    lastPen_ = op.pen;
-  if (op.brush == lastBrush_)
-    op.brush = lastBrush_;
-  else
-    lastBrush_ = op.brush;
   op.path = std::move(logicalPath);
   op.composition = CompositionOfRop2(state_.rop2);
   Push(DrawOp{std::move(op), {}});
+}
+
+bool DeviceContext::RunThrough(QPointF first, std::span<const QPointF> points) {
+  run_.resize(points.size() + 1);
+  QPointF* out = run_.data();
+  if (!PathTakes(first)) return false;
+  out[0] = first;
+  std::size_t count = 1;
+  for (const QPointF& p : points) {
+    if (!PathTakes(p)) return false;
+    if (!(p == out[count - 1])) out[count++] = p;  // a path drops a line to where it stands
+  }
+  run_.resize(count);
+  return true;
+}
+
+bool DeviceContext::CloseRun() {
+  if (run_.size() < 2) return true;  // an empty path stays open
+  const QPointF first = run_.front(), last = run_.back();
+  if (first.x() == last.x() && first.y() == last.y()) return true;
+  // A nearly closed figure is snapped shut by a path, by a rule that differs between Qt
+  // versions: it takes the path.
+  const bool nearlyRelative = qFuzzyCompare(first.x(), last.x()) && qFuzzyCompare(first.y(), last.y());
+  const bool nearlyAbsolute = qFuzzyIsNull(first.x() - last.x()) && qFuzzyIsNull(first.y() - last.y());
+  if (nearlyRelative || nearlyAbsolute) return false;
+  run_.push_back(first);
+  return true;
+}
+
+void DeviceContext::EmitRun(bool fill, bool stroke) {
+  if (state_.rop2 == gdi::R2_NOP || run_.size() < 2) return;  // a lone point is an empty path
+  static const QPen kNoPen(Qt::NoPen);
+  static const QBrush kNoBrush(Qt::NoBrush);
+  QColor hatchBackground;
+  const QPen& pen = stroke ? CachedQtPen() : kNoPen;
+  const QBrush& brush = fill ? CachedQtBrush(&hatchBackground) : kNoBrush;
+  if (pen.style() == Qt::NoPen && brush.style() == Qt::NoBrush) return;
+  if (state_.clip && state_.clip->isEmpty()) return;  // everything clipped away
+  const DrawOps::RunDrawing drawing{.pen = pen,
+                                    .brush = brush,
+                                    .hatchBackground = hatchBackground,
+                                    .transform = toDevice_,
+                                    .composition = CompositionOfRop2(state_.rop2),
+                                    .fillRule = FillRuleOf(state_.polyFillMode)};
+  out_.ops.PushRun(run_, drawing, state_.clip);
 }
 
 void DeviceContext::MoveTo(QPointF p) {
@@ -149,6 +233,8 @@ void DeviceContext::LineTo(QPointF p) {
   if (inPath_) {
     if (path_.elementCount() == 0) path_.moveTo(toDevice_.map(state_.currentPos));
     path_.lineTo(toDevice_.map(p));
+  } else if (RunThrough(state_.currentPos, std::span<const QPointF>(&p, 1))) {
+    EmitRun(false, true);
   } else {
     QPainterPath line;
     line.moveTo(state_.currentPos);
@@ -162,6 +248,8 @@ void DeviceContext::Polyline(std::span<const QPointF> points) {
   if (points.size() < 2) return;
   if (inPath_)
     AddToPath(OpenPolyline(points));
+  else if (RunThrough(points[0], points.subspan(1)))
+    EmitRun(false, true);
   else
     EmitFigure(OpenPolyline(points), false, true);
 }
@@ -171,6 +259,8 @@ void DeviceContext::PolylineTo(std::span<const QPointF> points) {
   if (inPath_) {
     if (path_.elementCount() == 0) path_.moveTo(toDevice_.map(state_.currentPos));
     for (QPointF p : points) path_.lineTo(toDevice_.map(p));
+  } else if (RunThrough(state_.currentPos, points)) {
+    EmitRun(false, true);
   } else {
     QPainterPath path;
     path.moveTo(state_.currentPos);
@@ -184,6 +274,8 @@ void DeviceContext::Polygon(std::span<const QPointF> points) {
   if (points.size() < 2) return;
   if (inPath_)
     AddToPath(ClosedPolygon(points));
+  else if (RunThrough(points[0], points.subspan(1)) && CloseRun())
+    EmitRun(true, true);
   else
     EmitFigure(ClosedPolygon(points), true, true);
 }
@@ -258,8 +350,18 @@ void DeviceContext::PolyDraw(std::span<const QPointF> points, std::span<const ui
 }
 
 void DeviceContext::Rectangle(const QRectF& box) {
+  const QRectF r = box.normalized();
+  if (!inPath_ && PathTakes(r.topLeft()) && PathTakes(QPointF(r.width(), r.height()))) {
+    if (r.isNull()) return;  // a path adds no such rectangle
+    // The corners as a path adds them, none dropped, the start repeated at the end.
+    run_.assign({QPointF(r.x(), r.y()), QPointF(r.x() + r.width(), r.y()),
+                 QPointF(r.x() + r.width(), r.y() + r.height()), QPointF(r.x(), r.y() + r.height()),
+                 QPointF(r.x(), r.y())});
+    EmitRun(true, true);
+    return;
+  }
   QPainterPath path;
-  path.addRect(box.normalized());
+  path.addRect(r);
   if (inPath_)
     AddToPath(path);
   else

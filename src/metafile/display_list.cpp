@@ -1,5 +1,6 @@
 #include "metafile/display_list.h"
 
+#include <QPolygonF>
 #include <cmath>
 #include <limits>
 
@@ -40,8 +41,24 @@ double StrokeMargin(const QPen& pen, const QTransform& transform) {
   return pen.widthF() * ScaleOf(transform) * std::max(1.0, pen.miterLimit() / 2);
 }
 
-// Whether v is a whole number that 16 bits hold exactly.
-bool FitsShort(double v) { return v >= -32768 && v <= 32767 && v == std::trunc(v); }
+// Whether v is a whole number that 16 bits hold exactly (in range, the conversion truncates
+// as std::trunc does, and costs less).
+bool FitsShort(double v) { return v >= -32768 && v <= 32767 && v == double(int(v)); }
+
+// The array longer by more elements, for the caller to write. It grows by doubling, as
+// push_back grows it, so that its capacity, which the memory bound counts, is the same for
+// every way a run comes in.
+template <typename T>
+T* Extend(std::vector<T>& array, std::size_t more) {
+  const std::size_t size = array.size();
+  if (size + more > array.capacity()) {
+    std::size_t capacity = array.capacity();
+    while (capacity < size + more) capacity = capacity ? 2 * capacity : 1;
+    array.reserve(capacity);
+  }
+  array.resize(size + more);
+  return array.data() + size;
+}
 
 }  // namespace
 
@@ -60,19 +77,19 @@ std::size_t DrawOps::Bytes() const {
          images_.capacity() * sizeof(ImageOp) + heapBytes_;
 }
 
-std::uint32_t DrawOps::StyleIndex(const PathOp& figure) {
-  const QPen& pen = figure.pen;
-  const QBrush& brush = figure.brush;
+std::uint32_t DrawOps::StyleIndex(const QPen& pen, const QBrush& brush, const QColor& hatchBackground,
+                                  bool patternInPathUnits) {
   // Drawing programs draw many figures in a row with one pen and brush, and alternate
   // between a few: the last few styles are looked at, not all.
   const std::size_t count = styles_.size();
   for (std::size_t back = 1; back <= std::min<std::size_t>(count, 4); ++back) {
     const Style& style = styles_[count - back];
-    if (style.pen == pen && style.brush == brush && style.hatchBackground == figure.hatchBackground &&
-        style.patternInPathUnits == figure.patternInPathUnits)
+    // The brush's kind first: told inline, it turns most styles of the other kind of figure away.
+    if (style.brush.style() == brush.style() && style.pen == pen && style.brush == brush &&
+        style.hatchBackground == hatchBackground && style.patternInPathUnits == patternInPathUnits)
       return std::uint32_t(count - back);
   }
-  styles_.push_back(Style{pen, brush, figure.hatchBackground, figure.patternInPathUnits});
+  styles_.push_back(Style{pen, brush, hatchBackground, patternInPathUnits});
   heapBytes_ += kSharedDataBytes + BrushBytes(brush) + std::size_t(pen.dashPattern().size()) * sizeof(qreal);
   return std::uint32_t(count);
 }
@@ -107,13 +124,71 @@ void DrawOps::SetBounds(Entry& entry, QRectF bounds) {
   entry.bottom = std::max(clamp(bounds.bottom()), std::nextafter(entry.top, std::numeric_limits<float>::max()));
 }
 
+template <typename PointAt>
+QRectF DrawOps::StoreRun(Entry& entry, bool closed, std::size_t count, const PointAt& point) {
+  entry.kind = closed ? Kind::Polygon : Kind::Polyline;
+  entry.count = std::uint32_t(count);
+  const QPointF first = point(0);
+  double left = first.x(), right = first.x(), top = first.y(), bottom = first.y();
+  bool fitsShort = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double x = point(i).x(), y = point(i).y();
+    fitsShort = fitsShort && FitsShort(x) && FitsShort(y);
+    left = x < left ? x : left, right = right < x ? x : right;
+    top = y < top ? y : top, bottom = bottom < y ? y : bottom;
+  }
+  entry.shortPoints = fitsShort;
+  if (fitsShort) {
+    entry.item = std::uint32_t(shortPoints_.size() / 2);
+    std::int16_t* out = Extend(shortPoints_, 2 * count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const QPointF p = point(i);
+      out[2 * i] = std::int16_t(p.x());
+      out[2 * i + 1] = std::int16_t(p.y());
+    }
+  } else {
+    entry.item = std::uint32_t(points_.size());
+    QPointF* out = Extend(points_, count);
+    for (std::size_t i = 0; i < count; ++i) out[i] = point(i);
+  }
+  return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+void DrawOps::PushRun(std::span<const QPointF> points, const RunDrawing& drawing, const Clip& clip) {
+  const bool closed = points.size() > 2 && points.front() == points.back();
+  if (points.size() < 2 || (!closed && drawing.brush.style() != Qt::NoBrush)) {
+    // Not a Polyline or Polygon: a path, as push_back keeps it.
+    PathOp figure;
+    figure.path.addPolygon(QPolygonF(QList<QPointF>(points.begin(), points.end())));
+    figure.path.setFillRule(drawing.fillRule);
+    figure.transform = drawing.transform;
+    figure.pen = drawing.pen;
+    figure.brush = drawing.brush;
+    figure.hatchBackground = drawing.hatchBackground;
+    figure.patternInPathUnits = drawing.patternInPathUnits;
+    figure.composition = drawing.composition;
+    push_back(DrawOp{std::move(figure), clip});
+    return;
+  }
+  Entry entry{};
+  entry.clip = ClipIndex(clip);
+  entry.composition = std::uint8_t(drawing.composition);
+  entry.fillRule = std::uint8_t(drawing.fillRule);
+  entry.style = StyleIndex(drawing.pen, drawing.brush, drawing.hatchBackground, drawing.patternInPathUnits);
+  entry.transform = TransformIndex(drawing.transform);
+  const QRectF outline = StoreRun(entry, closed, points.size(), [points](std::size_t i) { return points[i]; });
+  const double margin = StrokeMargin(drawing.pen, drawing.transform);
+  SetBounds(entry, drawing.transform.mapRect(outline).adjusted(-margin, -margin, margin, margin));
+  entries_.push_back(entry);
+}
+
 void DrawOps::push_back(DrawOp op) {
   Entry entry{};
   entry.clip = ClipIndex(op.clip);
   if (auto* figure = std::get_if<PathOp>(&op.item)) {
     entry.composition = std::uint8_t(figure->composition);
     entry.fillRule = std::uint8_t(figure->path.fillRule());
-    entry.style = StyleIndex(*figure);
+    entry.style = StyleIndex(figure->pen, figure->brush, figure->hatchBackground, figure->patternInPathUnits);
     entry.transform = TransformIndex(figure->transform);
     const QPainterPath& path = figure->path;
     QRectF outline;
@@ -121,28 +196,11 @@ void DrawOps::push_back(DrawOp op) {
       const int count = path.elementCount();
       const QPointF first = path.elementAt(0), last = path.elementAt(count - 1);
       const bool closed = count > 2 && first == last;
-      if (closed || figure->brush.style() == Qt::NoBrush) {
-        entry.kind = closed ? Kind::Polygon : Kind::Polyline;
-        entry.count = std::uint32_t(count);
-        double left = first.x(), right = first.x(), top = first.y(), bottom = first.y();
-        bool fitsShort = true;
-        for (int i = 0; i < count; ++i) {
-          const QPainterPath::Element& e = path.elementAt(i);
-          fitsShort = fitsShort && FitsShort(e.x) && FitsShort(e.y);
-          left = std::min(left, e.x), right = std::max(right, e.x);
-          top = std::min(top, e.y), bottom = std::max(bottom, e.y);
-        }
-        entry.shortPoints = fitsShort;
-        entry.item = std::uint32_t(fitsShort ? shortPoints_.size() / 2 : points_.size());
-        for (int i = 0; i < count; ++i) {
-          const QPainterPath::Element& e = path.elementAt(i);
-          if (fitsShort)
-            shortPoints_.insert(shortPoints_.end(), {std::int16_t(e.x), std::int16_t(e.y)});
-          else
-            points_.emplace_back(e.x, e.y);
-        }
-        outline = QRectF(QPointF(left, top), QPointF(right, bottom));
-      }
+      if (closed || figure->brush.style() == Qt::NoBrush)
+        outline = StoreRun(entry, closed, std::size_t(count), [&path](std::size_t i) {
+          const QPainterPath::Element& e = path.elementAt(int(i));
+          return QPointF(e.x, e.y);
+        });
     }
     if (entry.count == 0) {
       entry.kind = Kind::Path;

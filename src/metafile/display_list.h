@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -107,9 +108,24 @@ class DrawOps {
     }
   };
 
+  // What a run of straight lines is drawn with: a PathOp's fields beside its path.
+  struct RunDrawing {
+    const QPen& pen;
+    const QBrush& brush;
+    const QColor& hatchBackground;
+    const QTransform& transform;
+    QPainter::CompositionMode composition = QPainter::CompositionMode_SourceOver;
+    Qt::FillRule fillRule = Qt::OddEvenFill;
+    bool patternInPathUnits = false;
+  };
+
   DrawOps();
 
   void push_back(DrawOp op);
+  // Stores what push_back stores for a PathOp whose path is a move to the first point and a
+  // line to each further one, element for element: most figures of a drawing are such runs,
+  // and they need not become a path on their way in.
+  void PushRun(std::span<const QPointF> points, const RunDrawing& drawing, const Clip& clip);
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
   // An operation rebuilt whole: for tools and tests, not for painting.
@@ -153,10 +169,14 @@ class DrawOps {
   const ImageOp& ImageOf(const Entry& entry) const { return images_[entry.item]; }
 
  private:
-  std::uint32_t StyleIndex(const PathOp& figure);
+  std::uint32_t StyleIndex(const QPen& pen, const QBrush& brush, const QColor& hatchBackground,
+                           bool patternInPathUnits);
   std::uint32_t TransformIndex(const QTransform& transform);
   std::uint32_t ClipIndex(const Clip& clip);
   void SetBounds(Entry& entry, QRectF bounds);
+  // Fills in a Polyline or Polygon entry from point(0) … point(count - 1); the outline's bounds.
+  template <typename PointAt>
+  QRectF StoreRun(Entry& entry, bool closed, std::size_t count, const PointAt& point);
 
   std::vector<Entry> entries_;
   std::vector<QPointF> points_;

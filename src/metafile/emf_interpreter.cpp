@@ -3,6 +3,7 @@
 #include "metafile/emf_interpreter.h"
 #include "metafile/emf_types.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvel::metafile {
@@ -89,6 +90,23 @@ QString FaceName(ByteReader& r) {
   return face;
 }
 }  // namespace
+
+std::span<const QPointF> EmfInterpreter::ReadFigurePoints(ByteReader& r, uint32_t count, bool small) {
+  const qsizetype each = small ? 4 : 8;
+  if (count == 0 || count > kMaxFigurePoints || !r.CanRead(qsizetype(count) * each)) return {};
+  coords_.resize(size_t(count) * 2);
+  if (small) {
+    std::vector<std::int16_t>& shorts = shortCoords_;
+    shorts.resize(coords_.size());
+    r.I16s(shorts.data(), qsizetype(shorts.size()));
+    std::copy(shorts.begin(), shorts.end(), coords_.begin());
+  } else {
+    r.I32s(coords_.data(), qsizetype(coords_.size()));
+  }
+  points_.resize(size_t(count));
+  for (size_t i = 0; i < points_.size(); ++i) points_[i] = QPointF(coords_[2 * i], coords_[2 * i + 1]);
+  return points_;
+}
 
 QRectF ReadRectL(ByteReader& r) {
   const int32_t left = r.I32(), top = r.I32(), right = r.I32(), bottom = r.I32();
@@ -341,14 +359,14 @@ bool EmfInterpreter::PlayFigure(uint32_t type, ByteReader& r) {
       r.Skip(16);  // bounds
       const uint32_t count = r.U32();
       const bool small = type >= emr::POLYBEZIER16;
-      const QPolygonF points = ReadPoints(r, count, small);
-      if (points.isEmpty()) return true;
+      const std::span<const QPointF> points = ReadFigurePoints(r, count, small);
+      if (points.empty()) return true;
       switch (small ? type - (emr::POLYBEZIER16 - emr::POLYBEZIER) : type) {
-        case emr::POLYBEZIER: dc_.PolyBezier(Span(points)); break;
-        case emr::POLYGON: dc_.Polygon(Span(points)); break;
-        case emr::POLYLINE: dc_.Polyline(Span(points)); break;
-        case emr::POLYBEZIERTO: dc_.PolyBezierTo(Span(points)); break;
-        case emr::POLYLINETO: dc_.PolylineTo(Span(points)); break;
+        case emr::POLYBEZIER: dc_.PolyBezier(points); break;
+        case emr::POLYGON: dc_.Polygon(points); break;
+        case emr::POLYLINE: dc_.Polyline(points); break;
+        case emr::POLYBEZIERTO: dc_.PolyBezierTo(points); break;
+        case emr::POLYLINETO: dc_.PolylineTo(points); break;
       }
       return true;
     }

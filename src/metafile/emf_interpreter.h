@@ -6,6 +6,8 @@
 #include "metafile/object_table.h"
 
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace korvel::metafile {
 
@@ -24,10 +26,16 @@ class EmfInterpreter {
   bool PlayBitmap(uint32_t type, ByteReader& r, const ByteReader& record);
   bool PlayRegion(uint32_t type, ByteReader& r);
   void PlayTextItem(ByteReader& r, const ByteReader& record, bool wide, double exScale, double eyScale);
+  // A record's points of 16 or 32 bits, in storage kept from record to record: valid until
+  // the next call. Empty when the record is too short for them or they are too many.
+  std::span<const QPointF> ReadFigurePoints(ByteReader& r, uint32_t count, bool small);
 
   DeviceContext& dc_;
   ObjectTable objects_;
   DibBudget bitmaps_;  // what the picture's bitmaps may still decode to
+  std::vector<std::int16_t> shortCoords_;
+  std::vector<std::int32_t> coords_;
+  std::vector<QPointF> points_;
 };
 
 const char* EmfRecordName(uint32_t type);

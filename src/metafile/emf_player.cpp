@@ -113,6 +113,7 @@ void PlayRecords(QByteArrayView bytes, qsizetype start, Playback& out, Play play
   ByteReader r(bytes);
   r.Seek(start);
   qint64 recordsPlayed = 0;
+  RecordTally tally;
   while (r.Remaining() >= 8) {
     if (out.list.Full()) {
       out.stats.StopAtDamage(QStringLiteral("display list beyond %1 MiB").arg(kMaxDisplayListBytes >> 20));
@@ -136,7 +137,7 @@ void PlayRecords(QByteArrayView bytes, qsizetype start, Playback& out, Play play
     r.Seek(at);
     const ByteReader record = r.Take(size);
     if (type == emr::EOF_) {
-      out.stats.played[RecordLabel(type)]++;
+      tally.Count(type, true);
       break;
     }
     QByteArrayView emfPlus;
@@ -148,8 +149,9 @@ void PlayRecords(QByteArrayView bytes, qsizetype start, Playback& out, Play play
         emfPlus = bytes.sliced(at + 16, dataSize - 4);
     }
     const bool played = play(type, record, emfPlus);
-    (played ? out.stats.played : out.stats.unplayed)[RecordLabel(type)]++;
+    tally.Count(type, played);
   }
+  tally.AddTo(out.stats, RecordLabel);
 }
 
 // The first record after the header carries EMF+ records: the file was made for EMF+ playback.

@@ -5,7 +5,9 @@
 
 #include <QByteArrayView>
 #include <QSizeF>
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 
 namespace korvel::metafile {
 
@@ -13,6 +15,21 @@ struct Playback {
   DisplayList list;
   RecordStatistics stats;
   QSizeF sizeInches;
+};
+
+// Records counted by type as playback meets them, labelled once at the end: a label per
+// record would cost more than playing most records.
+class RecordTally {
+ public:
+  void Count(uint32_t type, bool played) { ++counts_[(uint64_t(type) << 1) | uint64_t(played)]; }
+  template <class Label>
+  void AddTo(RecordStatistics& stats, const Label& label) const {
+    for (const auto& [key, count] : counts_)
+      (key & 1 ? stats.played : stats.unplayed)[label(uint32_t(key >> 1))] += count;
+  }
+
+ private:
+  std::unordered_map<uint64_t, int> counts_;
 };
 
 bool LooksLikeEmf(QByteArrayView bytes);

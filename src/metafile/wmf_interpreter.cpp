@@ -71,8 +71,16 @@ QPolygonF ReadPoints(ByteReader& r, int count) {
   return points;
 }
 
-std::span<const QPointF> Span(const QPolygonF& p) { return {p.constData(), size_t(p.size())}; }
 }  // namespace
+
+std::span<const QPointF> WmfInterpreter::ReadFigurePoints(ByteReader& r, int count) {
+  if (count <= 0 || !r.CanRead(qsizetype(count) * 4)) return {};
+  coords_.resize(size_t(count) * 2);
+  r.I16s(coords_.data(), qsizetype(coords_.size()));
+  points_.resize(size_t(count));
+  for (size_t i = 0; i < points_.size(); ++i) points_[i] = QPointF(coords_[2 * i], coords_[2 * i + 1]);
+  return points_;
+}
 
 const char* WmfRecordName(uint16_t function) {
   for (const NamedRecord& n : kNames)
@@ -277,12 +285,11 @@ bool WmfInterpreter::PlayFigure(uint16_t function, ByteReader& r) {
     case META_LINETO: dc_.LineTo(ReadPointYX(r)); return true;
     case META_POLYGON:
     case META_POLYLINE: {
-      const int16_t count = r.I16();
-      const QPolygonF points = ReadPoints(r, count);
+      const std::span<const QPointF> points = ReadFigurePoints(r, r.I16());
       if (function == META_POLYGON)
-        dc_.Polygon(Span(points));
+        dc_.Polygon(points);
       else
-        dc_.Polyline(Span(points));
+        dc_.Polyline(points);
       return true;
     }
     case META_POLYPOLYGON: {

@@ -203,6 +203,7 @@ std::optional<Playback> PlayWmf(QByteArrayView bytes) {
   ByteReader r(records);
   bool sawEof = false;
   qint64 recordsPlayed = 0;
+  RecordTally tally;
   while (r.Remaining() >= 6) {
     if (out.list.Full()) {
       out.stats.StopAtDamage(QStringLiteral("display list beyond %1 MiB").arg(kMaxDisplayListBytes >> 20));
@@ -229,8 +230,9 @@ std::optional<Playback> PlayWmf(QByteArrayView bytes) {
     }
     ByteReader params = r.Take(qsizetype(words) * 2 - 6);
     const bool played = interpreter.Play(function, params, words);
-    (played ? out.stats.played : out.stats.unplayed)[RecordLabel(function)]++;
+    tally.Count(function, played);
   }
+  tally.AddTo(out.stats, [](uint32_t function) { return RecordLabel(uint16_t(function)); });
   if (!sawEof && !out.stats.damaged && r.Remaining() > 0) out.stats.damage = QStringLiteral("no end record");
 
   if (frame.isEmpty()) frame = DrawnBounds(out.list);
