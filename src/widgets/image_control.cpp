@@ -59,7 +59,11 @@ void TImage::RenderAheadAt(QSize size) {
   renderingAheadCancel_ = std::make_shared<std::atomic<bool>>(false);
   QThreadPool::globalInstance()->start([promise, cancel = renderingAheadCancel_, picture = picture_, size,
                                         ratio = devicePixelRatioF(), ground = Ground()] {
-    promise->set_value(PictureRenderCache::Render(*picture, size, ratio, ground, QRect(), cancel.get()));
+    try {
+      promise->set_value(PictureRenderCache::Render(*picture, size, ratio, ground, QRect(), cancel.get()));
+    } catch (...) {
+      promise->set_value({});  // the paint renders it itself, and meets the failure there
+    }
   });
 }
 
