@@ -57,6 +57,8 @@ activate_other() {
   fail "window $OTHER_WID did not become active"
 }
 
+window_unmanaged() { ! managed_windows | grep -qxF "$1"; }
+
 # wait_active WID SECONDS: true once WID is the active window.
 wait_active() {
   local deadline=$((SECONDS + $2))
@@ -69,6 +71,7 @@ wait_active() {
 start_korvel pic "$WORK/series/A01.bmp"
 wait_for_value 5 "title at start-up" "Korvel  $WORK/series/A01.bmp" window_title "$WID"
 shown=1  # the number of the picture on show
+clicks=0  # clicks on the viewer so far
 
 for kind in normal maximised fullscreen; do
   start_other_program xlogo -geometry 700x500+200+0
@@ -84,8 +87,12 @@ for kind in normal maximised fullscreen; do
   check_front "$kind" "activated" "${colours[shown - 1]}" || true
 
   # A click on the viewer's picture activates it; Right then steps to the next picture.
+  # Each case clicks another spot: two clicks on one spot within the double-click time (a
+  # fast machine gets from one case to the next in less) are a double click, which opens
+  # the picture dialog.
   read -r x y w h < <(client_geometry "$WID")
-  click $((x + w / 2)) $((y + h / 2))
+  click $((x + w / 4 + 40 * clicks)) $((y + h / 2))
+  clicks=$((clicks + 1))
   if wait_active "$WID" 3; then
     record "$kind" "click activates" ok
     xdotool key Right
@@ -106,6 +113,9 @@ for kind in normal maximised fullscreen; do
   check_front "$kind" "activated again" "${colours[shown - 1]}" || true
   kill "$OTHER_PID" 2>/dev/null || true
   wait "$OTHER_PID" 2>/dev/null || true
+  # The X server gives a new program the window ids a closed one had: the next program's
+  # window is told apart only once the window manager has let go of this one.
+  wait_until 5 "the other window to leave the window manager's list" window_unmanaged "$OTHER_WID"
 done
 
 ((${#failures[@]} == 0)) || fail "under $WM: $(printf '%s; ' "${failures[@]}")"
