@@ -1,6 +1,7 @@
 // Program entry: the picture named on the command line starts decoding, the application
 // connects to the display meanwhile, then the main window shows it.
 #include "windows/main_window.h"
+#include "metafile/font_gate.h"
 #include "windows/viewer_state.h"
 #include "picture/file_names.h"
 #include "picture/load_ahead.h"
@@ -54,6 +55,14 @@ std::optional<QString> CommandLinePicture(int argc, char* argv[]) {
   return korvel::rules::CommandLinePicturePath(korvel::picture::DecodedArguments(argc, argv), QString());
 }
 
+// A metafile read ahead measures its text once the application exists: until then it waits.
+struct ApplicationAwaited {
+  ApplicationAwaited() { korvel::metafile::ExpectGuiApplication(); }
+  ~ApplicationAwaited() { korvel::metafile::GuiApplicationReady(); }
+  ApplicationAwaited(const ApplicationAwaited&) = delete;
+  ApplicationAwaited& operator=(const ApplicationAwaited&) = delete;
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -69,11 +78,15 @@ int main(int argc, char* argv[]) {
   // pixel ratio decodes it again when it is drawn.
   const QSize startupCover(korvel::rules::StartupClientWidth(INT_MAX), 0);
   korvel::picture::PictureLoadAhead commandLinePicture;
+  // Declared after the reading: should main end early, the reading is let go on before it is
+  // waited for.
+  const ApplicationAwaited applicationAwaited;
   if (picturePath) {
     QThread::currentThread();  // this thread becomes Qt's main thread before the worker's first Qt object
     commandLinePicture = korvel::picture::PictureLoadAhead::Start(*picturePath, startupCover);
   }
   QApplication app(argc, argv);
+  korvel::metafile::GuiApplicationReady();
   QApplication::setApplicationName(QStringLiteral("korvel"));
   QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
   // A metafile or bitmap is read while the window is built and mapped.

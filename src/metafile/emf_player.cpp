@@ -1,10 +1,12 @@
 // Enhanced metafiles: the header, the record loop, the frame.
+#include "metafile/font_gate.h"
 #include "metafile/emf_interpreter.h"
 #include "metafile/emf_types.h"
 #include "metafile/emfplus_player.h"
 #include "metafile/limits.h"
 #include "metafile/playback.h"
 
+#include <bitset>
 #include <cmath>
 #include <optional>
 
@@ -105,6 +107,37 @@ QString RecordLabel(uint32_t type) {
   return QStringLiteral("EMR_%1").arg(type);
 }
 
+// Records whose playing touches nothing Qt sets up with the GUI application: drawing state,
+// pens without a bitmap and plain brushes, lines, figures and paths, clip rectangles.
+// clang-format off
+constexpr uint32_t kDrawnWithoutGui[] = {
+    emr::POLYBEZIER, emr::POLYGON, emr::POLYLINE, emr::POLYBEZIERTO, emr::POLYLINETO, emr::POLYPOLYLINE,
+    emr::POLYPOLYGON, emr::SETWINDOWEXTEX, emr::SETWINDOWORGEX, emr::SETVIEWPORTEXTEX, emr::SETVIEWPORTORGEX,
+    emr::SETMAPMODE, emr::SETBKMODE, emr::SETPOLYFILLMODE, emr::SETROP2, emr::SETTEXTALIGN, emr::SETTEXTCOLOR,
+    emr::SETBKCOLOR, emr::MOVETOEX, emr::EXCLUDECLIPRECT, emr::INTERSECTCLIPRECT, emr::SCALEVIEWPORTEXTEX,
+    emr::SCALEWINDOWEXTEX, emr::SAVEDC, emr::RESTOREDC, emr::SETWORLDTRANSFORM, emr::MODIFYWORLDTRANSFORM,
+    emr::SELECTOBJECT, emr::CREATEPEN, emr::CREATEBRUSHINDIRECT, emr::DELETEOBJECT, emr::ANGLEARC, emr::ELLIPSE,
+    emr::RECTANGLE, emr::ROUNDRECT, emr::ARC, emr::CHORD, emr::PIE, emr::LINETO, emr::ARCTO, emr::SETARCDIRECTION,
+    emr::SETMITERLIMIT, emr::BEGINPATH, emr::ENDPATH, emr::CLOSEFIGURE, emr::FILLPATH, emr::STROKEANDFILLPATH,
+    emr::STROKEPATH, emr::ABORTPATH, emr::POLYBEZIER16, emr::POLYGON16, emr::POLYLINE16, emr::POLYBEZIERTO16,
+    emr::POLYLINETO16, emr::POLYPOLYLINE16, emr::POLYPOLYGON16};
+// clang-format on
+
+bool DrawsWithoutGui(uint32_t type, ByteReader record) {
+  if (type == emr::EXTCREATEPEN) {  // unless the pen is drawn with a bitmap
+    record.Skip(16);
+    const uint32_t bitmapInfoBytes = record.U32();
+    record.Skip(4);
+    return record.Ok() && bitmapInfoBytes == 0 && record.U32() == 0 && record.Ok();
+  }
+  static const std::bitset<256> drawn = [] {
+    std::bitset<256> set;
+    for (const uint32_t t : kDrawnWithoutGui) set.set(t);
+    return set;
+  }();
+  return type < drawn.size() && drawn.test(type);
+}
+
 // Walks the records after the header, stopping at damage and at the bounds of limits.h.
 // play(type, record, emfPlus) plays one record; emfPlus holds the EMF+ records of a comment
 // that carries them (after the identifier) and is empty otherwise.
@@ -114,6 +147,7 @@ void PlayRecords(QByteArrayView bytes, qsizetype start, Playback& out, Play play
   r.Seek(start);
   qint64 recordsPlayed = 0;
   RecordTally tally;
+  bool guiAwaited = false;
   while (r.Remaining() >= 8) {
     if (out.list.Full()) {
       out.stats.StopAtDamage(QStringLiteral("display list beyond %1 MiB").arg(kMaxDisplayListBytes >> 20));
@@ -140,6 +174,7 @@ void PlayRecords(QByteArrayView bytes, qsizetype start, Playback& out, Play play
       tally.Count(type, true);
       break;
     }
+    if (!guiAwaited && !DrawsWithoutGui(type, record)) guiAwaited = GuiApplicationAvailable() || true;
     QByteArrayView emfPlus;
     if (type == emr::GDICOMMENT && size >= 16) {
       ByteReader comment = record;

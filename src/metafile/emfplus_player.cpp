@@ -6,6 +6,7 @@
 #include "metafile/byte_reader.h"
 #include "metafile/device_region.h"
 #include "metafile/emfplus_objects.h"
+#include "metafile/font_gate.h"
 #include "metafile/gdi_objects.h"
 #include "metafile/limits.h"
 #include "metafile/playback.h"
@@ -529,6 +530,7 @@ class EmfPlusPlayer::Player {
     const double em = EmInWorld(*font);
     if (!std::isfinite(em) || em <= 0) return false;
     const QFont qfont = QtFont(*font, kDesign);
+    GuiApplicationAvailable();  // waits for the application that a program starting up is creating
     const QFontMetricsF metrics(qfont);
     const QStringList lines = text.split(QLatin1Char('\n'));
     const emfplus::StringFormat format = formatId < kObjectSlots ? objects_.formats[formatId] : emfplus::StringFormat();

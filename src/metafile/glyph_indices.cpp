@@ -1,5 +1,6 @@
 // Text stored as glyph indices, turned back into characters through the stand-in font's
 // character map so that it can be laid out like any other text.
+#include "metafile/font_gate.h"
 #include "metafile/text_layout.h"
 
 #include <QRawFont>
@@ -41,6 +42,7 @@ std::shared_ptr<const CharacterOf> CharacterMapFor(const QFont& font) {
     const std::lock_guard guard(lock);
     if (const auto it = maps.find(key); it != maps.end()) return it->second;
   }
+  GuiApplicationAvailable();  // waits for the application that a program starting up is creating
   const QRawFont raw = QRawFont::fromFont(font);
   if (!raw.isValid()) return nullptr;
   auto built = BuildCharacterMap(raw);

@@ -38,6 +38,11 @@ std::shared_ptr<const Metafile> ParseMetafile(QByteArrayView bytes, double dpiX,
 
 QSize FrameSizePixels(const Metafile& metafile) { return metafile.Pixels(); }
 
+QSize FrameSizePixelsAt(const Metafile& metafile, double dpiX, double dpiY) {
+  const QSizeF inches = metafile.Played().sizeInches;
+  return {ToPixels(inches.width(), dpiX), ToPixels(inches.height(), dpiY)};
+}
+
 void PaintMetafile(const Metafile& metafile, QPainter& painter, const QRectF& target, const std::atomic<bool>* stop) {
   PaintDisplayList(metafile.Played().list, painter, target, stop);
 }

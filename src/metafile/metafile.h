@@ -20,8 +20,9 @@ struct RecordStatistics;
 // dpi is the screen resolution used to turn the frame into pixels.
 std::shared_ptr<const Metafile> ParseMetafile(QByteArrayView bytes, double dpiX = 96.0, double dpiY = 96.0);
 
-// The frame size in pixels at the resolution given to ParseMetafile.
+// The frame size in pixels at the resolution given to ParseMetafile, or at another one.
 QSize FrameSizePixels(const Metafile& metafile);
+QSize FrameSizePixelsAt(const Metafile& metafile, double dpiX, double dpiY);
 
 // Plays the display list stretched over target; stops part way once *stop is true.
 void PaintMetafile(const Metafile& metafile, QPainter& painter, const QRectF& target,

@@ -1,4 +1,5 @@
 #include "metafile/symbol_fonts.h"
+#include "metafile/font_gate.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -237,7 +238,7 @@ bool SymbolMapFontInstalled() {
   static std::once_flag once;
   static bool installed = false;
   std::call_once(
-      once, [] { installed = QGuiApplication::instance() && QFontDatabase::hasFamily(kSymbolMapFamily.toString()); });
+      once, [] { installed = GuiApplicationAvailable() && QFontDatabase::hasFamily(kSymbolMapFamily.toString()); });
   return installed;
 }
 

@@ -1,4 +1,5 @@
 #include "metafile/text_layout.h"
+#include "metafile/font_gate.h"
 
 #include "metafile/font_substitutes.h"
 #include "metafile/symbol_fonts.h"
@@ -39,7 +40,7 @@ double WeightedAverageWidth(const QFontMetricsF& fm) {
 }
 
 Metrics MetricsOf(const QFont& font) {
-  if (!QGuiApplication::instance()) return {kDesignSize * 0.9, kDesignSize * 0.2, kDesignSize * 0.45};
+  if (!GuiApplicationAvailable()) return {kDesignSize * 0.9, kDesignSize * 0.2, kDesignSize * 0.45};
   // Text records repeat a few fonts many times: measure each once.
   static std::mutex lock;
   static std::unordered_map<QString, Metrics> measured;
@@ -64,7 +65,7 @@ QString WithBaseForMark(QString piece) {
 }
 
 double Advance(const QFont& font, const QString& text) {
-  if (!QGuiApplication::instance()) return text.size() * kDesignSize * 0.5;
+  if (!GuiApplicationAvailable()) return text.size() * kDesignSize * 0.5;
   return QFontMetricsF(font).horizontalAdvance(text);
 }
 }  // namespace

@@ -1,4 +1,5 @@
 // Windows metafiles: the placeable and the standard header, the record loop, the frame.
+#include "metafile/font_gate.h"
 #include "metafile/limits.h"
 #include "metafile/playback.h"
 #include "metafile/wmf_interpreter.h"
@@ -6,6 +7,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <bitset>
 #include <cmath>
 
 namespace korvel::metafile {
@@ -76,9 +78,30 @@ std::optional<QRectF> FirstWindow(QByteArrayView records) {
   return QRectF(org, QSizeF(ext->x(), ext->y())).normalized();
 }
 
+// Records whose playing touches nothing Qt sets up with the GUI application: drawing state,
+// pens and plain brushes, lines and figures, clip rectangles.
+// clang-format off
+constexpr uint16_t kDrawnWithoutGui[] = {
+    META_SAVEDC, META_RESTOREDC, META_SETBKMODE, META_SETMAPMODE, META_SETROP2, META_SETPOLYFILLMODE,
+    META_SETTEXTALIGN, META_SETBKCOLOR, META_SETTEXTCOLOR, META_SETWINDOWORG, META_SETWINDOWEXT,
+    META_SETVIEWPORTORG, META_SETVIEWPORTEXT, META_OFFSETWINDOWORG, META_OFFSETVIEWPORTORG, META_SCALEWINDOWEXT,
+    META_SCALEVIEWPORTEXT, META_EXCLUDECLIPRECT, META_INTERSECTCLIPRECT, META_SELECTOBJECT, META_DELETEOBJECT,
+    META_CREATEPENINDIRECT, META_CREATEBRUSHINDIRECT, META_MOVETO, META_LINETO, META_POLYLINE, META_POLYGON,
+    META_POLYPOLYGON, META_RECTANGLE, META_ELLIPSE, META_ROUNDRECT, META_ARC, META_PIE, META_CHORD};
+// clang-format on
+
+bool DrawsWithoutGui(uint16_t function) {
+  static const std::bitset<0x10000> drawn = [] {
+    std::bitset<0x10000> set;
+    for (const uint16_t f : kDrawnWithoutGui) set.set(f);
+    return set;
+  }();
+  return drawn.test(function);
+}
+
 // The cells of a text operation's pieces, at their positions and lengths, in device space.
 QRectF TextBounds(const TextOp& t) {
-  if (!QGuiApplication::instance()) return t.placement.mapRect(QRectF(0, -100, 100, 120));
+  if (!GuiApplicationAvailable()) return t.placement.mapRect(QRectF(0, -100, 100, 120));
   const QFontMetricsF fm(t.font);
   QRectF local;
   for (const TextChunk& c : t.chunks)
@@ -204,6 +227,7 @@ std::optional<Playback> PlayWmf(QByteArrayView bytes) {
   bool sawEof = false;
   qint64 recordsPlayed = 0;
   RecordTally tally;
+  bool guiAwaited = false;
   while (r.Remaining() >= 6) {
     if (out.list.Full()) {
       out.stats.StopAtDamage(QStringLiteral("display list beyond %1 MiB").arg(kMaxDisplayListBytes >> 20));
@@ -229,6 +253,7 @@ std::optional<Playback> PlayWmf(QByteArrayView bytes) {
       break;
     }
     ByteReader params = r.Take(qsizetype(words) * 2 - 6);
+    if (!guiAwaited && !DrawsWithoutGui(function)) guiAwaited = GuiApplicationAvailable() || true;
     const bool played = interpreter.Play(function, params, words);
     tally.Count(function, played);
   }

@@ -9,7 +9,7 @@ namespace korvel::picture {
 PictureLoadAhead PictureLoadAhead::Start(const QString& fileName, QSize cover) {
   PictureLoadAhead ahead;
   const PictureFormat* format = FindPictureFormat(rules::ExtensionOf(fileName));
-  if (!format || format->kind != PictureKind::Jpeg) return ahead;
+  if (!format || (format->kind != PictureKind::Jpeg && format->kind != PictureKind::Metafile)) return ahead;
   return StartAnyFormat(fileName, cover);
 }
 

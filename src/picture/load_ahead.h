@@ -2,10 +2,10 @@
 // A picture read on a worker thread while the application starts: the picture named on the
 // command line is decoded while the application object connects to the display and the window
 // is built, instead of after them. Before the application object exists only formats whose
-// reading needs nothing of the GUI are read ahead (JPEG, which the system libjpeg decodes); a
-// metafile is sized at the screen's resolution and lays out its text with Qt's fonts, and Qt's
-// own readers look up plugins that belong to the application object: those are read ahead
-// once it exists.
+// reading needs nothing of the GUI, or waits for it where it does, are read ahead: JPEG, which
+// the system libjpeg decodes, and metafiles, whose text and size wait for the application
+// (metafile::ExpectGuiApplication). Qt's own readers look up plugins that belong to the
+// application object: BMP and ICO are read ahead once it exists.
 #include "picture/picture.h"
 #include <QString>
 #include <future>
@@ -19,7 +19,9 @@ class PictureLoadAhead {
 
   // Starts reading fileName if its format can be read ahead. The caller's thread must already
   // be Qt's main thread (QThread::currentThread() called on it), or the worker's first Qt
-  // object would make the worker Qt's main thread.
+  // object would make the worker Qt's main thread; and it must have said
+  // metafile::ExpectGuiApplication(), and say metafile::GuiApplicationReady() once the
+  // application exists.
   // cover: the device pixels the picture is expected on (see LoadPictureFile).
   static PictureLoadAhead Start(const QString& fileName, QSize cover = QSize());
 

@@ -1,6 +1,7 @@
 #include "picture/metafile_picture.h"
 
 #include "metafile/display_list.h"
+#include "metafile/font_gate.h"
 #include "picture/picture_errors.h"
 
 #include <QGuiApplication>
@@ -21,9 +22,9 @@ QPointF ScreenDotsPerInch() {
 
 }  // namespace
 
-MetafilePicture::MetafilePicture(std::shared_ptr<const metafile::Metafile> metafile)
+MetafilePicture::MetafilePicture(std::shared_ptr<const metafile::Metafile> metafile, QSize size)
     : metafile_(std::move(metafile)),
-      size_(metafile::FrameSizePixels(*metafile_)),
+      size_(size.isValid() ? size : metafile::FrameSizePixels(*metafile_)),
       paintsInBands_(!metafile::DisplayListOf(*metafile_).ops.HasImages()) {}
 
 void MetafilePicture::Paint(QPainter& painter, const QRectF& target) const {
@@ -35,10 +36,12 @@ void MetafilePicture::PaintCancellable(QPainter& painter, const QRectF& target, 
 }
 
 std::unique_ptr<Picture> ReadMetafilePicture(QByteArrayView bytes) {
-  const QPointF dpi = ScreenDotsPerInch();
-  auto metafile = metafile::ParseMetafile(bytes, dpi.x(), dpi.y());
+  auto metafile = metafile::ParseMetafile(bytes);
   if (!metafile) throw PictureError(kMetafileNotValid);
-  return std::make_unique<MetafilePicture>(std::move(metafile));
+  metafile::GuiApplicationAvailable();  // the screen comes with the application a program may be creating
+  const QPointF dpi = ScreenDotsPerInch();
+  const QSize size = metafile::FrameSizePixelsAt(*metafile, dpi.x(), dpi.y());
+  return std::make_unique<MetafilePicture>(std::move(metafile), size);
 }
 
 }  // namespace korvel::picture

@@ -15,7 +15,8 @@ inline constexpr qint64 kMaxMetafileBytes = 128 * 1024 * 1024;
 
 class MetafilePicture final : public Picture {
  public:
-  explicit MetafilePicture(std::shared_ptr<const metafile::Metafile> metafile);
+  // size: the frame in pixels (by default at the resolution the metafile was parsed at).
+  explicit MetafilePicture(std::shared_ptr<const metafile::Metafile> metafile, QSize size = QSize());
   QSize Size() const override { return size_; }
   void Paint(QPainter& painter, const QRectF& target) const override;
   void PaintCancellable(QPainter& painter, const QRectF& target, const std::atomic<bool>& stop) const override;
@@ -31,7 +32,9 @@ class MetafilePicture final : public Picture {
 };
 
 // Reads either kind of metafile by its content, sized at the primary screen's resolution
-// (96 dpi without a GUI application). Throws "Metafile is not valid".
+// (96 dpi without a GUI application). May start before the application exists, once
+// metafile::ExpectGuiApplication() has been said: it then waits for the application to measure
+// text and take the screen's resolution. Throws "Metafile is not valid".
 std::unique_ptr<Picture> ReadMetafilePicture(QByteArrayView bytes);
 
 }  // namespace korvel::picture

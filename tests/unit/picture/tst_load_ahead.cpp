@@ -1,6 +1,6 @@
-// Reading the command line's picture ahead, on a worker thread: only JPEGs are read ahead,
-// the result goes to the first load of that very file, and a failure arrives as the same
-// error a direct load gives.
+// Reading the command line's picture ahead, on a worker thread: JPEGs and metafiles are read
+// ahead, the result goes to the first load of that very file, and a failure arrives as the
+// same error a direct load gives.
 #include "picture/load_ahead.h"
 #include "picture/load_picture.h"
 
@@ -32,8 +32,8 @@ class LoadAheadTest : public QObject {
     QTest::newRow("jpg") << "photo.jpg" << true;
     QTest::newRow("JPEG in capitals") << "PHOTO.JPEG" << true;
     QTest::newRow("missing jpg: its error is the result") << "missing.jpg" << true;
-    QTest::newRow("wmf: sized at the screen's resolution") << "slide.wmf" << false;
-    QTest::newRow("emf") << "slide.emf" << false;
+    QTest::newRow("wmf: waits for the application where it must") << "slide.wmf" << true;
+    QTest::newRow("emf") << "slide.emf" << true;
     QTest::newRow("bmp: Qt's reader") << "picture.bmp" << false;
     QTest::newRow("ico: Qt's reader") << "star.ico" << false;
     QTest::newRow("unknown extension") << "notes.txt" << false;
