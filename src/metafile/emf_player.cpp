@@ -1,5 +1,5 @@
 // Enhanced metafiles: the header, the record loop, the frame.
-#include "metafile/font_gate.h"
+#include "metafile/gui_application_gate.h"
 #include "metafile/emf_interpreter.h"
 #include "metafile/emf_types.h"
 #include "metafile/emfplus_player.h"

@@ -6,7 +6,7 @@
 #include "metafile/byte_reader.h"
 #include "metafile/device_region.h"
 #include "metafile/emfplus_objects.h"
-#include "metafile/font_gate.h"
+#include "metafile/gui_application_gate.h"
 #include "metafile/gdi_objects.h"
 #include "metafile/limits.h"
 #include "metafile/playback.h"

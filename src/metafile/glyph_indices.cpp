@@ -1,6 +1,6 @@
 // Text stored as glyph indices, turned back into characters through the stand-in font's
 // character map so that it can be laid out like any other text.
-#include "metafile/font_gate.h"
+#include "metafile/gui_application_gate.h"
 #include "metafile/text_layout.h"
 
 #include <QRawFont>

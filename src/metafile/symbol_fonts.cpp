@@ -1,5 +1,5 @@
 #include "metafile/symbol_fonts.h"
-#include "metafile/font_gate.h"
+#include "metafile/gui_application_gate.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

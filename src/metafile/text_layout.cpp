@@ -1,5 +1,5 @@
 #include "metafile/text_layout.h"
-#include "metafile/font_gate.h"
+#include "metafile/gui_application_gate.h"
 
 #include "metafile/font_substitutes.h"
 #include "metafile/symbol_fonts.h"

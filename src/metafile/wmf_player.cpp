@@ -1,5 +1,5 @@
 // Windows metafiles: the placeable and the standard header, the record loop, the frame.
-#include "metafile/font_gate.h"
+#include "metafile/gui_application_gate.h"
 #include "metafile/limits.h"
 #include "metafile/playback.h"
 #include "metafile/wmf_interpreter.h"

@@ -1,4 +1,4 @@
-#include "metafile/font_gate.h"
+#include "metafile/gui_application_gate.h"
 
 #include <QGuiApplication>
 #include <condition_variable>
