@@ -13,9 +13,6 @@ namespace {
 // A band has at least this many rows: thinner, and the figures that cross several bands cost
 // more than the threads save.
 constexpr int kMinBandRows = 24;
-// Bands per thread: a drawing is denser in some places than in others, so more bands than
-// threads keep every thread busy to the end.
-constexpr int kBandsPerThread = 3;
 
 QSize DevicePixels(QSize size, qreal pixelRatio) { return (QSizeF(size) * pixelRatio).toSize(); }
 
@@ -44,7 +41,9 @@ void PaintArea(QImage& image, const korvel::picture::Picture& picture, QSize siz
 // of more device pixels than pixels is painted whole.
 int BandCount(const korvel::picture::Picture& picture, QRect area, qreal pixelRatio) {
   if (!picture.PaintsInBands() || pixelRatio != 1) return 1;
-  return std::clamp(area.height() / kMinBandRows, 1, RenderingThreads() * kBandsPerThread);
+  // One band a thread: each band sets up every figure that reaches into it, so more bands for
+  // an evener share cost more than they save (a third more time in the start-up window).
+  return std::clamp(area.height() / kMinBandRows, 1, RenderingThreads());
 }
 
 // Horizontal bands of area painted at once, each onto the rows of image it covers.

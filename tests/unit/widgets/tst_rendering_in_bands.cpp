@@ -3,6 +3,7 @@
 #include "picture/metafile_picture.h"
 #include "widgets/picture_render_cache.h"
 
+#include <QThreadPool>
 #include <QtTest>
 
 using korvel::picture::Picture;
@@ -72,6 +73,9 @@ class RenderingInBandsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Bands are painted one a thread: four, whatever the machine running the test has.
+  void initTestCase() { QThreadPool::globalInstance()->setMaxThreadCount(4); }
+
   void showsWhatOnePainterDraws_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QSize>("size");
