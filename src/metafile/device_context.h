@@ -116,6 +116,7 @@ class DeviceContext {
   bool RunThrough(QPointF first, std::span<const QPointF> points);
   bool CloseRun();
   void EmitRun(bool fill, bool stroke);
+  void EmitEllipse(const QRectF& box);
   void AddToPath(const QPainterPath& logicalPath);
   bool InPath() const { return inPath_; }
   QPen QtPen() const;
@@ -134,7 +135,7 @@ class DeviceContext {
   QTransform toDevice_;
   std::vector<DcState> saved_;
   bool inPath_ = false;
-  QPainterPath path_;  // device units; the path built between BeginPath and EndPath
+  QPainterPath path_;         // device units; the path built between BeginPath and EndPath
   std::vector<QPointF> run_;  // logical units
 
   // What the cached pen and brush were made from. The state is changed in place by the

@@ -224,6 +224,26 @@ void DeviceContext::EmitRun(bool fill, bool stroke) {
   out_.ops.PushRun(run_, drawing, state_.clip);
 }
 
+void DeviceContext::EmitEllipse(const QRectF& box) {
+  // QPainterPath::addEllipse leaves its path empty for these boxes: no figure is drawn.
+  const auto valid = [](double v) { return std::isfinite(v) && std::abs(v) < 1e128; };
+  if (state_.rop2 == gdi::R2_NOP || box.isNull() || !valid(box.x()) || !valid(box.y()) || !valid(box.width()) ||
+      !valid(box.height()))
+    return;
+  QColor hatchBackground;
+  const QPen& pen = CachedQtPen();
+  const QBrush& brush = CachedQtBrush(&hatchBackground);
+  if (pen.style() == Qt::NoPen && brush.style() == Qt::NoBrush) return;
+  if (state_.clip && state_.clip->isEmpty()) return;  // everything clipped away
+  const DrawOps::RunDrawing drawing{.pen = pen,
+                                    .brush = brush,
+                                    .hatchBackground = hatchBackground,
+                                    .transform = toDevice_,
+                                    .composition = CompositionOfRop2(state_.rop2),
+                                    .fillRule = FillRuleOf(state_.polyFillMode)};
+  out_.ops.PushEllipse(box, drawing, state_.clip);
+}
+
 void DeviceContext::MoveTo(QPointF p) {
   state_.currentPos = p;
   if (inPath_) path_.moveTo(toDevice_.map(p));
@@ -377,12 +397,13 @@ void DeviceContext::RoundRect(const QRectF& box, double cornerWidth, double corn
 }
 
 void DeviceContext::Ellipse(const QRectF& box) {
+  if (!inPath_) {
+    EmitEllipse(box.normalized());
+    return;
+  }
   QPainterPath path;
   path.addEllipse(box.normalized());
-  if (inPath_)
-    AddToPath(path);
-  else
-    EmitFigure(path, true, true);
+  AddToPath(path);
 }
 
 void DeviceContext::Arc(const QRectF& box, QPointF start, QPointF end, ArcKind kind) {

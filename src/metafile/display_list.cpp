@@ -182,6 +182,21 @@ void DrawOps::PushRun(std::span<const QPointF> points, const RunDrawing& drawing
   entries_.push_back(entry);
 }
 
+void DrawOps::PushEllipse(const QRectF& box, const RunDrawing& drawing, const Clip& clip) {
+  Entry entry{};
+  entry.clip = ClipIndex(clip);
+  entry.composition = std::uint8_t(drawing.composition);
+  entry.fillRule = std::uint8_t(drawing.fillRule);
+  entry.style = StyleIndex(drawing.pen, drawing.brush, drawing.hatchBackground, drawing.patternInPathUnits);
+  entry.transform = TransformIndex(drawing.transform);
+  const QPointF corners[] = {box.topLeft(), box.bottomRight()};
+  const QRectF outline = StoreRun(entry, false, 2, [&corners](std::size_t i) { return corners[i]; });
+  entry.kind = Kind::Ellipse;
+  const double margin = StrokeMargin(drawing.pen, drawing.transform);
+  SetBounds(entry, drawing.transform.mapRect(outline).adjusted(-margin, -margin, margin, margin));
+  entries_.push_back(entry);
+}
+
 void DrawOps::push_back(DrawOp op) {
   Entry entry{};
   entry.clip = ClipIndex(op.clip);
@@ -242,6 +257,7 @@ DrawOp DrawOps::at(std::size_t index) const {
   switch (entry.kind) {
     case Kind::Polyline:
     case Kind::Polygon:
+    case Kind::Ellipse:
     case Kind::Path: {
       PathOp figure;
       const Style& s = styles_[entry.style];
@@ -253,6 +269,11 @@ DrawOp DrawOps::at(std::size_t index) const {
       figure.composition = QPainter::CompositionMode(entry.composition);
       if (entry.kind == Kind::Path) {
         figure.path = paths_[entry.item];
+      } else if (entry.kind == Kind::Ellipse) {
+        std::vector<QPointF> scratch;
+        const QPointF* p = PointsOf(entry, scratch);
+        figure.path.addEllipse(QRectF(p[0], p[1]));
+        figure.path.setFillRule(Qt::FillRule(entry.fillRule));
       } else {
         std::vector<QPointF> scratch;
         const QPointF* p = PointsOf(entry, scratch);

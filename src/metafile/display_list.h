@@ -82,6 +82,7 @@ class DrawOps {
     Path,      // any other outline (curves, several figures, an open run that is filled)
     Text,
     Image,
+    Ellipse,  // the ellipse in the rectangle of its two points (the corners), as QPainterPath::addEllipse
   };
   // A drawing style as the painter sets it: pen, brush and the ground under a hatch.
   struct Style {
@@ -126,6 +127,9 @@ class DrawOps {
   // line to each further one, element for element: most figures of a drawing are such runs,
   // and they need not become a path on their way in.
   void PushRun(std::span<const QPointF> points, const RunDrawing& drawing, const Clip& clip);
+  // An ellipse in box: its two corners stored as points, for the painter to draw as an ellipse.
+  // Drawings hold thousands of circles; as paths, each would take a path of its own.
+  void PushEllipse(const QRectF& box, const RunDrawing& drawing, const Clip& clip);
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
   // An operation rebuilt whole: for tools and tests, not for painting.
@@ -159,7 +163,7 @@ class DrawOps {
 
   const std::vector<Entry>& Entries() const { return entries_; }
   bool HasImages() const { return !images_.empty(); }
-  // The points of a Polyline or Polygon: stored ones, or scratch filled with them.
+  // The points of a Polyline, Polygon or Ellipse: stored ones, or scratch filled with them.
   const QPointF* PointsOf(const Entry& entry, std::vector<QPointF>& scratch) const;
   const Style& StyleOf(const Entry& entry) const { return styles_[entry.style]; }
   const QTransform& TransformOf(const Entry& entry) const { return transforms_[entry.transform]; }

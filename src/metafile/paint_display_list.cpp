@@ -60,6 +60,11 @@ void DrawFigure(QPainter& p, const DrawOps& ops, const DrawOps::Entry& entry) {
       p.drawPolygon(ops.PointsOf(entry, scratch), int(entry.count) - 1, Qt::FillRule(entry.fillRule));
       break;
     case DrawOps::Kind::Polyline: p.drawPolyline(ops.PointsOf(entry, scratch), int(entry.count)); break;
+    case DrawOps::Kind::Ellipse: {  // the same pixels as its path, without building one
+      const QPointF* corners = ops.PointsOf(entry, scratch);
+      p.drawEllipse(QRectF(corners[0], corners[1]));
+      break;
+    }
     default: DrawCurves(p, ops.PathOf(entry)); break;
   }
 }
@@ -146,6 +151,12 @@ double FigureCost(const DrawOps& ops, const DrawOps::Entry& entry, double pointS
       const QPainterPath& path = ops.PathOf(entry);
       for (int i = 1; i < path.elementCount(); ++i)
         if (!path.elementAt(i).isMoveTo()) addLength(path.elementAt(i - 1), path.elementAt(i));
+    } else if (entry.kind == DrawOps::Kind::Ellipse) {
+      thread_local std::vector<QPointF> scratch;
+      const QPointF* corners = ops.PointsOf(entry, scratch);
+      const double width = std::abs(corners[1].x() - corners[0].x()),
+                   height = std::abs(corners[1].y() - corners[0].y());
+      length = (width + height) * 1.74;  // the length of its path's lines, a little over its perimeter
     } else {
       thread_local std::vector<QPointF> scratch;
       const QPointF* p = ops.PointsOf(entry, scratch);
@@ -218,6 +229,7 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
     switch (entry.kind) {
       case DrawOps::Kind::Polyline:
       case DrawOps::Kind::Polygon:
+      case DrawOps::Kind::Ellipse:
       case DrawOps::Kind::Path: {
         if (entry.transform != figure.transform) {
           figure.transform = entry.transform;

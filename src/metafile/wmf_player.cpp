@@ -126,6 +126,14 @@ QRectF DrawnBounds(const DisplayList& list) {
         break;
       }
       case DrawOps::Kind::Path: r = ops.TransformOf(entry).mapRect(ops.PathOf(entry).controlPointRect()); break;
+      case DrawOps::Kind::Ellipse: {
+        std::vector<QPointF> scratch;
+        const QPointF* p = ops.PointsOf(entry, scratch);
+        QPainterPath ellipse;  // the bounds a path of the ellipse has, to the last bit
+        ellipse.addEllipse(QRectF(p[0], p[1]));
+        r = ops.TransformOf(entry).mapRect(ellipse.controlPointRect());
+        break;
+      }
       case DrawOps::Kind::Text: r = TextBounds(ops.TextOf(entry)); break;
       case DrawOps::Kind::Image: r = ops.ImageOf(entry).transform.mapRect(ops.ImageOf(entry).source); break;
     }
