@@ -141,7 +141,7 @@ void ResizeFrameFromOldRenderingFullHd(benchmark::State& state, QString path) {
     QPainter painter(&canvas);
     rendering.Draw(painter, *picture, startup, 1.0, Qt::white);
   }
-  if (!rendering.SlowToRender()) {
+  if (!rendering.SlowToRenderAt(full.toSize())) {
     state.SkipWithError("renders within a frame: a resize renders it anew");
     return;
   }

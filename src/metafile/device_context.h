@@ -115,6 +115,9 @@ class DeviceContext {
   // same; false when a point is one a path would refuse (the figure then takes the path).
   bool RunThrough(QPointF first, std::span<const QPointF> points);
   bool CloseRun();
+  // How the state draws a figure filled and/or stroked (a hatch's ground goes to
+  // hatchBackground, which the result refers to); empty when it draws nothing.
+  std::optional<DrawOps::RunDrawing> FigureDrawing(bool fill, bool stroke, QColor& hatchBackground);
   void EmitRun(bool fill, bool stroke);
   void EmitEllipse(const QRectF& box);
   void AddToPath(const QPainterPath& logicalPath);

@@ -31,11 +31,11 @@ bool PathTakes(QPointF p) { return std::abs(p.x()) < 1e128 && std::abs(p.y()) < 
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// Equal in every bit a pen or brush made from them could keep; other colour models never
-// count as equal, which only costs making the pen or brush again.
-bool SameColor(const QColor& a, const QColor& b) {
-  return a.spec() == b.spec() && (a.spec() == QColor::Rgb || a.spec() == QColor::Invalid) && a == b;
-}
+// The same colour to the sixteen bits a channel keeps, or both none. A metafile's colours
+// come as 8-bit RGB, so this is equality in every bit a pen or brush made from them keeps;
+// QColor's own comparison would take colours of floating-point channels as equal when merely
+// close.
+bool SameColor(const QColor& a, const QColor& b) { return a.isValid() == b.isValid() && a.rgba64() == b.rgba64(); }
 
 bool SamePen(const Pen& a, const Pen& b) {
   return a.style == b.style && SameBits(a.width, b.width) && SameColor(a.color, b.color) &&
@@ -206,42 +206,34 @@ bool DeviceContext::CloseRun() {
   return true;
 }
 
-void DeviceContext::EmitRun(bool fill, bool stroke) {
-  if (state_.rop2 == gdi::R2_NOP || run_.size() < 2) return;  // a lone point is an empty path
+std::optional<DrawOps::RunDrawing> DeviceContext::FigureDrawing(bool fill, bool stroke, QColor& hatchBackground) {
+  if (state_.rop2 == gdi::R2_NOP) return std::nullopt;
   static const QPen kNoPen(Qt::NoPen);
   static const QBrush kNoBrush(Qt::NoBrush);
-  QColor hatchBackground;
   const QPen& pen = stroke ? CachedQtPen() : kNoPen;
   const QBrush& brush = fill ? CachedQtBrush(&hatchBackground) : kNoBrush;
-  if (pen.style() == Qt::NoPen && brush.style() == Qt::NoBrush) return;
-  if (state_.clip && state_.clip->isEmpty()) return;  // everything clipped away
-  const DrawOps::RunDrawing drawing{.pen = pen,
-                                    .brush = brush,
-                                    .hatchBackground = hatchBackground,
-                                    .transform = toDevice_,
-                                    .composition = CompositionOfRop2(state_.rop2),
-                                    .fillRule = FillRuleOf(state_.polyFillMode)};
-  out_.ops.PushRun(run_, drawing, state_.clip);
+  if (pen.style() == Qt::NoPen && brush.style() == Qt::NoBrush) return std::nullopt;
+  if (state_.clip && state_.clip->isEmpty()) return std::nullopt;  // everything clipped away
+  return DrawOps::RunDrawing{.pen = pen,
+                             .brush = brush,
+                             .hatchBackground = hatchBackground,
+                             .transform = toDevice_,
+                             .composition = CompositionOfRop2(state_.rop2),
+                             .fillRule = FillRuleOf(state_.polyFillMode)};
+}
+
+void DeviceContext::EmitRun(bool fill, bool stroke) {
+  if (run_.size() < 2) return;  // a lone point is an empty path
+  QColor hatchBackground;
+  if (const auto drawing = FigureDrawing(fill, stroke, hatchBackground)) out_.ops.PushRun(run_, *drawing, state_.clip);
 }
 
 void DeviceContext::EmitEllipse(const QRectF& box) {
   // QPainterPath::addEllipse leaves its path empty for these boxes: no figure is drawn.
   const auto valid = [](double v) { return std::isfinite(v) && std::abs(v) < 1e128; };
-  if (state_.rop2 == gdi::R2_NOP || box.isNull() || !valid(box.x()) || !valid(box.y()) || !valid(box.width()) ||
-      !valid(box.height()))
-    return;
+  if (box.isNull() || !valid(box.x()) || !valid(box.y()) || !valid(box.width()) || !valid(box.height())) return;
   QColor hatchBackground;
-  const QPen& pen = CachedQtPen();
-  const QBrush& brush = CachedQtBrush(&hatchBackground);
-  if (pen.style() == Qt::NoPen && brush.style() == Qt::NoBrush) return;
-  if (state_.clip && state_.clip->isEmpty()) return;  // everything clipped away
-  const DrawOps::RunDrawing drawing{.pen = pen,
-                                    .brush = brush,
-                                    .hatchBackground = hatchBackground,
-                                    .transform = toDevice_,
-                                    .composition = CompositionOfRop2(state_.rop2),
-                                    .fillRule = FillRuleOf(state_.polyFillMode)};
-  out_.ops.PushEllipse(box, drawing, state_.clip);
+  if (const auto drawing = FigureDrawing(true, true, hatchBackground)) out_.ops.PushEllipse(box, *drawing, state_.clip);
 }
 
 void DeviceContext::MoveTo(QPointF p) {

@@ -170,28 +170,30 @@ void DrawOps::PushRun(std::span<const QPointF> points, const RunDrawing& drawing
     push_back(DrawOp{std::move(figure), clip});
     return;
   }
-  Entry entry{};
-  entry.clip = ClipIndex(clip);
-  entry.composition = std::uint8_t(drawing.composition);
-  entry.fillRule = std::uint8_t(drawing.fillRule);
-  entry.style = StyleIndex(drawing.pen, drawing.brush, drawing.hatchBackground, drawing.patternInPathUnits);
-  entry.transform = TransformIndex(drawing.transform);
+  Entry entry = FigureEntry(drawing, clip);
   const QRectF outline = StoreRun(entry, closed, points.size(), [points](std::size_t i) { return points[i]; });
-  const double margin = StrokeMargin(drawing.pen, drawing.transform);
-  SetBounds(entry, drawing.transform.mapRect(outline).adjusted(-margin, -margin, margin, margin));
-  entries_.push_back(entry);
+  AppendFigure(entry, outline, drawing);
 }
 
 void DrawOps::PushEllipse(const QRectF& box, const RunDrawing& drawing, const Clip& clip) {
+  Entry entry = FigureEntry(drawing, clip);
+  const QPointF corners[] = {box.topLeft(), box.bottomRight()};
+  const QRectF outline = StoreRun(entry, false, 2, [&corners](std::size_t i) { return corners[i]; });
+  entry.kind = Kind::Ellipse;
+  AppendFigure(entry, outline, drawing);
+}
+
+DrawOps::Entry DrawOps::FigureEntry(const RunDrawing& drawing, const Clip& clip) {
   Entry entry{};
   entry.clip = ClipIndex(clip);
   entry.composition = std::uint8_t(drawing.composition);
   entry.fillRule = std::uint8_t(drawing.fillRule);
   entry.style = StyleIndex(drawing.pen, drawing.brush, drawing.hatchBackground, drawing.patternInPathUnits);
   entry.transform = TransformIndex(drawing.transform);
-  const QPointF corners[] = {box.topLeft(), box.bottomRight()};
-  const QRectF outline = StoreRun(entry, false, 2, [&corners](std::size_t i) { return corners[i]; });
-  entry.kind = Kind::Ellipse;
+  return entry;
+}
+
+void DrawOps::AppendFigure(Entry entry, const QRectF& outline, const RunDrawing& drawing) {
   const double margin = StrokeMargin(drawing.pen, drawing.transform);
   SetBounds(entry, drawing.transform.mapRect(outline).adjusted(-margin, -margin, margin, margin));
   entries_.push_back(entry);

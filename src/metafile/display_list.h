@@ -178,6 +178,10 @@ class DrawOps {
   std::uint32_t TransformIndex(const QTransform& transform);
   std::uint32_t ClipIndex(const Clip& clip);
   void SetBounds(Entry& entry, QRectF bounds);
+  // A figure's entry drawn so, its points still to be stored; then its bounds (pen included)
+  // set from its outline, and the entry appended.
+  Entry FigureEntry(const RunDrawing& drawing, const Clip& clip);
+  void AppendFigure(Entry entry, const QRectF& outline, const RunDrawing& drawing);
   // Fills in a Polyline or Polygon entry from point(0) … point(count - 1); the outline's bounds.
   template <typename PointAt>
   QRectF StoreRun(Entry& entry, bool closed, std::size_t count, const PointAt& point);

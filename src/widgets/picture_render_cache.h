@@ -58,7 +58,6 @@ class PictureRenderCache {
   Outcome Draw(QPainter& painter, const korvel::picture::Picture& picture, QSize size, qreal pixelRatio, QColor ground,
                QRect area = QRect());
 
-  bool SlowToRender() const { return rendering_.renderMs >= kSlowRenderMs; }
   // Whether a rendering of devicePixels is expected to be slow, by the last one's time per pixel
   // (drawing costs at most in proportion to the pixels: a drawing fast in the start-up window
   // can take a second at full screen).
