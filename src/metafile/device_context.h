@@ -64,6 +64,10 @@ class DeviceContext {
   void Polyline(std::span<const QPointF> points);
   void PolylineTo(std::span<const QPointF> points);
   void Polygon(std::span<const QPointF> points);
+  // The same from 16-bit coordinates (x, y, x, y …), as most records carry them: outside a
+  // path they reach the display list without a round trip through floating point.
+  void Polyline(std::span<const std::int16_t> xy);
+  void Polygon(std::span<const std::int16_t> xy);
   void PolyPolygon(const std::vector<QPolygonF>& polygons);
   void PolyPolyline(const std::vector<QPolygonF>& polylines);
   void PolyBezier(std::span<const QPointF> points);
@@ -115,10 +119,15 @@ class DeviceContext {
   // same; false when a point is one a path would refuse (the figure then takes the path).
   bool RunThrough(QPointF first, std::span<const QPointF> points);
   bool CloseRun();
+  // The same for 16-bit coordinates (shortRun_): every one of them is a point a path takes.
+  void ShortRunThrough(std::span<const std::int16_t> xy);
+  void CloseShortRun();
+  std::span<const QPointF> Widened(std::span<const std::int16_t> xy);
   // How the state draws a figure filled and/or stroked (a hatch's ground goes to
   // hatchBackground, which the result refers to); empty when it draws nothing.
   std::optional<DrawOps::RunDrawing> FigureDrawing(bool fill, bool stroke, QColor& hatchBackground);
   void EmitRun(bool fill, bool stroke);
+  void EmitShortRun(bool fill, bool stroke);
   void EmitEllipse(const QRectF& box);
   void AddToPath(const QPainterPath& logicalPath);
   bool InPath() const { return inPath_; }
@@ -140,6 +149,8 @@ class DeviceContext {
   bool inPath_ = false;
   QPainterPath path_;         // device units; the path built between BeginPath and EndPath
   std::vector<QPointF> run_;  // logical units
+  std::vector<std::int16_t> shortRun_;  // logical units, x, y, x, y …
+  std::vector<QPointF> widened_;
 
   // What the cached pen and brush were made from. The state is changed in place by the
   // interpreters, so the cache compares the inputs rather than trusting to be told.

@@ -206,6 +206,33 @@ bool DeviceContext::CloseRun() {
   return true;
 }
 
+void DeviceContext::ShortRunThrough(std::span<const std::int16_t> xy) {
+  shortRun_.resize(xy.size());
+  std::int16_t* out = shortRun_.data();
+  std::size_t count = 2;
+  out[0] = xy[0], out[1] = xy[1];
+  for (std::size_t i = 2; i + 1 < xy.size(); i += 2) {
+    if (xy[i] == out[count - 2] && xy[i + 1] == out[count - 1]) continue;  // as RunThrough drops it
+    out[count++] = xy[i];
+    out[count++] = xy[i + 1];
+  }
+  shortRun_.resize(count);
+}
+
+// Whole numbers are never nearly equal, so only a figure that ends where it starts is shut.
+void DeviceContext::CloseShortRun() {
+  const std::size_t n = shortRun_.size();
+  if (n < 4 || (shortRun_[0] == shortRun_[n - 2] && shortRun_[1] == shortRun_[n - 1])) return;
+  shortRun_.push_back(shortRun_[0]);
+  shortRun_.push_back(shortRun_[1]);
+}
+
+std::span<const QPointF> DeviceContext::Widened(std::span<const std::int16_t> xy) {
+  widened_.resize(xy.size() / 2);
+  for (std::size_t i = 0; i < widened_.size(); ++i) widened_[i] = QPointF(xy[2 * i], xy[2 * i + 1]);
+  return widened_;
+}
+
 std::optional<DrawOps::RunDrawing> DeviceContext::FigureDrawing(bool fill, bool stroke, QColor& hatchBackground) {
   if (state_.rop2 == gdi::R2_NOP) return std::nullopt;
   static const QPen kNoPen(Qt::NoPen);
@@ -226,6 +253,13 @@ void DeviceContext::EmitRun(bool fill, bool stroke) {
   if (run_.size() < 2) return;  // a lone point is an empty path
   QColor hatchBackground;
   if (const auto drawing = FigureDrawing(fill, stroke, hatchBackground)) out_.ops.PushRun(run_, *drawing, state_.clip);
+}
+
+void DeviceContext::EmitShortRun(bool fill, bool stroke) {
+  if (shortRun_.size() < 4) return;  // a lone point is an empty path
+  QColor hatchBackground;
+  if (const auto drawing = FigureDrawing(fill, stroke, hatchBackground))
+    out_.ops.PushRun(std::span<const std::int16_t>(shortRun_), *drawing, state_.clip);
 }
 
 void DeviceContext::EmitEllipse(const QRectF& box) {
@@ -266,6 +300,16 @@ void DeviceContext::Polyline(std::span<const QPointF> points) {
     EmitFigure(OpenPolyline(points), false, true);
 }
 
+void DeviceContext::Polyline(std::span<const std::int16_t> xy) {
+  if (xy.size() < 4) return;
+  if (inPath_) {
+    Polyline(Widened(xy));
+    return;
+  }
+  ShortRunThrough(xy);
+  EmitShortRun(false, true);
+}
+
 void DeviceContext::PolylineTo(std::span<const QPointF> points) {
   if (points.empty()) return;
   if (inPath_) {
@@ -290,6 +334,17 @@ void DeviceContext::Polygon(std::span<const QPointF> points) {
     EmitRun(true, true);
   else
     EmitFigure(ClosedPolygon(points), true, true);
+}
+
+void DeviceContext::Polygon(std::span<const std::int16_t> xy) {
+  if (xy.size() < 4) return;
+  if (inPath_) {
+    Polygon(Widened(xy));
+    return;
+  }
+  ShortRunThrough(xy);
+  CloseShortRun();
+  EmitShortRun(true, true);
 }
 
 void DeviceContext::PolyPolygon(const std::vector<QPolygonF>& polygons) {

@@ -175,6 +175,35 @@ void DrawOps::PushRun(std::span<const QPointF> points, const RunDrawing& drawing
   AppendFigure(entry, outline, drawing);
 }
 
+QRectF DrawOps::StoreShortRun(Entry& entry, bool closed, std::span<const std::int16_t> xy) {
+  const std::size_t count = xy.size() / 2;
+  entry.kind = closed ? Kind::Polygon : Kind::Polyline;
+  entry.count = std::uint32_t(count);
+  entry.shortPoints = true;
+  entry.item = std::uint32_t(shortPoints_.size() / 2);
+  std::copy_n(xy.data(), 2 * count, Extend(shortPoints_, 2 * count));
+  std::int16_t left = xy[0], right = xy[0], top = xy[1], bottom = xy[1];
+  for (std::size_t i = 0; i < count; ++i) {
+    left = std::min(left, xy[2 * i]), right = std::max(right, xy[2 * i]);
+    top = std::min(top, xy[2 * i + 1]), bottom = std::max(bottom, xy[2 * i + 1]);
+  }
+  return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+void DrawOps::PushRun(std::span<const std::int16_t> xy, const RunDrawing& drawing, const Clip& clip) {
+  const std::size_t count = xy.size() / 2;
+  const bool closed = count > 2 && xy[0] == xy[2 * count - 2] && xy[1] == xy[2 * count - 1];
+  if (count < 2 || (!closed && drawing.brush.style() != Qt::NoBrush)) {
+    std::vector<QPointF> points(count);  // a path: rare, and kept as the points would be
+    for (std::size_t i = 0; i < count; ++i) points[i] = QPointF(xy[2 * i], xy[2 * i + 1]);
+    PushRun(points, drawing, clip);
+    return;
+  }
+  Entry entry = FigureEntry(drawing, clip);
+  const QRectF outline = StoreShortRun(entry, closed, xy.first(2 * count));
+  AppendFigure(entry, outline, drawing);
+}
+
 void DrawOps::PushEllipse(const QRectF& box, const RunDrawing& drawing, const Clip& clip) {
   Entry entry = FigureEntry(drawing, clip);
   const QPointF corners[] = {box.topLeft(), box.bottomRight()};

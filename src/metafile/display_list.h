@@ -127,6 +127,9 @@ class DrawOps {
   // line to each further one, element for element: most figures of a drawing are such runs,
   // and they need not become a path on their way in.
   void PushRun(std::span<const QPointF> points, const RunDrawing& drawing, const Clip& clip);
+  // The same run given as 16-bit coordinates (x, y, x, y …), as most records carry them:
+  // stored as they come, with the entry and bounds the points as QPointF would give.
+  void PushRun(std::span<const std::int16_t> xy, const RunDrawing& drawing, const Clip& clip);
   // An ellipse in box: its two corners stored as points, for the painter to draw as an ellipse.
   // Drawings hold thousands of circles; as paths, each would take a path of its own.
   void PushEllipse(const QRectF& box, const RunDrawing& drawing, const Clip& clip);
@@ -185,6 +188,7 @@ class DrawOps {
   // Fills in a Polyline or Polygon entry from point(0) … point(count - 1); the outline's bounds.
   template <typename PointAt>
   QRectF StoreRun(Entry& entry, bool closed, std::size_t count, const PointAt& point);
+  QRectF StoreShortRun(Entry& entry, bool closed, std::span<const std::int16_t> xy);
 
   std::vector<Entry> entries_;
   std::vector<QPointF> points_;

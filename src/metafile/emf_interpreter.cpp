@@ -91,14 +91,19 @@ QString FaceName(ByteReader& r) {
 }
 }  // namespace
 
+std::span<const std::int16_t> EmfInterpreter::ReadShortCoords(ByteReader& r, uint32_t count) {
+  if (count == 0 || count > kMaxFigurePoints || !r.CanRead(qsizetype(count) * 4)) return {};
+  shortCoords_.resize(size_t(count) * 2);
+  r.I16s(shortCoords_.data(), qsizetype(shortCoords_.size()));
+  return shortCoords_;
+}
+
 std::span<const QPointF> EmfInterpreter::ReadFigurePoints(ByteReader& r, uint32_t count, bool small) {
   const qsizetype each = small ? 4 : 8;
   if (count == 0 || count > kMaxFigurePoints || !r.CanRead(qsizetype(count) * each)) return {};
   coords_.resize(size_t(count) * 2);
   if (small) {
-    std::vector<std::int16_t>& shorts = shortCoords_;
-    shorts.resize(coords_.size());
-    r.I16s(shorts.data(), qsizetype(shorts.size()));
+    const std::span<const std::int16_t> shorts = ReadShortCoords(r, count);
     std::copy(shorts.begin(), shorts.end(), coords_.begin());
   } else {
     r.I32s(coords_.data(), qsizetype(coords_.size()));
@@ -358,6 +363,14 @@ bool EmfInterpreter::PlayFigure(uint32_t type, ByteReader& r) {
     case emr::POLYLINETO16: {
       r.Skip(16);  // bounds
       const uint32_t count = r.U32();
+      if (type == emr::POLYLINE16 || type == emr::POLYGON16) {
+        const std::span<const std::int16_t> xy = ReadShortCoords(r, count);
+        if (type == emr::POLYGON16)
+          dc_.Polygon(xy);
+        else
+          dc_.Polyline(xy);
+        return true;
+      }
       const bool small = type >= emr::POLYBEZIER16;
       const std::span<const QPointF> points = ReadFigurePoints(r, count, small);
       if (points.empty()) return true;

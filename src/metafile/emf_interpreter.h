@@ -29,6 +29,8 @@ class EmfInterpreter {
   // A record's points of 16 or 32 bits, in storage kept from record to record: valid until
   // the next call. Empty when the record is too short for them or they are too many.
   std::span<const QPointF> ReadFigurePoints(ByteReader& r, uint32_t count, bool small);
+  // The 16-bit ones as coordinates, x before y, the same way.
+  std::span<const std::int16_t> ReadShortCoords(ByteReader& r, uint32_t count);
 
   DeviceContext& dc_;
   ObjectTable objects_;

@@ -73,13 +73,11 @@ QPolygonF ReadPoints(ByteReader& r, int count) {
 
 }  // namespace
 
-std::span<const QPointF> WmfInterpreter::ReadFigurePoints(ByteReader& r, int count) {
+std::span<const std::int16_t> WmfInterpreter::ReadFigureCoords(ByteReader& r, int count) {
   if (count <= 0 || !r.CanRead(qsizetype(count) * 4)) return {};
   coords_.resize(size_t(count) * 2);
   r.I16s(coords_.data(), qsizetype(coords_.size()));
-  points_.resize(size_t(count));
-  for (size_t i = 0; i < points_.size(); ++i) points_[i] = QPointF(coords_[2 * i], coords_[2 * i + 1]);
-  return points_;
+  return coords_;
 }
 
 const char* WmfRecordName(uint16_t function) {
@@ -285,11 +283,11 @@ bool WmfInterpreter::PlayFigure(uint16_t function, ByteReader& r) {
     case META_LINETO: dc_.LineTo(ReadPointYX(r)); return true;
     case META_POLYGON:
     case META_POLYLINE: {
-      const std::span<const QPointF> points = ReadFigurePoints(r, r.I16());
+      const std::span<const std::int16_t> xy = ReadFigureCoords(r, r.I16());
       if (function == META_POLYGON)
-        dc_.Polygon(points);
+        dc_.Polygon(xy);
       else
-        dc_.Polyline(points);
+        dc_.Polyline(xy);
       return true;
     }
     case META_POLYPOLYGON: {

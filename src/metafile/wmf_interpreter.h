@@ -24,15 +24,14 @@ class WmfInterpreter {
   bool PlayBitmap(uint16_t function, ByteReader& r, uint32_t sizeWords);
   void Create(GdiObject object);
   Region ReadRegion(ByteReader& r);
-  // A record's points, x before y, in storage kept from record to record: valid until the
-  // next call. Empty when the record is too short for count points.
-  std::span<const QPointF> ReadFigurePoints(ByteReader& r, int count);
+  // A record's points as coordinates, x before y, in storage kept from record to record:
+  // valid until the next call. Empty when the record is too short for count points.
+  std::span<const std::int16_t> ReadFigureCoords(ByteReader& r, int count);
 
   DeviceContext& dc_;
   ObjectTable objects_;
   DibBudget bitmaps_;  // what the picture's bitmaps may still decode to
   std::vector<std::int16_t> coords_;
-  std::vector<QPointF> points_;
 };
 
 const char* WmfRecordName(uint16_t function);

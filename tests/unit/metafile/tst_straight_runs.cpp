@@ -12,6 +12,7 @@ using namespace korvel::metafile;
 namespace {
 
 using Points = QList<QPointF>;
+using Coords = QList<std::int16_t>;  // x, y, x, y …
 using Change = std::function<void(DeviceContext&)>;
 
 // What a list holds, field for field, for comparing two lists.
@@ -55,6 +56,13 @@ QStringList Contents(const DrawOps& ops) {
 }
 
 std::span<const QPointF> Span(const Points& points) { return {points.constData(), size_t(points.size())}; }
+std::span<const std::int16_t> Span(const Coords& xy) { return {xy.constData(), size_t(xy.size())}; }
+
+Points PointsOf(const Coords& xy) {
+  Points points;
+  for (qsizetype i = 0; i + 1 < xy.size(); i += 2) points << QPointF(xy[i], xy[i + 1]);
+  return points;
+}
 
 QPainterPath PathThrough(const Points& points) {
   QPainterPath path;
@@ -245,6 +253,56 @@ class StraightRuns : public QObject {
       dc.MoveTo(QPointF(2, 3));
       dc.PolylineTo(Span(Points{{2, 3}, {9, 9}, {20, 1}}));
     }) << polyPolyline({{2, 3}, {2, 3}, {9, 9}, {20, 1}});
+
+    // The same figures from the 16-bit coordinates that most records carry.
+    const auto shortPolyline = [](Coords xy) -> Change { return [xy](DeviceContext& dc) { dc.Polyline(Span(xy)); }; };
+    const auto shortPolygon = [](Coords xy) -> Change { return [xy](DeviceContext& dc) { dc.Polygon(Span(xy)); }; };
+    const Coords zigzagXy{0, 0, 10, 10, 10, 10, 20, 0, 30, 10};
+    const Coords closedXy{1, 1, 25, 3, 8, 30, 1, 1};
+    const Coords edgesXy{-32768, 32767, 32767, -32768, 0, 0};
+    const Coords onePlaceXy{4, 4, 4, 4, 4, 4};
+    const Coords twoPointsXy{1, 1, 9, 5};
+    QTest::newRow("16-bit polyline") << plain << shortPolyline(zigzagXy) << polyPolyline(PointsOf(zigzagXy));
+    QTest::newRow("16-bit polyline, wide pen, scaled, clipped, xor")
+        << wideScaledClipped << shortPolyline(zigzagXy) << polyPolyline(PointsOf(zigzagXy));
+    QTest::newRow("16-bit polyline at the ends of the range")
+        << wideScaledClipped << shortPolyline(edgesXy) << polyPolyline(PointsOf(edgesXy));
+    QTest::newRow("16-bit polyline back at its start")
+        << plain << shortPolyline(closedXy) << polyPolyline(PointsOf(closedXy));
+    QTest::newRow("16-bit polyline in one place")
+        << plain << shortPolyline(onePlaceXy) << polyPolyline(PointsOf(onePlaceXy));
+    QTest::newRow("16-bit polyline of one point") << plain << shortPolyline({3, 3}) << polyline({{3, 3}});
+    QTest::newRow("16-bit polygon, hatched on an opaque ground")
+        << hatchedOpaque << shortPolygon(zigzagXy) << polyPolygon(PointsOf(zigzagXy));
+    QTest::newRow("16-bit polygon, wide pen, scaled, clipped, winding")
+        << wideScaledClipped << shortPolygon(closedXy) << polyPolygon(PointsOf(closedXy));
+    QTest::newRow("16-bit polygon at the ends of the range")
+        << hatchedOpaque << shortPolygon(edgesXy) << polyPolygon(PointsOf(edgesXy));
+    QTest::newRow("16-bit polygon of two points")
+        << plain << shortPolygon(twoPointsXy) << polyPolygon(PointsOf(twoPointsXy));
+    QTest::newRow("16-bit polygon in one place")
+        << plain << shortPolygon(onePlaceXy) << polyPolygon(PointsOf(onePlaceXy));
+    QTest::newRow("16-bit polygon, null pen, filled")
+        << nullPen << shortPolygon(zigzagXy) << polyPolygon(PointsOf(zigzagXy));
+    // Inside a path bracket the figures join the path, as their points would.
+    const auto inPath = [](Change figure) -> Change {
+      return [figure](DeviceContext& dc) {
+        dc.BeginPath();
+        figure(dc);
+        dc.EndPath();
+        dc.StrokeAndFillPath();
+      };
+    };
+    QTest::newRow("16-bit figures in a path")
+        << hatchedOpaque
+        << inPath([=](DeviceContext& dc) {
+             shortPolyline(zigzagXy)(dc);
+             shortPolygon(closedXy)(dc);
+           })
+        << inPath([=](DeviceContext& dc) {
+             polyline(PointsOf(zigzagXy))(dc);
+             polygon(PointsOf(closedXy))(dc);
+           });
   }
 
   void figuresAreStoredAsTheirPaths() {
