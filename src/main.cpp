@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QThread>
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -68,10 +69,6 @@ struct ApplicationAwaited {
 int main(int argc, char* argv[]) {
   if (AnswersInformationRequest(argc, argv)) return 0;
   PreferX11UnderWayland();
-  if (const auto problem = korvel::platform::DisplayProblem(argc, argv)) {
-    std::fprintf(stderr, "korvel: %s\n", problem->c_str());
-    return 1;
-  }
   const std::optional<QString> picturePath = CommandLinePicture(argc, argv);
   // The picture first shows in the start-up window, whose width is known before the screen is
   // (all but the smallest screens): a big photo is decoded only that large. A larger window or
@@ -84,6 +81,13 @@ int main(int argc, char* argv[]) {
   if (picturePath) {
     QThread::currentThread();  // this thread becomes Qt's main thread before the worker's first Qt object
     commandLinePicture = korvel::picture::PictureLoadAhead::Start(*picturePath, startupCover);
+  }
+  // After the reading has started: the check waits for the X server to set up a connection,
+  // time the reading uses.
+  if (const auto problem = korvel::platform::DisplayProblem(argc, argv)) {
+    std::fprintf(stderr, "korvel: %s\n", problem->c_str());
+    std::fflush(stderr);
+    std::_Exit(1);  // nothing is shown or kept: the reading under way is not waited for
   }
   QApplication app(argc, argv);
   korvel::metafile::GuiApplicationReady();
