@@ -91,9 +91,13 @@ done
 
 # ---------------------------------------------------------------- whole process
 export PERF_BUILD_DIR=$tools/perf
+# The screen is looked at every 2 ms once it changes, not every 10 (the probe's default): a
+# viewer that maps its window and draws into it a few milliseconds later would otherwise be
+# seen up to 10 ms late, more than the differences measured here.
+probe_interval='-i 2'
 log "first frame: JPEGs, korvel vs feh vs nsxiv ($rounds rounds)"
 rm -rf "$results/ff-jpeg"
-"$perf/first-frame.sh" -d 93 -n "$rounds" -o "$results/ff-jpeg" \
+"$perf/first-frame.sh" -d 93 -n "$rounds" -x "$probe_interval" -o "$results/ff-jpeg" \
   -p "$pics/jpeg-1024x768.jpg" -p "$pics/jpeg-6000x4000.jpg" \
   korvel="$korvel pic {}" feh='feh --scale-down {}' nsxiv='nsxiv {}' >/dev/null
 
@@ -102,7 +106,7 @@ wmf_peer=()
 command -v eog >/dev/null && wmf_peer=(eog='eog {}')
 log "first frame: WMF drawings, korvel vs ${wmf_peer[*]:-no peer} ($rounds rounds)"
 rm -rf "$results"/ff-wmf*
-"$perf/first-frame.sh" -d 93 -n "$rounds" -T 60000 -o "$results/ff-wmf" \
+"$perf/first-frame.sh" -d 93 -n "$rounds" -x "$probe_interval" -T 60000 -o "$results/ff-wmf" \
   -p "$pics/cad-small.wmf" -p "$pics/cad-large.wmf" korvel="$korvel pic {}" "${wmf_peer[@]}" >/dev/null || true
 
 # ---------------------------------------------------------------- stepping
