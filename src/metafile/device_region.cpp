@@ -125,4 +125,23 @@ QRegion TranslatedRegion(const QRegion& region, QPointF offset) {
                            shift(offset.y(), bounds.top(), bounds.bottom() + 1));
 }
 
+QRegion TransformedRegion(const QRegion& region, const QTransform& transform) {
+  if (transform.type() <= QTransform::TxTranslate)
+    return TranslatedRegion(region, QPointF(transform.dx(), transform.dy()));
+  std::vector<QRegion> pieces;
+  for (const QRect& rect : region)
+    if (QRegion piece = PolygonRegion(transform.map(QPolygonF(QRectF(rect)))); !piece.isEmpty())
+      pieces.push_back(std::move(piece));
+  // Merged in pairs, level by level: each level goes over all rectangles once, where merging
+  // one piece after another would go over the growing whole for every piece.
+  while (pieces.size() > 1) {
+    std::vector<QRegion> merged;
+    merged.reserve((pieces.size() + 1) / 2);
+    for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) merged.push_back(pieces[i].united(pieces[i + 1]));
+    if (pieces.size() % 2 != 0) merged.push_back(std::move(pieces.back()));
+    pieces.swap(merged);
+  }
+  return pieces.empty() ? QRegion() : pieces.front();
+}
+
 }  // namespace korvel::metafile

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRegion>
+#include <QTransform>
 
 namespace korvel::metafile {
 
@@ -23,5 +24,10 @@ QRegion PathRegion(const QPainterPath& device);
 
 // The region moved by an offset, stopping where it would leave the universe.
 QRegion TranslatedRegion(const QRegion& region, QPointF offset);
+
+// The region carried by a transform, each of its rectangles snapped as a figure is. Qt's own
+// mapping makes polygon regions of a turned or sheared region, whose time and memory have no
+// bound when the transform reaches far (as a damaged file's can).
+QRegion TransformedRegion(const QRegion& region, const QTransform& transform);
 
 }  // namespace korvel::metafile

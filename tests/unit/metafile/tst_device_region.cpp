@@ -100,6 +100,33 @@ class DeviceRegionTest : public QObject {
     QVERIFY(UniverseRegion().boundingRect().contains(region.boundingRect()));
     QCOMPARE(region.boundingRect().size(), QSize(10, 10));
   }
+
+  // Transforms that keep whole rectangles whole give the region Qt's own mapping gives.
+  void transformedRegionsAreTheMappedRectangles_data() {
+    QTest::addColumn<QTransform>("transform");
+    QTest::addColumn<QRegion>("expected");
+    QTest::newRow("moved") << QTransform::fromTranslate(5, -7) << QRegion(5, -7, 30, 10).united(QRegion(45, -7, 5, 30));
+    QTest::newRow("scaled") << QTransform::fromScale(2, 3) << QRegion(0, 0, 60, 30).united(QRegion(80, 0, 10, 90));
+    QTest::newRow("mirrored") << QTransform::fromScale(-1, 1) << QRegion(-30, 0, 30, 10).united(QRegion(-45, 0, 5, 30));
+    QTest::newRow("quarter turn") << QTransform().rotate(90) << QRegion(-10, 0, 10, 30).united(QRegion(-30, 40, 30, 5));
+  }
+
+  void transformedRegionsAreTheMappedRectangles() {
+    QFETCH(QTransform, transform);
+    QFETCH(QRegion, expected);
+    const QRegion region = QRegion(0, 0, 30, 10).united(QRegion(40, 0, 5, 30));
+    QCOMPARE(TransformedRegion(region, transform), expected);
+  }
+
+  // A damaged file can shear a region by billions of units: the result is cut to the universe,
+  // at once (Qt's own mapping takes gigabytes on it).
+  void aRegionShearedFarStaysInTheUniverse() {
+    // Each row a million units below the last, and a little further right: billions of rows.
+    const QTransform shear(1, 0, 0.001, 1e6, 0, -1e9);
+    const QRegion region = TransformedRegion(QRegion(0, 0, 8652, 8652), shear);
+    QVERIFY(!region.isEmpty());
+    QVERIFY(UniverseRegion().boundingRect().contains(region.boundingRect()));
+  }
 };
 
 QTEST_GUILESS_MAIN(DeviceRegionTest)

@@ -285,6 +285,44 @@ class EmfPlusPlayback : public QObject {
     QCOMPARE(DumpMetafile(*metafile), expected);
   }
 
+  // A metafile image stretched far past any screen (as a damaged file may): its own clip goes
+  // along and is cut as every clip is, to what a region of whole device units can hold.
+  void metafileImageStretchedFarKeepsItsClipInBounds() {
+    const QByteArray inner =
+        Picture().record(emf::INTERSECTCLIPRECT, {0, 0, 480, 240}).record(emf::RECTANGLE, {0, 0, 480, 240}).bytes();
+    const QByteArray file =
+        Picture()
+            .record(emf::GDICOMMENT,
+                    PlusComment({PlusRecord(plus::Object, ObjectFlags(5, 1),
+                                            Bytes().u32(kVersion).u32(2).u32(3).u32(uint32_t(inner.size())).raw(inner)),
+                                 PlusRecord(plus::DrawImagePoints, 1,
+                                            Bytes()
+                                                .u32(0xFFFFFFFF)
+                                                .i32(2)
+                                                .raw(PlusRect(0, 0, 960, 480).data())
+                                                .u32(3)
+                                                .f32(0)
+                                                .f32(0)
+                                                .f32(960)
+                                                .f32(0)
+                                                .f32(-1e10f)
+                                                .f32(-1e10f))}))
+            .bytes();
+    const auto metafile = ParseMetafile(file, 96, 96);
+    QVERIFY(metafile);
+    const DrawOps& ops = DisplayListOf(*metafile).ops;
+    const QRect universe(-(1 << 29), -(1 << 29), 1 << 30, 1 << 30);
+    int clipped = 0;
+    for (const DrawOps::Entry& entry : ops.Entries()) {
+      const QRegion* clip = ops.ClipOf(entry);
+      if (!clip) continue;
+      ++clipped;
+      QVERIFY2(clip->isEmpty() || universe.contains(clip->boundingRect()),
+               qPrintable(QDebug::toString(clip->boundingRect())));
+    }
+    QVERIFY(clipped > 0);
+  }
+
   // Lines that end in shapes, in a file with nothing but EMF+ records: a 10-unit pen draws a
   // line from (0,0) to (100,0) and its ends take the shape the pen gives them.
   void lineEndsTakeTheirShapes_data() {
