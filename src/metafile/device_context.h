@@ -147,8 +147,8 @@ class DeviceContext {
   QTransform toDevice_;
   std::vector<DcState> saved_;
   bool inPath_ = false;
-  QPainterPath path_;         // device units; the path built between BeginPath and EndPath
-  std::vector<QPointF> run_;  // logical units
+  QPainterPath path_;                   // device units; the path built between BeginPath and EndPath
+  std::vector<QPointF> run_;            // logical units
   std::vector<std::int16_t> shortRun_;  // logical units, x, y, x, y …
   std::vector<QPointF> widened_;
 

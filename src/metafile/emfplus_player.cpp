@@ -646,8 +646,9 @@ class EmfPlusPlayer::Player {
       DrawOp op = inner.list.ops.at(i);
       if (op.clip.get() != lastInner) {
         lastInner = op.clip.get();
-        mapped = op.clip ? std::make_shared<const QRegion>(TransformedRegion(*op.clip, innerToOuter).intersected(bounds))
-                         : outerClip;
+        mapped = op.clip
+                     ? std::make_shared<const QRegion>(TransformedRegion(*op.clip, innerToOuter).intersected(bounds))
+                     : outerClip;
       }
       if (auto* p = std::get_if<PathOp>(&op.item)) {
         p->transform *= innerToOuter;

@@ -73,6 +73,12 @@ Bytes DrawBitmap(const QRectF& dest) {
                         .raw(PlusRect(dest.x(), dest.y(), dest.width(), dest.height()).data()));
 }
 
+// An image object in slot 1 that is an enhanced metafile.
+Bytes MetafileImage(const QByteArray& metafile) {
+  return PlusRecord(plus::Object, ObjectFlags(5, 1),
+                    Bytes().u32(kVersion).u32(2).u32(3).u32(uint32_t(metafile.size())).raw(metafile));
+}
+
 // The rectangle stands in for EMF+ drawing in programs that read only GDI records.
 const QString kStandIn = "path [0,0 10x10] pen=#000000/cosmetic brush=#ffffff";
 const QString kPlusRect = "path [10,20 30x40] pen=none brush=#ff0000";
@@ -197,16 +203,13 @@ class EmfPlusPlayback : public QObject {
     const QByteArray inner = Picture().record(emf::RECTANGLE, {0, 0, 480, 240}).bytes();
     QTest::newRow("metafile-image-drawn-as-its-figures-clipped-to-its-place")
         << Picture()
-               .record(
-                   emf::GDICOMMENT,
-                   PlusComment({PlusRecord(plus::Object, ObjectFlags(5, 1),
-                                           Bytes().u32(kVersion).u32(2).u32(3).u32(uint32_t(inner.size())).raw(inner)),
-                                PlusRecord(plus::DrawImage, 1,
-                                           Bytes()
-                                               .u32(0xFFFFFFFF)
-                                               .i32(2)
-                                               .raw(PlusRect(0, 0, 960, 480).data())
-                                               .raw(PlusRect(100, 100, 200, 100).data()))}))
+               .record(emf::GDICOMMENT,
+                       PlusComment({MetafileImage(inner), PlusRecord(plus::DrawImage, 1,
+                                                                     Bytes()
+                                                                         .u32(0xFFFFFFFF)
+                                                                         .i32(2)
+                                                                         .raw(PlusRect(0, 0, 960, 480).data())
+                                                                         .raw(PlusRect(100, 100, 200, 100).data()))}))
                .bytes()
         << QStringList{"path [100,100 100x50] pen=#000000/cosmetic brush=#ffffff clip=[100,100 200x100]"};
 
@@ -293,20 +296,18 @@ class EmfPlusPlayback : public QObject {
     const QByteArray file =
         Picture()
             .record(emf::GDICOMMENT,
-                    PlusComment({PlusRecord(plus::Object, ObjectFlags(5, 1),
-                                            Bytes().u32(kVersion).u32(2).u32(3).u32(uint32_t(inner.size())).raw(inner)),
-                                 PlusRecord(plus::DrawImagePoints, 1,
-                                            Bytes()
-                                                .u32(0xFFFFFFFF)
-                                                .i32(2)
-                                                .raw(PlusRect(0, 0, 960, 480).data())
-                                                .u32(3)
-                                                .f32(0)
-                                                .f32(0)
-                                                .f32(960)
-                                                .f32(0)
-                                                .f32(-1e10f)
-                                                .f32(-1e10f))}))
+                    PlusComment({MetafileImage(inner), PlusRecord(plus::DrawImagePoints, 1,
+                                                                  Bytes()
+                                                                      .u32(0xFFFFFFFF)
+                                                                      .i32(2)
+                                                                      .raw(PlusRect(0, 0, 960, 480).data())
+                                                                      .u32(3)
+                                                                      .f32(0)
+                                                                      .f32(0)
+                                                                      .f32(960)
+                                                                      .f32(0)
+                                                                      .f32(-1e10f)
+                                                                      .f32(-1e10f))}))
             .bytes();
     const auto metafile = ParseMetafile(file, 96, 96);
     QVERIFY(metafile);

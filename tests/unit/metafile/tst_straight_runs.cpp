@@ -293,16 +293,13 @@ class StraightRuns : public QObject {
         dc.StrokeAndFillPath();
       };
     };
-    QTest::newRow("16-bit figures in a path")
-        << hatchedOpaque
-        << inPath([=](DeviceContext& dc) {
-             shortPolyline(zigzagXy)(dc);
-             shortPolygon(closedXy)(dc);
-           })
-        << inPath([=](DeviceContext& dc) {
-             polyline(PointsOf(zigzagXy))(dc);
-             polygon(PointsOf(closedXy))(dc);
-           });
+    QTest::newRow("16-bit figures in a path") << hatchedOpaque << inPath([=](DeviceContext& dc) {
+      shortPolyline(zigzagXy)(dc);
+      shortPolygon(closedXy)(dc);
+    }) << inPath([=](DeviceContext& dc) {
+      polyline(PointsOf(zigzagXy))(dc);
+      polygon(PointsOf(closedXy))(dc);
+    });
   }
 
   void figuresAreStoredAsTheirPaths() {
