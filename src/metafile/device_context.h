@@ -150,7 +150,7 @@ class DeviceContext {
   QPainterPath path_;                   // device units; the path built between BeginPath and EndPath
   std::vector<QPointF> run_;            // logical units
   std::vector<std::int16_t> shortRun_;  // logical units, x, y, x, y …
-  std::vector<QPointF> widened_;
+  std::vector<QPointF> widened_;        // 16-bit figures as points, for a path
 
   // What the cached pen and brush were made from. The state is changed in place by the
   // interpreters, so the cache compares the inputs rather than trusting to be told.
