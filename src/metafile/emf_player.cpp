@@ -174,7 +174,10 @@ void PlayRecords(QByteArrayView bytes, qsizetype start, Playback& out, Play play
       tally.Count(type, true);
       break;
     }
-    if (!guiAwaited && !DrawsWithoutGui(type, record)) guiAwaited = GuiApplicationAvailable() || true;
+    if (!guiAwaited && !DrawsWithoutGui(type, record)) {
+      GuiApplicationAvailable();  // waits, once, for an application a program is still creating
+      guiAwaited = true;
+    }
     QByteArrayView emfPlus;
     if (type == emr::GDICOMMENT && size >= 16) {
       ByteReader comment = record;

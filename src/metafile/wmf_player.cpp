@@ -261,7 +261,10 @@ std::optional<Playback> PlayWmf(QByteArrayView bytes) {
       break;
     }
     ByteReader params = r.Take(qsizetype(words) * 2 - 6);
-    if (!guiAwaited && !DrawsWithoutGui(function)) guiAwaited = GuiApplicationAvailable() || true;
+    if (!guiAwaited && !DrawsWithoutGui(function)) {
+      GuiApplicationAvailable();  // waits, once, for an application a program is still creating
+      guiAwaited = true;
+    }
     const bool played = interpreter.Play(function, params, words);
     tally.Count(function, played);
   }

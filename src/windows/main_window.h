@@ -97,10 +97,10 @@ class TForm1 : public QWidget {
   void ShowTitle(const QString& pictureName);
   // Starts reading the picture the next step would show: in the last direction, or back at
   // the end of a series.
-  // The picture control's layout with the client clientWidth pixels wide, for foreseeing its size.
-  korvel::rules::ControlLayout ControlLayoutAt(int clientWidth) const;
   void ReadNeighbourAhead();
   void ReadNeighbourAheadAfterNextFrame();
+  // The picture control's layout with the client clientWidth pixels wide, for foreseeing its size.
+  korvel::rules::ControlLayout ControlLayoutAt(int clientWidth) const;
   // The command line's picture, already being read; the first load of that file takes it.
   void SetPictureReadAhead(korvel::picture::PictureLoadAhead readAhead) { readAhead_ = std::move(readAhead); }
   // The arguments after the program's name, names that are not UTF-8 kept byte for byte
