@@ -185,4 +185,54 @@ Bytes PlusComment(const QList<Bytes>& records, bool withHeader) {
 
 Bytes PlusRect(float x, float y, float w, float h) { return std::move(Bytes().f32(x).f32(y).f32(w).f32(h)); }
 
+uint16_t ObjectFlags(int kind, int id) { return uint16_t(kind << 8 | id); }
+
+Bytes FillRect(uint32_t argb, const QRectF& r) {
+  return PlusRecord(plus::FillRects, plus::kColour,
+                    Bytes().u32(argb).u32(1).raw(PlusRect(r.x(), r.y(), r.width(), r.height()).data()));
+}
+
+Bytes ClipRect(int mode, const QRectF& r) {
+  return PlusRecord(plus::SetClipRect, uint16_t(mode << 8), PlusRect(r.x(), r.y(), r.width(), r.height()));
+}
+
+Bytes PathOf(const QList<QPointF>& points) { return PathOfFigures({points}); }
+
+Bytes PathOfFigures(const QList<QList<QPointF>>& figures) {
+  Bytes b;
+  qsizetype count = 0;
+  for (const QList<QPointF>& f : figures) count += f.size();
+  b.u32(plus::kVersion).u32(uint32_t(count)).u32(0);
+  for (const QList<QPointF>& f : figures)
+    for (const QPointF& p : f) b.f32(float(p.x())).f32(float(p.y()));
+  for (const QList<QPointF>& f : figures)
+    for (qsizetype i = 0; i < f.size(); ++i) b.u8(i == 0 ? 0 : i + 1 == f.size() ? 0x81 : 1);
+  return std::move(b.padTo(4));
+}
+
+Bytes RectangleNode(const QRectF& r) {
+  return std::move(Bytes().u32(0x10000000).raw(PlusRect(r.x(), r.y(), r.width(), r.height()).data()));
+}
+
+Bytes Bitmap(uint32_t argb) {
+  Bytes b;
+  b.u32(plus::kVersion).u32(1).i32(2).i32(2).i32(8).u32(0x0026200A).u32(0);
+  for (int i = 0; i < 4; ++i) b.u32(argb);
+  return b;
+}
+
+Bytes DrawBitmap(const QRectF& dest) {
+  return PlusRecord(plus::DrawImage, 1,
+                    Bytes()
+                        .u32(0xFFFFFFFF)
+                        .i32(2)
+                        .raw(PlusRect(0, 0, 2, 2).data())
+                        .raw(PlusRect(dest.x(), dest.y(), dest.width(), dest.height()).data()));
+}
+
+Bytes MetafileImage(const QByteArray& metafile) {
+  return PlusRecord(plus::Object, ObjectFlags(5, 1),
+                    Bytes().u32(plus::kVersion).u32(2).u32(3).u32(uint32_t(metafile.size())).raw(metafile));
+}
+
 }  // namespace korvel::test
