@@ -5,6 +5,7 @@
 #include "metafile/emfplus_player.h"
 #include "metafile/limits.h"
 #include "metafile/playback.h"
+#include "metafile/work_budget.h"
 
 #include <bitset>
 #include <cmath>
@@ -153,6 +154,10 @@ void PlayRecords(QByteArrayView bytes, qsizetype start, Playback& out, Play play
       out.stats.StopAtDamage(QStringLiteral("display list beyond %1 MiB").arg(kMaxDisplayListBytes >> 20));
       break;
     }
+    if (FileWork().Spent()) {
+      out.stats.StopAtDamage(QStringLiteral("work beyond the load bound"));
+      break;
+    }
     if (++recordsPlayed > kMaxRecords) {
       out.stats.StopAtDamage(QStringLiteral("more than %1 records").arg(kMaxRecords));
       break;
@@ -230,6 +235,7 @@ bool LooksLikeEmf(QByteArrayView bytes) {
 }
 
 std::optional<Playback> PlayEmf(QByteArrayView bytes) {
+  const FileWorkScope work;
   const std::optional<EmfHeader> header = ReadHeader(bytes);
   if (!header) return std::nullopt;
   const QPointF perMm = DevicePerMillimetre(*header);
@@ -253,12 +259,13 @@ std::optional<Playback> PlayEmf(QByteArrayView bytes) {
   };
   // EMF+ records draw where they can all be played; otherwise the GDI records draw alone, as
   // in programs that do not read EMF+, unless they draw nothing. One display list is held at
-  // a time, so that the memory bound stays the bound of one playback.
+  // a time, so that the memory bound stays the bound of one playback. A pass that spent the
+  // file's work is kept: another pass would only start where it stopped, with nothing left.
   Playback out;
-  if (!play(true, out)) {
+  if (!play(true, out) && !FileWork().Spent()) {
     out = Playback();
     play(false, out);
-    if (out.list.ops.empty()) {
+    if (out.list.ops.empty() && !FileWork().Spent()) {
       out = Playback();
       play(true, out);
     }

@@ -11,6 +11,7 @@
 #include "metafile/limits.h"
 #include "metafile/playback.h"
 #include "metafile/text_layout.h"
+#include "metafile/work_budget.h"
 
 #include <QFontMetricsF>
 #include <QtMath>
@@ -434,6 +435,7 @@ class EmfPlusPlayer::Player {
 
   void CombineDeviceClip(const QRegion& area, int mode) {
     const QRegion current = state_.clip ? *state_.clip : UniverseRegion();
+    if (!FileWork().Charge(double(current.rectCount() + area.rectCount()) * kLoadWorkPerRegionRect)) return;
     switch (mode) {
       case 1: state_.clip = current.intersected(area); break;
       case 2: state_.clip = current.united(area); break;
@@ -523,6 +525,7 @@ class EmfPlusPlayer::Player {
     const uint32_t brushField = r.U32(), formatId = r.U32(), length = r.U32();
     const QRectF layout = ReadRect(r, false);
     if (!r.Ok() || length > 65536 || !r.CanRead(qint64(length) * 2)) return false;
+    if (!FileWork().Charge(double(length) * kLoadWorkPerCharacter)) return false;
     QString text;
     for (uint32_t i = 0; i < length && r.Ok(); ++i) text += QChar(r.U16());
     const std::optional<emfplus::Font>& font = objects_.fonts[flags & 0x3F];
@@ -565,6 +568,7 @@ class EmfPlusPlayer::Player {
     constexpr uint32_t kCharacterCodes = 0x1, kRealizedAdvance = 0x4;
     const uint32_t brushField = r.U32(), options = r.U32(), matrixPresent = r.U32(), count = r.U32();
     if (!r.Ok() || count > 65536 || !r.CanRead(qint64(count) * 10)) return false;
+    if (!FileWork().Charge(double(count) * kLoadWorkPerCharacter)) return false;
     QString glyphs;
     for (uint32_t i = 0; i < count; ++i) glyphs += QChar(r.U16());
     const std::vector<QPointF> positions = emfplus::ReadPoints(r, count, false);
@@ -643,6 +647,7 @@ class EmfPlusPlayer::Player {
     const QRegion* lastInner = nullptr;
     Clip mapped = outerClip;
     for (std::size_t i = 0; i < inner.list.ops.size() && !out_.Full(); ++i) {
+      if (!FileWork().Charge(kLoadWorkPerCopiedOp)) break;
       DrawOp op = inner.list.ops.at(i);
       if (op.clip.get() != lastInner) {
         lastInner = op.clip.get();
@@ -722,13 +727,15 @@ QString Label(uint16_t type) { return QStringLiteral("EmfPlus_0x%1").arg(type, 4
 }  // namespace
 
 EmfPlusPlayer::EmfPlusPlayer(DisplayList& out, double devicePixel, RecordStatistics& stats)
-    : player_(std::make_unique<Player>(out, devicePixel)), stats_(stats) {}
+    : player_(std::make_unique<Player>(out, devicePixel)), out_(out), stats_(stats) {}
 
 EmfPlusPlayer::~EmfPlusPlayer() = default;
 
 void EmfPlusPlayer::PlayComment(QByteArrayView records) {
   ByteReader r(records);
-  while (r.Remaining() >= 12) {
+  // One comment can hold a great many records: the bounds are looked at before each, as the
+  // players look at them before each GDI record, which then stop the playback.
+  while (r.Remaining() >= 12 && !out_.Full() && !FileWork().Spent()) {
     const uint16_t type = r.U16(), flags = r.U16();
     const uint32_t size = r.U32(), dataSize = r.U32();
     if (size < 12 || dataSize > size - 12 || qint64(dataSize) > r.Remaining()) {

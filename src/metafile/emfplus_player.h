@@ -26,6 +26,7 @@ class EmfPlusPlayer {
  private:
   class Player;
   std::unique_ptr<Player> player_;
+  const DisplayList& out_;
   RecordStatistics& stats_;
   bool drawsGdi_ = false;
   bool playedAll_ = true;

@@ -12,11 +12,11 @@ namespace korvel::metafile {
 
 // Memory the display list of one metafile may hold (its operations, coordinates, pens,
 // paths, texts and bitmaps). A stored line costs about 50 bytes and a drawing program's
-// average record under 200, so a drawing of two million records fits with room to spare, and
-// the viewer with a picture at this bound, its file and a full-screen rendering or two stays
-// under 1 GiB. Checked as the list grows, so a hostile file meets the bound rather than an
-// allocation that fails inside Qt.
-inline constexpr std::size_t kMaxDisplayListBytes = std::size_t(640) << 20;
+// average record under 200, so a drawing of two million records fits, and the viewer with a
+// picture at this bound (whose arrays, growing, briefly hold their old copy as well), its file
+// and a full-screen rendering stays within the 512 MiB any one file may take. Checked as the
+// list grows, so a hostile file meets the bound rather than an allocation that fails inside Qt.
+inline constexpr std::size_t kMaxDisplayListBytes = std::size_t(288) << 20;
 
 // Points in one figure (a polyline, polygon or path). A WMF record cannot carry more than
 // 16 383; an EMF record can claim hundreds of millions, which as Qt's polygon and path would
@@ -37,6 +37,35 @@ inline constexpr std::size_t kMaxFigurePoints = std::size_t(1) << 22;
 // at the window's usual size. Renderings run off the interface thread and can be cancelled.
 inline constexpr double kMaxPaintedPixels = double(std::int64_t(1) << 30);
 
+// The rest of a rendering's work, in the same units (work_budget.h), as measured with Qt's
+// raster engine: a filled edge costs about what 50 pixels do, besides a pixel for every output
+// row it crosses; a rasteriser cell put in order about 10; a pixel of a bitmap, filtered as it is
+// stretched, about 8; a glyph a few dozen besides the area its em square covers.
+inline constexpr double kPaintWorkPerFilledEdge = 48;
+inline constexpr double kPaintWorkPerOrderedCell = 10;
+inline constexpr double kPaintWorkPerImagePixel = 8;
+inline constexpr double kPaintWorkPerGlyph = 64;
+// Cells put in order (rows times the square of each row's cells) past which a figure is filled
+// without antialiasing (AntialiasedFillTooCostly): about 0.2 s of Qt's antialiased filler.
+// Real figures stay far below: a row of a drawing is crossed by a few dozen edges, a line of
+// text as outlines by a few hundred.
+inline constexpr double kMaxAntialiasedFillCells = 2e7;
+
+// --- Load work -----------------------------------------------------------------------------
+
+// Work one file's load may take, all its playback passes and nested metafiles together, in
+// units of a clip figure's edge crossing (a few nanoseconds): about a second of one core.
+// What would cost more than is left is not done, and playback stops there as at damage.
+inline constexpr double kMaxLoadWork = double(std::int64_t(1) << 28);
+// An operation of a metafile image copied into the picture, each time the image is drawn.
+inline constexpr double kLoadWorkPerCopiedOp = 256;
+// A point of a figure stored in the display list (its bounds found, its copy or comparison made).
+inline constexpr double kLoadWorkPerStoredPoint = 2;
+// A character laid out for a text record.
+inline constexpr double kLoadWorkPerCharacter = 32;
+// A rectangle of a region taken through a set operation (intersection, union, difference).
+inline constexpr double kLoadWorkPerRegionRect = 4;
+
 // --- Clip regions ---------------------------------------------------------------------------
 
 // How far from the origin, in device units, a clip figure that is not a plain rectangle is made
@@ -48,8 +77,9 @@ inline constexpr int kMaxPolygonRegionExtent = 1 << 15;
 // How many edge crossings (edges times the rows each spans) a clip figure may take to make into
 // a region; a costlier figure stands as its bounding box. Real clip figures take well under a
 // million (a curved outline of a few hundred edges over a few thousand rows); a damaged file's
-// figure of millions of points zigzagging over the whole window would take 10^11 and hang.
-inline constexpr double kMaxClipScanCrossings = double(1 << 26);
+// figure of millions of points zigzagging over the whole window would take 10^11 and hang, and
+// its region holds a rectangle (16 bytes) for every two crossings.
+inline constexpr double kMaxClipScanCrossings = double(1 << 24);
 
 // --- Embedded bitmaps -----------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "metafile/playback.h"
 #include "metafile/wmf_interpreter.h"
 #include "metafile/wmf_types.h"
+#include "metafile/work_budget.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -186,6 +187,7 @@ QString RecordLabel(uint16_t function) {
 }  // namespace
 
 std::optional<Playback> PlayWmf(QByteArrayView bytes) {
+  const FileWorkScope work;
   const std::optional<Placeable> placeable = ReadPlaceable(bytes);
   if (!placeable && bytes.size() >= 4 && ByteReader(bytes).U32() == kPlaceableKey) return std::nullopt;  // bad checksum
   const qsizetype headerAt = placeable ? kPlaceableSize : 0;
@@ -239,6 +241,10 @@ std::optional<Playback> PlayWmf(QByteArrayView bytes) {
   while (r.Remaining() >= 6) {
     if (out.list.Full()) {
       out.stats.StopAtDamage(QStringLiteral("display list beyond %1 MiB").arg(kMaxDisplayListBytes >> 20));
+      break;
+    }
+    if (FileWork().Spent()) {
+      out.stats.StopAtDamage(QStringLiteral("work beyond the load bound"));
       break;
     }
     if (++recordsPlayed > kMaxRecords) {

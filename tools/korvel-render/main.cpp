@@ -1,4 +1,4 @@
-// korvel-render PICTURE OUT.png [--width N] [--records] [--dump] [--time-paint N]
+// korvel-render PICTURE OUT.png [--width N] [--records] [--dump] [--time-paint N] [--work]
 // korvel-render --corpus-report CORPUS_DIR REF_DIR [OUT.md]
 //
 // PICTURE is read exactly as the window reads it (by its extension, through the same loader),
@@ -19,7 +19,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: korvel-render PICTURE OUT.png [--width N] [--records] [--dump] [--time-paint N]\n"
+    "usage: korvel-render PICTURE OUT.png [--width N] [--records] [--dump] [--time-paint N] [--work]\n"
     "       korvel-render --corpus-report CORPUS_DIR REF_DIR [OUT.md]\n";
 
 }  // namespace
@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   int width = 800;
   bool records = false;
   bool dump = false;
+  bool work = false;
   int repeat = 0;
   QStringList positional;
   for (int i = 0; i < args.size(); ++i) {
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
       records = true;
     else if (args[i] == QLatin1String("--dump"))
       dump = true;
+    else if (args[i] == QLatin1String("--work"))
+      work = true;
     else if (args[i] == QLatin1String("--time-paint") && i + 1 < args.size())
       repeat = args[++i].toInt();
     else
@@ -64,11 +67,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto* metafilePicture = dynamic_cast<const korvel::picture::MetafilePicture*>(picture.get());
-  if ((records || dump) && !metafilePicture) err << "--records and --dump apply to metafiles only\n";
+  if ((records || dump || work) && !metafilePicture) err << "--records, --dump and --work apply to metafiles only\n";
   if (metafilePicture) {
     const korvel::metafile::Metafile& metafile = metafilePicture->Metafile();
     if (records) out << korvel::render::RecordSummary(metafile);
     if (dump) out << korvel::metafile::DumpMetafile(metafile).join('\n') << "\n";
+    // The shares of the work bounds the file takes: its load, and one rendering at the width.
+    if (work)
+      out << QStringLiteral("work: load %1 paint %2\n")
+                 .arg(korvel::metafile::LoadWorkShare(metafile), 0, 'g', 3)
+                 .arg(korvel::render::PaintWorkAtWidth(metafile, width), 0, 'g', 3);
   }
   if (repeat > 0) {
     // Re-paints of the loaded picture, as a resize does them.

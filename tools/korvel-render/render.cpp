@@ -43,6 +43,13 @@ QImage RenderAtWidth(const Metafile& metafile, int width) {
   return RenderAtSize(metafile, SizeAtWidth(FrameSizePixels(metafile), width));
 }
 
+double PaintWorkAtWidth(const Metafile& metafile, int width) {
+  QImage image(SizeAtWidth(FrameSizePixels(metafile), width), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  return PaintMetafile(metafile, painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
+}
+
 QImage RenderPictureAtWidth(const picture::Picture& picture, int width) {
   QImage image(SizeAtWidth(picture.Size(), width), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
