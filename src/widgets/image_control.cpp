@@ -1,6 +1,6 @@
 #include "widgets/image_control.h"
 
-#include "widgets/work_pools.h"
+#include "rendering/work_pools.h"
 
 #include <QEvent>
 #include <QMouseEvent>

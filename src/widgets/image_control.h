@@ -6,8 +6,8 @@
 // scaled (or the ground) and paints again when the new one arrives, so that no picture holds
 // up the window. A slow picture is rendered at a new size only once its size has settled.
 #include "picture/picture.h"
-#include "widgets/background_job.h"
-#include "widgets/picture_render_cache.h"
+#include "rendering/background_job.h"
+#include "rendering/picture_render_cache.h"
 #include <QTimer>
 #include <QWidget>
 #include <memory>
