@@ -143,7 +143,7 @@ bool EmfInterpreter::PlayState(uint32_t type, ByteReader& r) {
   switch (type) {
     case emr::SETWINDOWEXTEX:
       m.windowExt = ReadPointL(r);
-      if (r.Ok()) dc_.SetMapping(m);
+      if (r.Ok() && UsableExtent(m.windowExt)) dc_.SetMapping(m);
       return true;
     case emr::SETWINDOWORGEX:
       m.windowOrg = ReadPointL(r);
@@ -151,7 +151,7 @@ bool EmfInterpreter::PlayState(uint32_t type, ByteReader& r) {
       return true;
     case emr::SETVIEWPORTEXTEX:
       m.viewportExt = ReadPointL(r);
-      if (r.Ok()) dc_.SetMapping(m);
+      if (r.Ok() && UsableExtent(m.viewportExt)) dc_.SetMapping(m);
       return true;
     case emr::SETVIEWPORTORGEX:
       m.viewportOrg = ReadPointL(r);
@@ -163,7 +163,7 @@ bool EmfInterpreter::PlayState(uint32_t type, ByteReader& r) {
       if (!r.Ok() || !xDenom || !yDenom) return true;
       QPointF& ext = type == emr::SCALEWINDOWEXTEX ? m.windowExt : m.viewportExt;
       ext = QPointF(ext.x() * xNum / xDenom, ext.y() * yNum / yDenom);
-      dc_.SetMapping(m);
+      if (UsableExtent(ext)) dc_.SetMapping(m);
       return true;
     }
     case emr::SETMAPMODE:

@@ -119,7 +119,7 @@ bool WmfInterpreter::PlayState(uint16_t function, ByteReader& r) {
       return true;
     case META_SETWINDOWEXT:
       m.windowExt = ReadPointYX(r);
-      dc_.SetMapping(m);
+      if (UsableExtent(m.windowExt)) dc_.SetMapping(m);
       return true;
     case META_SETVIEWPORTORG:
       m.viewportOrg = ReadPointYX(r);
@@ -127,7 +127,7 @@ bool WmfInterpreter::PlayState(uint16_t function, ByteReader& r) {
       return true;
     case META_SETVIEWPORTEXT:
       m.viewportExt = ReadPointYX(r);
-      dc_.SetMapping(m);
+      if (UsableExtent(m.viewportExt)) dc_.SetMapping(m);
       return true;
     case META_OFFSETWINDOWORG:
       m.windowOrg += ReadPointYX(r);
@@ -143,7 +143,7 @@ bool WmfInterpreter::PlayState(uint16_t function, ByteReader& r) {
       if (!xDenom || !yDenom) return true;
       QPointF& ext = function == META_SCALEWINDOWEXT ? m.windowExt : m.viewportExt;
       ext = QPointF(ext.x() * xNum / xDenom, ext.y() * yNum / yDenom);
-      dc_.SetMapping(m);
+      if (UsableExtent(ext)) dc_.SetMapping(m);
       return true;
     }
     case META_EXCLUDECLIPRECT: dc_.ExcludeClipRect(ReadRectReversed(r)); return true;
