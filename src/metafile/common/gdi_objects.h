@@ -1,5 +1,7 @@
 #pragma once
 // The objects a metafile creates and selects, as the file describes them (logical units).
+#include "metafile/color_ref.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
@@ -11,10 +13,9 @@
 
 namespace korvel::metafile {
 
-// COLORREF 0x00BBGGRR. PALETTERGB (0x02BBGGRR) is the same colour matched to a palette, which
-// a device of true colour does not need.
-inline QColor ColorFromRef(uint32_t ref) { return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); }
 // PALETTEINDEX (0x0100iiii): entry i of the palette selected when the colour is used.
+// PALETTERGB (0x02BBGGRR) is its plain colour matched to a palette, which a device of true
+// colour does not need: ColorFromRef reads it as it is.
 inline std::optional<uint16_t> PaletteIndexOf(uint32_t ref) {
   if ((ref >> 24) != 0x01) return std::nullopt;
   return uint16_t(ref & 0xFFFF);
