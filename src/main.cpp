@@ -78,6 +78,7 @@ QByteArray WorkingFolder() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  const qint64 startedAt = korvel::platform::MonotonicNow();
   if (AnswersInformationRequest(argc, argv)) return 0;
   PreferX11UnderWayland();
   const std::optional<QString> picturePath = CommandLinePicture(argc, argv);
@@ -111,7 +112,7 @@ int main(int argc, char* argv[]) {
   // The picture of this start is being read meanwhile.
   korvel::platform::InstanceClaim instance =
       korvel::platform::ClaimInstance(korvel::rules::InstanceName(qEnvironmentVariable("DISPLAY")),
-                                      {korvel::picture::DecodedArguments(argc, argv), WorkingFolder()});
+                                      {korvel::picture::DecodedArguments(argc, argv), WorkingFolder(), startedAt});
   if (instance.handedOver) {
     std::fflush(stdout);
     std::_Exit(0);  // the reading under way is not waited for

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <chrono>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,8 +18,8 @@ namespace korvel::platform {
 
 namespace {
 
-constexpr quint32 kMagic = 0x4b56484f;  // "KVHO", then a version
-constexpr quint32 kVersion = 1;
+constexpr quint32 kMagic = 0x4b56484f;           // "KVHO", then a version
+constexpr quint32 kVersion = 1;                  // raised with every change of the message
 constexpr qint64 kMaxMessageBytes = 256 * 1024;  // far above any command line
 constexpr int kConnectMs = 300;
 constexpr int kAnswerMs = 2000;
@@ -37,7 +38,7 @@ QByteArray Message(const HandOver& handOver) {
   QByteArray bytes;
   QDataStream out(&bytes, QIODevice::WriteOnly);
   out.setVersion(QDataStream::Qt_6_0);
-  out << kMagic << kVersion << handOver.arguments << handOver.workingFolder;
+  out << kMagic << kVersion << handOver.arguments << handOver.workingFolder << handOver.startedAt;
   return bytes;
 }
 
@@ -65,6 +66,11 @@ bool PeerIsThisUser(const QLocalSocket& peer) {
 
 }  // namespace
 
+qint64 MonotonicNow() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 std::optional<QString> PrivateRuntimeFolder() {
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
   if (!runtime.isEmpty() && IsPrivateFolder(runtime)) return QFile::decodeName(runtime);
@@ -91,7 +97,8 @@ InstanceClaim ClaimInstance(const QString& name, const HandOver& handOver) {
       QLocalServer::removeServer(path);  // a socket a killed viewer left behind
       auto server = std::make_unique<QLocalServer>();
       server->setSocketOptions(QLocalServer::UserAccessOption);
-      if (server->listen(path)) claim.server = std::make_unique<InstanceServer>(std::move(lock), std::move(server));
+      if (server->listen(path))
+        claim.server = std::make_unique<InstanceServer>(std::move(lock), std::move(server), handOver.startedAt);
       return claim;
     }
     if (lock->error() != QLockFile::LockFailedError) return claim;  // the folder cannot take it
@@ -100,8 +107,8 @@ InstanceClaim ClaimInstance(const QString& name, const HandOver& handOver) {
   return claim;
 }
 
-InstanceServer::InstanceServer(std::unique_ptr<QLockFile> lock, std::unique_ptr<QLocalServer> server)
-    : lock_(std::move(lock)), server_(std::move(server)) {
+InstanceServer::InstanceServer(std::unique_ptr<QLockFile> lock, std::unique_ptr<QLocalServer> server, qint64 startedAt)
+    : lock_(std::move(lock)), server_(std::move(server)), latestStart_(startedAt) {
   connect(server_.get(), &QLocalServer::newConnection, this, &InstanceServer::Accept);
 }
 
@@ -136,7 +143,7 @@ void InstanceServer::Read(QLocalSocket* peer) {
     peer->abort();
     return;
   }
-  in >> handOver.arguments >> handOver.workingFolder;
+  in >> handOver.arguments >> handOver.workingFolder >> handOver.startedAt;
   if (!in.commitTransaction()) {
     if (in.status() != QDataStream::ReadPastEnd) peer->abort();  // not a hand-over
     return;                                                      // the rest is still coming
@@ -144,6 +151,8 @@ void InstanceServer::Read(QLocalSocket* peer) {
   peer->write(&kAcknowledged, 1);
   peer->flush();
   peer->disconnectFromServer();
+  if (handOver.startedAt < latestStart_) return;  // overtaken by a later start
+  latestStart_ = handOver.startedAt;
   if (received_) received_(handOver);
 }
 

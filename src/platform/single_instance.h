@@ -21,7 +21,11 @@ namespace korvel::platform {
 struct HandOver {
   QStringList arguments;
   QByteArray workingFolder;
+  qint64 startedAt = 0;  // when that start began, on the machine's monotonic clock (ns)
 };
+
+// Now on the clock of HandOver::startedAt.
+qint64 MonotonicNow();
 
 // The folder for the socket: $XDG_RUNTIME_DIR when it is the user's own and closed to
 // others, else a folder of the user's own in the temporary folder, made so if missing.
@@ -41,10 +45,13 @@ struct InstanceClaim {
 // this one runs alone.
 InstanceClaim ClaimInstance(const QString& name, const HandOver& handOver);
 
-// The listening side: every hand-over from a peer of the same user reaches `received`.
+// The listening side: every hand-over from a peer of the same user reaches `received`,
+// unless a later start has already been shown: in a burst of starts the last one wins,
+// whichever reaches the socket first.
 class InstanceServer : public QObject {
  public:
-  InstanceServer(std::unique_ptr<QLockFile> lock, std::unique_ptr<QLocalServer> server);
+  // `startedAt`: this viewer's own start; a hand-over from a start made before it is dropped.
+  InstanceServer(std::unique_ptr<QLockFile> lock, std::unique_ptr<QLocalServer> server, qint64 startedAt);
   ~InstanceServer() override;
 
   void OnHandOver(std::function<void(const HandOver&)> received) { received_ = std::move(received); }
@@ -56,6 +63,7 @@ class InstanceServer : public QObject {
   std::unique_ptr<QLockFile> lock_;  // held while we listen
   std::unique_ptr<QLocalServer> server_;
   std::function<void(const HandOver&)> received_;
+  qint64 latestStart_;
 };
 
 }  // namespace korvel::platform
