@@ -5,6 +5,7 @@
 #include "picture/file_names.h"
 #include "picture/load_ahead.h"
 #include "platform/display_check.h"
+#include "platform/modal_dialogs.h"
 #include "platform/qt_translation.h"
 #include "platform/single_instance.h"
 #include "rules/command_line.h"
@@ -109,6 +110,7 @@ int main(int argc, char* argv[]) {
     std::_Exit(0);  // the reading under way is not waited for
   }
   korvel::platform::InstallQtChineseTranslation(app);
+  korvel::platform::KeepModalDialogsShown(app);
 
   // The state the windows share outlives them. The help and pen settings windows (Form2,
   // Form3) are built by the main window when first asked for, which keeps the first frame
