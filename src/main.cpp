@@ -10,11 +10,8 @@
 #include "platform/single_instance.h"
 #include "rules/command_line.h"
 #include "rules/geometry.h"
-<<<<<<< HEAD
 #include "rendering/work_pools.h"
-=======
 #include "rules/instance_name.h"
->>>>>>> main
 
 #include <QApplication>
 #include <QThread>

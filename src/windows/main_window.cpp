@@ -17,11 +17,8 @@
 #include "widgets/picture_dialog.h"
 #include "platform/resource_icons.h"
 #include "widgets/shape_overlay.h"
-<<<<<<< HEAD
 #include "rendering/work_pools.h"
-=======
 #include "platform/screens.h"
->>>>>>> main
 #include "platform/stay_on_top.h"
 #include "rules/screen_choice.h"
 #include "platform/virtual_keys.h"
@@ -311,11 +308,13 @@ void TForm1::ShowCommandLinePicture() {
 // A later start's command line, as if this were that start: the start-up rules on the
 // presenter's screen of now, the same silence about a picture that does not open.
 void TForm1::CommandLineHandedOver(const QStringList& arguments) {
-  presenterScreen_ = korvel::platform::PresenterScreen();
-  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) showNormal();
-  commandLine_ = arguments;
-  FormShow();
-  korvel::platform::BringToFront(*this);
+  WhenIdle([this, arguments] {  // after a load under way, as input is
+    presenterScreen_ = korvel::platform::PresenterScreen();
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) showNormal();
+    commandLine_ = arguments;
+    FormShow();
+    korvel::platform::BringToFront(*this);
+  });
 }
 
 void TForm1::FormDestroy() { ShapeList.clear(); }
