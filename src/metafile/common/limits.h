@@ -33,9 +33,9 @@ inline constexpr double kFarthestFigurePoint = double(1 << 24);
 
 // --- Painting --------------------------------------------------------------------------------
 
-// Output pixels one rendering's figures may touch, counted as the length of their lines times
-// the pen's width plus the visible area their fills cover, before each figure is drawn; the
-// rendering stops at the first figure past it. Antialiased lines cost 10-25 ns per such pixel
+// Work one rendering may do, in output pixels touched: the length of lines times the pen's
+// width, the visible area fills cover, and the rest of the work below (kPaintWork…), counted
+// before each figure, piece of text and bitmap is drawn; the rendering stops at the first past it. Antialiased lines cost 10-25 ns per such pixel
 // on a busy 2-core machine, so this bounds a rendering to seconds, where a 51 MB file of long
 // random lines painted for 105 s on a full-HD screen and a file at the display list's bound
 // would paint for hours. Real pictures stay below it: a 66,000-record CAD drawing costs
@@ -57,6 +57,12 @@ inline constexpr double kPaintWorkPerGlyph = 64;
 // Real figures stay far below: a row of a drawing is crossed by a few dozen edges, a line of
 // text as outlines by a few hundred.
 inline constexpr double kMaxAntialiasedFillCells = 2e7;
+
+// Real pictures never reach the work bounds (work_budget.h). Over the corpus of public files,
+// each loaded and rendered 1920 pixels wide (korvel-render --work), the largest share of the
+// load bound any file takes is 4.1 % (a WMF of 13 000 excluded clip rectangles) and the
+// largest share of a rendering's 35 % (a damaged test file of 12 900 filled polygons, most
+// over the whole picture; the largest of a drawing is 6.8 %).
 
 // --- Load work -----------------------------------------------------------------------------
 
