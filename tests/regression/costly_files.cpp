@@ -229,6 +229,18 @@ QByteArray WmfSelfCrossingPolygon() {
   return writer.record(test::wmf::POLYGON, points).bytes();
 }
 
+QByteArray WmfWidePenTangle() {
+  WmfWriter writer;
+  writer.placeable(QRect(-32768, -32768, 65535, 65535), 1440);
+  writer.record(test::wmf::CREATEPENINDIRECT, {0, 400, 0, 0x0080, 0}).record(test::wmf::SELECTOBJECT, {0});
+  QRandomGenerator random(8000);
+  Bytes points;
+  points.i16(8000);
+  for (int i = 0; i < 8000; ++i)
+    points.i16(int16_t(random.bounded(-32768, 32768))).i16(int16_t(random.bounded(-32768, 32768)));
+  return writer.record(test::wmf::POLYLINE, points).bytes();
+}
+
 QByteArray ProgressiveJpegWithoutData() { return ProgressiveHeader(false, 10000, 10000) + "\xFF\xD9"; }
 
 QByteArray ProgressiveJpegOfEmptyScans() {

@@ -30,6 +30,8 @@ QByteArray EmfPlusZigzagClipSetOften();
 QByteArray EmfZigzagClipPathSelectedOften();
 // One filled WMF polygon of 2 559 random points over the 16-bit range, winding rule.
 QByteArray WmfSelfCrossingPolygon();
+// One WMF polyline of 8 000 random points over the 16-bit range with a pen 400 units wide.
+QByteArray WmfWidePenTangle();
 
 // A progressive 10 000 x 10 000 full-colour JPEG with no scan data.
 QByteArray ProgressiveJpegWithoutData();

@@ -233,6 +233,7 @@ class Regression : public QObject {
     QTest::newRow("emf-7000-point-zigzag-clip-path-selected-30-times")
         << EmfZigzagClipPathSelectedOften() << "emf" << kLoads;
     QTest::newRow("wmf-self-crossing-polygon-of-2559-points") << WmfSelfCrossingPolygon() << "wmf" << kLoads;
+    QTest::newRow("wmf-wide-pen-polyline-of-8000-random-points") << WmfWidePenTangle() << "wmf" << kLoads;
     QTest::newRow("jpeg-progressive-10000x10000-without-data")
         << ProgressiveJpegWithoutData() << "jpg" << JpegError(JERR_OUT_OF_MEMORY);
     QTest::newRow("jpeg-progressive-grey-10000x10000-of-2000-empty-scans")

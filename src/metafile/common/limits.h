@@ -45,17 +45,19 @@ inline constexpr double kFarthestFigurePoint = double(1 << 24);
 inline constexpr double kMaxPaintedPixels = double(std::int64_t(1) << 30);
 
 // The rest of a rendering's work, in the same units (work_budget.h), as measured with Qt's
-// raster engine: a filled edge costs about what 50 pixels do, besides a pixel for every output
-// row it crosses; a rasteriser cell put in order about 10; a pixel of a bitmap, filtered as it is
-// stretched, about 8; a glyph a few dozen besides the area its em square covers.
+// raster engine: a filled edge costs about what 50 pixels do, and a crossing of an edge with an
+// output row about 30 (its cell made and sorted); placing a cell among its row's cells when
+// antialiasing about 10; a pixel of a bitmap, filtered as it is stretched, about 8; a glyph a
+// few dozen besides the area its em square covers.
 inline constexpr double kPaintWorkPerFilledEdge = 48;
-inline constexpr double kPaintWorkPerOrderedCell = 10;
+inline constexpr double kPaintWorkPerCrossing = 32;
+inline constexpr double kPaintWorkPerPlacedCell = 10;
 inline constexpr double kPaintWorkPerImagePixel = 8;
 inline constexpr double kPaintWorkPerGlyph = 64;
-// Cells put in order (rows times the square of each row's cells) past which a figure is filled
-// without antialiasing (AntialiasedFillTooCostly): about 0.2 s of Qt's antialiased filler.
-// Real figures stay far below: a row of a drawing is crossed by a few dozen edges, a line of
-// text as outlines by a few hundred.
+// Cells walked to place a figure's crossings (AntialiasedFillTooCostly) past which it is filled
+// without antialiasing: about 0.2 s of Qt's antialiased filler. Real figures stay far below:
+// a row of a drawing is crossed by a few dozen edges, a line of text as outlines by a few
+// hundred, over a few dozen rows.
 inline constexpr double kMaxAntialiasedFillCells = 2e7;
 
 // Real pictures never reach the work bounds (work_budget.h). Over the corpus of public files,

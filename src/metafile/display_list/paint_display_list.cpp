@@ -138,34 +138,32 @@ QRectF VisiblePart(const QPainter& painter, const QTransform& frameToTarget) {
   return toFrame.mapRect(painter.clipBoundingRect()).adjusted(-margin, -margin, margin, margin);
 }
 
-// What filling a figure costs beyond its pixels: every edge is walked, and the rasteriser keeps
-// a cell for every output row each edge crosses (crossings), and keeps each row's cells in
-// order, which costs the square of the cells in a row.
+// What filling a figure costs beyond its pixels: every edge is walked, and the rasteriser makes
+// a cell for every output row each edge crosses (crossings), sorts them along their row and,
+// antialiasing, finds each one's place among the row's cells.
 struct FillWork {
   double edges = 0;
   double crossings = 0;
   double rows = 1, columns = 1;  // the figure's visible output rows and columns
-  // Cells put in order: in each row as many as its crossings, but never more than the row has
-  // pixels, however often edges cross them.
-  double OrderedCells() const {
-    const double perRow = std::min(crossings / rows, columns);
-    return rows * perRow * perRow;
-  }
+  // Cells walked to place the crossings: a row holds as many cells as it has crossings, but
+  // never more than it has pixels, however often edges cross them.
+  double PlacedCells() const { return crossings * std::min(crossings / rows, columns); }
 };
 
-// A row crossed by many edges costs Qt's antialiased filler the square of its cells: a figure
-// of a few thousand points crossing itself all over the picture takes seconds where its pixels
-// take milliseconds. Such a figure is filled without antialiasing, which walks the crossings in
-// order and costs about as much as its edges and rows.
-bool AntialiasedFillTooCostly(const FillWork& work) { return work.OrderedCells() > kMaxAntialiasedFillCells; }
+// A row crossed by many edges costs Qt's antialiased filler its crossings times its cells: a
+// figure of a few thousand points crossing itself all over the picture takes seconds where its
+// pixels take milliseconds. Such a figure is filled without antialiasing, which sorts each
+// row's crossings once and costs about as much as its edges and crossings.
+bool AntialiasedFillTooCostly(const FillWork& work) { return work.PlacedCells() > kMaxAntialiasedFillCells; }
 
 // Roughly how much work drawing a figure is, in output pixels touched: the length of its lines
-// times the pen's width, and for a fill the part of the visible area it may cover, its edges
-// and the cells they make (fillWork). The figure's points are scaled to output pixels by
-// pointScale, its device-space bounds by deviceScale; toTarget gives the output rows its
-// edges span.
+// times the pen's width, and for a fill the part of the visible area it may cover; and for a
+// fill and a wide stroke (which Qt fills as its outline) the edges and the cells they make.
+// plain is set when that outline is to be filled without antialiasing. The figure's points are
+// scaled to output pixels by pointScale, its device-space bounds by deviceScale; toTarget gives
+// the output rows its edges span.
 double FigureCost(const DrawOps& ops, const DrawOps::Entry& entry, double pointScale, double deviceScale,
-                  const QTransform& toTarget, const QPen& pen, bool fills, QSizeF visible, FillWork& fillWork) {
+                  const QTransform& toTarget, const QPen& pen, bool fills, QSizeF visible, bool& plain) {
   const double visibleArea = visible.width() * visible.height();
   double cost = 0;
   const bool strokes = pen.style() != Qt::NoPen;
@@ -195,17 +193,26 @@ double FigureCost(const DrawOps& ops, const DrawOps::Entry& entry, double pointS
     const QPointF* p = ops.PointsOf(entry, scratch);
     for (std::uint32_t i = 1; i < entry.count; ++i) addEdge(p[i - 1], p[i]);
   }
-  if (strokes) cost += length * pointScale * std::max(1.0, pen.isCosmetic() ? 1.0 : pen.widthF() * pointScale);
-  fillWork = {};
-  if (fills && entry.left < entry.right) {
-    const double columns = double(entry.right - entry.left) * deviceScale,
-                 height = double(entry.bottom - entry.top) * deviceScale;
-    fillWork = {edges, rows, std::clamp(height, 1.0, std::max(1.0, visible.height())),
-                std::clamp(columns, 1.0, std::max(1.0, visible.width()))};
+  const double penWidth = strokes && !pen.isCosmetic() ? pen.widthF() * pointScale : 1.0;
+  if (strokes) cost += length * pointScale * std::max(1.0, penWidth);
+  plain = false;
+  if (entry.left >= entry.right) return cost;
+  const double columns = double(entry.right - entry.left) * deviceScale,
+               height = double(entry.bottom - entry.top) * deviceScale;
+  const auto outline = [&](const FillWork& work) {
+    const bool tooCostly = AntialiasedFillTooCostly(work);
+    plain = plain || tooCostly;
+    cost += work.edges * kPaintWorkPerFilledEdge + work.crossings * kPaintWorkPerCrossing +
+            (tooCostly ? 0 : work.PlacedCells() * kPaintWorkPerPlacedCell);
+  };
+  const double shownRows = std::clamp(height, 1.0, std::max(1.0, visible.height())),
+               shownColumns = std::clamp(columns, 1.0, std::max(1.0, visible.width()));
+  if (fills) {
     cost += std::min(visibleArea, columns * height);
-    cost += fillWork.edges * kPaintWorkPerFilledEdge + fillWork.crossings;
-    if (!AntialiasedFillTooCostly(fillWork)) cost += fillWork.OrderedCells() * kPaintWorkPerOrderedCell;
+    outline(FillWork{edges, rows, shownRows, shownColumns});
   }
+  // A wide stroke's outline runs down both sides of every line and around every join.
+  if (strokes && penWidth > 1) outline(FillWork{4 * edges, 2 * rows + edges * penWidth, shownRows, shownColumns});
   return cost;
 }
 
@@ -312,12 +319,11 @@ double PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF
           figure.pen = AtLeastOnePixel(style.pen, figure.toTarget);
           figure.brush = style.patternInPathUnits ? style.brush : PatternInOutputPixels(style.brush, figure.toTarget);
         }
-        FillWork fillWork;
+        bool plainFill = false;
         if (!work.Charge(FigureCost(ops, entry, ScaleOf(figure.toTarget), ScaleOf(base), figure.toTarget, figure.pen,
                                     entry.kind != DrawOps::Kind::Polyline && figure.brush.style() != Qt::NoBrush,
-                                    visibleSize, fillWork)))
+                                    visibleSize, plainFill)))
           break;  // out of the switch, then out of the loop below
-        const bool plainFill = AntialiasedFillTooCostly(fillWork);
         if (plainFill) painter.setRenderHint(QPainter::Antialiasing, false);
         if (style.hatchBackground.isValid() && style.brush.style() != Qt::NoBrush) {
           painter.setPen(Qt::NoPen);
