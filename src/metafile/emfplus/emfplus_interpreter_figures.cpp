@@ -2,6 +2,7 @@
 // paths, filled with a brush or stroked with a pen (and the shapes at its lines' ends).
 #include "metafile/emfplus/emfplus_interpreter.h"
 
+#include "metafile/common/limits.h"
 #include "metafile/emfplus/emfplus_geometry.h"
 #include "metafile/emfplus/emfplus_line_ends.h"
 
@@ -15,6 +16,12 @@ namespace korvel::metafile {
 using namespace emfplus;
 
 namespace {
+// A figure's device bounds within kFarthestFigurePoint of the origin; false for a NaN too.
+bool WithinReach(const QRectF& device) {
+  const auto near = [](double v) { return std::abs(v) <= kFarthestFigurePoint; };
+  return near(device.left()) && near(device.right()) && near(device.top()) && near(device.bottom());
+}
+
 // A cardinal spline through points as cubic pieces; segments [first, first + count).
 QPainterPath CardinalSpline(const std::vector<QPointF>& p, double tension, bool closed, size_t first, size_t count) {
   const size_t n = p.size();
@@ -185,6 +192,7 @@ QColor EmfPlusInterpreter::ColourOf(uint16_t flags, uint32_t brushField) const {
 
 void EmfPlusInterpreter::Push(const QPainterPath& path, const QTransform& transform, const QPen& pen,
                               const emfplus::Brush& brush) {
+  if (!WithinReach(transform.mapRect(path.boundingRect()))) return;
   PathOp op;
   op.path = path;
   op.transform = transform;
