@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 namespace korvel::picture {
 
@@ -25,6 +26,11 @@ QStringList DecodedArguments(int argc, const char* const* argv);
 // GB18030 text, else with U+FFFD for each byte that is not UTF-8. For showing only: open
 // files by the name itself.
 QString ReadableFileName(const QString& name);
+
+// The file a drop brings: the first of the URLs when it is a file of this machine, its name's
+// bytes kept as DecodeFileName keeps them; empty for anything else (a web address, a remote
+// file, nothing).
+QString DroppedFile(const QList<QUrl>& urls);
 
 // The names (decoded as above, escapes kept) of the files in a folder whose names are not
 // UTF-8 — the files Qt's own folder listings leave out. Sorted; empty if the folder cannot

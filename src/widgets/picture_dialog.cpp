@@ -79,12 +79,16 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget* parent) : QFileDialog((KeepNoDia
   preview_->setFixedSize(kPreviewSide + 8, kPreviewSide + 8);
   preview_->setAlignment(Qt::AlignCenter);
   preview_->setFrameShape(QFrame::StyledPanel);
+  preview_->setAccessibleName(QStringLiteral("预览"));
   if (auto* grid = qobject_cast<QGridLayout*>(layout())) grid->addWidget(preview_, 1, grid->columnCount(), 1, 1);
   connect(&previewWatcher_, &QFutureWatcher<QImage>::finished, this, &TOpenPictureDialog::AdoptPreview);
   nonUtf8Files_ = new NonUtf8FilesModel(this);
   setProxyModel(nonUtf8Files_);
   WatchFileViews();
-  connect(this, &QFileDialog::directoryEntered, this, &TOpenPictureDialog::ListNonUtf8Files);
+  // However the folder was reached (a double click, a typed path, the folder box, the
+  // history buttons, setDirectory): the file list's root changes.
+  if (auto* model = findChild<QFileSystemModel*>())
+    connect(model, &QFileSystemModel::rootPathChanged, this, &TOpenPictureDialog::ListNonUtf8Files);
   connect(this, &QFileDialog::currentChanged, this, &TOpenPictureDialog::ShowPreview);
   if (auto* nameEdit = NameEdit()) {
     connect(nameEdit, &QLineEdit::textEdited, this, &TOpenPictureDialog::PreviewTypedName);

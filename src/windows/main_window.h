@@ -13,6 +13,7 @@
 #include <optional>
 
 class QAction;
+class QDropEvent;
 class QFrame;
 class QMenu;
 class QTimer;
@@ -94,6 +95,9 @@ class TForm1 : public QWidget {
   void StepPicture(int direction);
   // Loads a file into Image1; throws korvel::picture::PictureError and then keeps the old picture.
   void LoadPicture(const QString& fileName);
+  // The end of the open command, for the dialog's file and a dropped one alike: load, then
+  // title and geometry, or the error report.
+  void OpenChosenPicture(const QString& fileName);
   void ShowTitle(const QString& pictureName);
   // Starts reading the picture the next step would show: in the last direction, or back at
   // the end of a series.
@@ -119,6 +123,10 @@ class TForm1 : public QWidget {
   void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -127,6 +135,8 @@ class TForm1 : public QWidget {
   void BuildShapes();
   void SetIcons();
   void ShowPopupMenu(const QPoint& globalPosition);
+  // Accepts a drag that brings a picture file, ignores any other; the file, or empty.
+  QString AnswerDrag(QDropEvent& event);
   void HideShapePool();
   QPoint TopRightFramePosition(QSize outerSize) const;
   korvel::widgets::TOpenPictureDialog* PictureDialog();
@@ -142,4 +152,5 @@ class TForm1 : public QWidget {
   int lastStepDirection_ = +1;
   bool neighbourWanted_ = false;
   std::optional<QStringList> commandLine_;
+  QString lastPictureFolder_;  // where the dialog starts; empty: the working folder
 };

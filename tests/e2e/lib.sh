@@ -279,6 +279,27 @@ drag() {
   xdotool mouseup 1
 }
 
+# --- the picture dialog ----------------------------------------------------------------
+
+# The picture dialog, opened by a double click on the picture.
+# open_in_dialog NAME: double click, type NAME into the dialog's file name, press Return.
+open_in_dialog() {
+  local x y w h before dialog
+  before="$(windows_of "$KORVEL_PID")"
+  read -r x y w h < <(client_geometry "$WID")
+  activate "$WID"
+  double_click $((x + w / 2)) $((y + h / 2))
+  wait_until 10 "the picture dialog" _new_window_of_korvel "$before"
+  dialog="$(_new_window_of_korvel "$before")"
+  activate "$dialog"
+  settle client_geometry "$dialog" >/dev/null
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+}
+# _new_window_of_korvel BEFORE: a window of korvel not in the list BEFORE.
+_new_window_of_korvel() { windows_of "$KORVEL_PID" | grep -vxF -f <(echo "$1") | head -n 1 | grep .; }
+
 # --- pixels ----------------------------------------------------------------------------
 
 pixel() { "$TOOLS_DIR/xprobe" pixel "$1" "$2"; }
