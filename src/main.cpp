@@ -1,7 +1,7 @@
 // Program entry: the picture named on the command line starts decoding, the application
 // connects to the display meanwhile, then the main window shows it.
 #include "windows/main_window.h"
-#include "metafile/gui_application_gate.h"
+#include "metafile/common/gui_application_gate.h"
 #include "windows/viewer_state.h"
 #include "picture/file_names.h"
 #include "picture/load_ahead.h"

@@ -1,8 +1,8 @@
 #include "metafile/metafile.h"
 
-#include "metafile/display_list_dump.h"
-#include "metafile/paint_display_list.h"
-#include "metafile/playback.h"
+#include "metafile/display_list/display_list_dump.h"
+#include "metafile/display_list/paint_display_list.h"
+#include "metafile/playback/playback.h"
 
 #include <cmath>
 

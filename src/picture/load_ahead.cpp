@@ -2,7 +2,7 @@
 
 #include "picture/format_table.h"
 #include "picture/load_picture.h"
-#include "rules/names.h"
+#include "rules/path_parts.h"
 
 namespace korvel::picture {
 

@@ -1,7 +1,7 @@
 #include "picture/metafile_picture.h"
 
-#include "metafile/display_list.h"
-#include "metafile/gui_application_gate.h"
+#include "metafile/display_list/display_list.h"
+#include "metafile/common/gui_application_gate.h"
 #include "picture/picture_errors.h"
 
 #include <QGuiApplication>
