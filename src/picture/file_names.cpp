@@ -128,6 +128,12 @@ QStringList NonUtf8FileNamesIn(const QString& folder) {
   return names;
 }
 
+QString NonUtf8FileShownAs(const QString& folder, const QString& shownName) {
+  for (const QString& name : NonUtf8FileNamesIn(folder))
+    if (ReadableFileName(name) == shownName) return folder + u'/' + name;
+  return {};
+}
+
 // The path is taken percent-encoded and decoded to bytes here: QUrl's own decoding reads the
 // bytes as UTF-8 and would lose a GBK name.
 QString DroppedFile(const QList<QUrl>& urls) {

@@ -37,4 +37,8 @@ QString DroppedFile(const QList<QUrl>& urls);
 // be read.
 QStringList NonUtf8FileNamesIn(const QString& folder);
 
+// The path (escapes kept) of the file in the folder whose name is not UTF-8 and reads as
+// shownName (see ReadableFileName); empty when there is none.
+QString NonUtf8FileShownAs(const QString& folder, const QString& shownName);
+
 }  // namespace korvel::picture

@@ -47,9 +47,9 @@ struct JpegJob {
   qint64 zeroRun;        // zero bytes read in a row, up to the end of the last chunk
   QByteArray* recorded;  // owned by the caller, above the setjmp frames
   bool recordingFailed;
-  bool cmyk;           // four channels of ink, converted to RGB row by row
-  bool invertedInk;    // Adobe's convention: 255 is no ink
-  JSAMPLE* inkRows;    // kRowsPerCall rows of CMYK, owned by the caller
+  bool cmyk;         // four channels of ink, converted to RGB row by row
+  bool invertedInk;  // Adobe's convention: 255 is no ink
+  JSAMPLE* inkRows;  // kRowsPerCall rows of CMYK, owned by the caller
   JOCTET buffer[kReadChunkBytes];
 };
 

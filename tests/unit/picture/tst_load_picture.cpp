@@ -414,8 +414,8 @@ class TestLoadPicture : public QObject {
   void inkJpegsShowTheirColours_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QImage>("rgb");
-    const QImage rgb = FourColours({32, 32}, {QColor(200, 40, 40), QColor(30, 160, 150), QColor(240, 220, 30),
-                                              QColor(90, 90, 90)});
+    const QImage rgb =
+        FourColours({32, 32}, {QColor(200, 40, 40), QColor(30, 160, 150), QColor(240, 220, 30), QColor(90, 90, 90)});
     QTest::newRow("CMYK, Adobe marker") << Write("cmyk-adobe.jpg", InkJpeg(rgb, JCS_CMYK, true)) << rgb;
     QTest::newRow("CMYK, no marker") << Write("cmyk-plain.jpg", InkJpeg(rgb, JCS_CMYK, false)) << rgb;
     QTest::newRow("YCCK") << Write("ycck.jpg", InkJpeg(rgb, JCS_YCCK, true)) << rgb;

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The picture dialog's folder: it opens in the working folder, and after a picture has been
+# opened in the folder of that picture; a folder whose path is typed lists its files whose
+# names are not UTF-8 (GBK "课件01.bmp") as a double click into it does.
+source "$(dirname "$0")/lib.sh"
+
+mkdir -p "$WORK/cwd" "$WORK/lessons" "$WORK/usb"
+make_bmp 200 200 0000FF "$WORK/cwd/A.bmp"      # square: client 290x290
+make_bmp 300 150 00FF00 "$WORK/lessons/A.bmp"  # client 290x145
+make_bmp 300 100 00FF00 "$WORK/lessons/B.bmp"  # client 290x97
+gbk="$(printf '\277\316\274\376')"             # 课件 in GBK: not UTF-8
+make_bmp 200 100 FF0000 "$WORK/usb/${gbk}01.bmp"
+
+KORVEL_CWD="$WORK/cwd"
+start_korvel
+# A bare name is taken in the folder the dialog shows.
+open_in_dialog A.bmp
+wait_for_value 5 "client size after A.bmp in the first dialog (the working folder's)" 290x290 settle client_size "$WID"
+open_in_dialog "$WORK/lessons/B.bmp"
+wait_for_value 5 "client size after opening lessons/B.bmp" 290x97 settle client_size "$WID"
+open_in_dialog A.bmp
+wait_for_value 5 "client size after A.bmp in the next dialog (the lessons folder's)" 290x145 settle client_size "$WID"
+
+# A typed folder path: the dialog enters it and its list holds the GBK file, which the
+# list's own search by the first character finds and Return opens.
+make_bmp 300 300 0000FF "$WORK/lessons/C.bmp"
+open_in_dialog "$WORK/lessons/C.bmp"
+wait_for_value 5 "client size after opening lessons/C.bmp" 290x290 settle client_size "$WID"
+open_in_dialog "$WORK/usb/"
+dialog="$(_new_window_of_korvel "$WID")"
+read -r x y w h < <(client_geometry "$dialog")
+click $((x + w / 2)) $((y + h * 3 / 4))  # the empty part of the file list
+xdotool type --delay 20 "课"
+xdotool key Return
+wait_for_value 5 "title after the GBK file of a typed folder" "Korvel  课件01.bmp" window_title "$WID"
+wait_for_value 5 "client size after the GBK file" 290x145 settle client_size "$WID"
+
+# The full path of the GBK file typed, in the name the list shows, from another folder.
+open_in_dialog "$WORK/lessons/C.bmp"
+wait_for_value 5 "client size after opening lessons/C.bmp again" 290x290 settle client_size "$WID"
+open_in_dialog "$WORK/usb/课件01.bmp"
+wait_for_value 5 "client size after typing the GBK file's full path" 290x145 settle client_size "$WID"
+log "passed"
