@@ -50,6 +50,7 @@ for args in "PIC $WORK/pics/wide.bmp" "$WORK/pics/wide.bmp" "pic" "pic $WORK/pic
   kill "$KORVEL_PID"
 done
 
+# The picture dialog, opened by a double click on the picture (open_in_dialog).
 start_korvel
 # A name that does not exist and an extension no format has: the error box, titled with
 # the program's name, and nothing else changes.
