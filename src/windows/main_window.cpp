@@ -24,7 +24,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
@@ -625,10 +624,6 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
   }
   QWidget::keyPressEvent(event);
 }
-
-// The Menu key arrives as a key press (handled above); the context-menu event the platform
-// may send for it as well must not open the menu a second time.
-void TForm1::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
 
 // A file dragged from a file manager: the first of the files, and only a file of this machine.
 // Anything else gets the ignore action.
