@@ -29,8 +29,17 @@ wait_for_value 5 "client size after opening lessons/C.bmp" 290x290 settle client
 open_in_dialog "$WORK/usb/"
 dialog="$(_new_window_of_korvel "$WID")"
 read -r x y w h < <(client_geometry "$dialog")
-click $((x + w / 2)) $((y + h * 3 / 4))  # the empty part of the file list
-xdotool type --delay 20 "课"
+# Chosen in the list, the red picture shows in the preview pane at the dialog's right. The
+# dialog may still be entering the folder when the first search is typed: then again.
+_gbk_file_previewed() { [ "$(count_colour $((x + w - 200)) "$y" 200 "$h" FF0000 40)" -gt 10000 ]; }
+for attempt in 1 2 3 4 5; do
+  click $((x + w / 2)) $((y + h * 3 / 4))  # the empty part of the file list
+  xdotool type --delay 20 "课"
+  deadline=$((SECONDS + 2))
+  until _gbk_file_previewed || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.05; done
+  _gbk_file_previewed && break
+  [ "$attempt" -lt 5 ] || fail "the GBK file of the typed folder was never chosen in the list"
+done
 xdotool key Return
 wait_for_value 5 "title after the GBK file of a typed folder" "Korvel  课件01.bmp" window_title "$WID"
 wait_for_value 5 "client size after the GBK file" 290x145 settle client_size "$WID"
