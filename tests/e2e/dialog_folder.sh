@@ -11,6 +11,10 @@ make_bmp 300 100 00FF00 "$WORK/lessons/B.bmp"  # client 290x97
 gbk="$(printf '\277\316\274\376')"             # 课件 in GBK: not UTF-8
 make_bmp 200 100 FF0000 "$WORK/usb/${gbk}01.bmp"
 
+# xdotool types a character the keyboard lacks by remapping a spare key for a moment, which
+# a busy client can read too late and drop the character: 课 and 件 get keys of their own.
+xmodmap -e "keycode 250 = U8BFE" -e "keycode 251 = U4EF6"
+
 KORVEL_CWD="$WORK/cwd"
 start_korvel
 # A bare name is taken in the folder the dialog shows.
