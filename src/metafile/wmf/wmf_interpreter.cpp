@@ -1,6 +1,8 @@
 // The meaning of each WMF record. Parameters come in reverse order (y before x,
 // bottom-right before top-left), as the format stores them.
+#include "metafile/playback/record_walk.h"
 #include "metafile/reading/dib.h"
+#include "metafile/reading/log_font.h"
 #include "metafile/reading/text_encoding.h"
 #include "metafile/wmf/wmf_interpreter.h"
 #include "metafile/gdi/palette.h"
@@ -9,44 +11,11 @@
 namespace korvel::metafile {
 
 namespace {
-struct NamedRecord {
-  uint16_t function;
-  const char* name;
-};
-// clang-format off
 constexpr NamedRecord kNames[] = {
-    {META_EOF, "META_EOF"}, {META_SAVEDC, "META_SAVEDC"}, {META_REALIZEPALETTE, "META_REALIZEPALETTE"},
-    {META_SETPALENTRIES, "META_SETPALENTRIES"}, {META_CREATEPALETTE, "META_CREATEPALETTE"},
-    {META_SETBKMODE, "META_SETBKMODE"}, {META_SETMAPMODE, "META_SETMAPMODE"}, {META_SETROP2, "META_SETROP2"},
-    {META_SETRELABS, "META_SETRELABS"}, {META_SETPOLYFILLMODE, "META_SETPOLYFILLMODE"},
-    {META_SETSTRETCHBLTMODE, "META_SETSTRETCHBLTMODE"}, {META_SETTEXTCHAREXTRA, "META_SETTEXTCHAREXTRA"},
-    {META_RESTOREDC, "META_RESTOREDC"}, {META_INVERTREGION, "META_INVERTREGION"}, {META_PAINTREGION, "META_PAINTREGION"},
-    {META_SELECTCLIPREGION, "META_SELECTCLIPREGION"}, {META_SELECTOBJECT, "META_SELECTOBJECT"},
-    {META_SETTEXTALIGN, "META_SETTEXTALIGN"}, {META_RESIZEPALETTE, "META_RESIZEPALETTE"},
-    {META_DIBCREATEPATTERNBRUSH, "META_DIBCREATEPATTERNBRUSH"}, {META_SETLAYOUT, "META_SETLAYOUT"},
-    {META_DELETEOBJECT, "META_DELETEOBJECT"}, {META_CREATEPATTERNBRUSH, "META_CREATEPATTERNBRUSH"},
-    {META_SETBKCOLOR, "META_SETBKCOLOR"}, {META_SETTEXTCOLOR, "META_SETTEXTCOLOR"},
-    {META_SETTEXTJUSTIFICATION, "META_SETTEXTJUSTIFICATION"}, {META_SETWINDOWORG, "META_SETWINDOWORG"},
-    {META_SETWINDOWEXT, "META_SETWINDOWEXT"}, {META_SETVIEWPORTORG, "META_SETVIEWPORTORG"},
-    {META_SETVIEWPORTEXT, "META_SETVIEWPORTEXT"}, {META_OFFSETWINDOWORG, "META_OFFSETWINDOWORG"},
-    {META_OFFSETVIEWPORTORG, "META_OFFSETVIEWPORTORG"}, {META_LINETO, "META_LINETO"}, {META_MOVETO, "META_MOVETO"},
-    {META_OFFSETCLIPRGN, "META_OFFSETCLIPRGN"}, {META_FILLREGION, "META_FILLREGION"},
-    {META_SETMAPPERFLAGS, "META_SETMAPPERFLAGS"}, {META_SELECTPALETTE, "META_SELECTPALETTE"},
-    {META_CREATEPENINDIRECT, "META_CREATEPENINDIRECT"}, {META_CREATEFONTINDIRECT, "META_CREATEFONTINDIRECT"},
-    {META_CREATEBRUSHINDIRECT, "META_CREATEBRUSHINDIRECT"}, {META_POLYGON, "META_POLYGON"},
-    {META_POLYLINE, "META_POLYLINE"}, {META_SCALEWINDOWEXT, "META_SCALEWINDOWEXT"},
-    {META_SCALEVIEWPORTEXT, "META_SCALEVIEWPORTEXT"}, {META_EXCLUDECLIPRECT, "META_EXCLUDECLIPRECT"},
-    {META_INTERSECTCLIPRECT, "META_INTERSECTCLIPRECT"}, {META_ELLIPSE, "META_ELLIPSE"},
-    {META_FLOODFILL, "META_FLOODFILL"}, {META_RECTANGLE, "META_RECTANGLE"}, {META_SETPIXEL, "META_SETPIXEL"},
-    {META_FRAMEREGION, "META_FRAMEREGION"}, {META_ANIMATEPALETTE, "META_ANIMATEPALETTE"},
-    {META_TEXTOUT, "META_TEXTOUT"}, {META_POLYPOLYGON, "META_POLYPOLYGON"}, {META_EXTFLOODFILL, "META_EXTFLOODFILL"},
-    {META_ROUNDRECT, "META_ROUNDRECT"}, {META_PATBLT, "META_PATBLT"}, {META_ESCAPE, "META_ESCAPE"},
-    {META_CREATEREGION, "META_CREATEREGION"}, {META_ARC, "META_ARC"}, {META_PIE, "META_PIE"},
-    {META_CHORD, "META_CHORD"}, {META_BITBLT, "META_BITBLT"}, {META_DIBBITBLT, "META_DIBBITBLT"},
-    {META_EXTTEXTOUT, "META_EXTTEXTOUT"}, {META_STRETCHBLT, "META_STRETCHBLT"},
-    {META_DIBSTRETCHBLT, "META_DIBSTRETCHBLT"}, {META_SETDIBTODEV, "META_SETDIBTODEV"},
-    {META_STRETCHDIB, "META_STRETCHDIB"}};
-// clang-format on
+#define KORVEL_WMF_RECORD_NAME(name, number) {name, #name},
+    KORVEL_WMF_RECORD_TYPES(KORVEL_WMF_RECORD_NAME)
+#undef KORVEL_WMF_RECORD_NAME
+};
 
 QPointF ReadPointYX(ByteReader& r) {
   const int16_t y = r.I16();
@@ -81,11 +50,7 @@ std::span<const std::int16_t> WmfInterpreter::ReadFigureCoords(ByteReader& r, in
   return coords_;
 }
 
-const char* WmfRecordName(uint16_t function) {
-  for (const NamedRecord& n : kNames)
-    if (n.function == function) return n.name;
-  return nullptr;
-}
+const char* WmfRecordName(uint16_t function) { return NameIn(kNames, function); }
 
 void WmfInterpreter::Create(GdiObject object) { objects_.AddToFreeSlot(std::move(object)); }
 
@@ -247,21 +212,7 @@ bool WmfInterpreter::PlayObject(uint16_t function, ByteReader& r) {
       return true;
     }
     case META_CREATEFONTINDIRECT: {
-      Font font;
-      font.height = r.I16();
-      font.width = r.I16();
-      font.escapement = r.I16();
-      r.I16();
-      font.weight = r.I16();
-      font.italic = r.U8();
-      font.underline = r.U8();
-      font.strikeOut = r.U8();
-      font.charset = r.U8();
-      r.Skip(4);
-      const QByteArrayView face = r.Slice(r.Position(), std::min<qsizetype>(32, r.Remaining()));
-      const qsizetype end = face.indexOf('\0');
-      font.face = DecodeAnsiText(end >= 0 ? face.first(end) : face, font.charset == 2 ? 0 : font.charset);
-      Create(font);
+      Create(ReadLogFont(r, LogFontForm::Wmf));
       return true;
     }
     case META_CREATEPALETTE: {
