@@ -124,7 +124,7 @@ QByteArray WmfLettersAsHighAsThePicture() {
 }
 
 QByteArray EmfPolyTextSharingOneLongString() {
-  constexpr int kItems = 200, kChars = 65536;
+  constexpr int kItems = 1000, kChars = 65536;
   EmfWriter writer = Picture();
   Bytes font;  // LOGFONTW: height, width, escapement, orientation, weight, eight bytes, the face
   font.u32(1).i32(-20).i32(0).i32(0).i32(0).i32(400).u32(0).u32(0).utf16("Arial");
@@ -256,7 +256,7 @@ QByteArray ProgressiveJpegOfManyScans() {
 }
 
 QByteArray IconOfHugePngEntries() {
-  QImage image(10000, 10001, QImage::Format_Grayscale8);
+  QImage image(10000, 10001, QImage::Format_Grayscale16);  // 200 MB decoded
   image.fill(0);
   QByteArray png;
   {

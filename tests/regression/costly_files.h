@@ -12,7 +12,7 @@ QByteArray EmfPlusNestedImagesDrawnOften();
 QByteArray EmfPlusGlyphsAsHighAsThePicture();
 // 70 000 one-letter TEXTOUT records in a font as high as the picture.
 QByteArray WmfLettersAsHighAsThePicture();
-// One POLYTEXTOUTW of 200 items sharing one 65 536-character string.
+// One POLYTEXTOUTW of 1 000 items sharing one 65 536-character string.
 QByteArray EmfPolyTextSharingOneLongString();
 // 7 000 STRETCHDIBITS of a 1 x 1 bitmap over the whole picture.
 QByteArray EmfTinyBitmapStretchedOften();
@@ -39,7 +39,8 @@ QByteArray ProgressiveJpegWithoutData();
 QByteArray ProgressiveJpegOfEmptyScans();
 // A progressive 1024 x 1024 JPEG of 30 002 scans.
 QByteArray ProgressiveJpegOfManyScans();
-// An icon of nine PNG entries of 10 000 x 10 001 pixels that the directory calls 32 x 32.
+// An icon of nine 16-bit grey PNG entries of 10 000 x 10 001 pixels that the directory calls
+// 32 x 32.
 QByteArray IconOfHugePngEntries();
 
 }  // namespace korvel::regression

@@ -220,7 +220,7 @@ class Regression : public QObject {
     QTest::newRow("emfplus-65536-glyphs-as-high-as-the-picture")
         << EmfPlusGlyphsAsHighAsThePicture() << "emf" << kLoads;
     QTest::newRow("wmf-70000-letters-as-high-as-the-picture") << WmfLettersAsHighAsThePicture() << "wmf" << kLoads;
-    QTest::newRow("emf-200-texts-of-one-65536-character-string")
+    QTest::newRow("emf-1000-texts-of-one-65536-character-string")
         << EmfPolyTextSharingOneLongString() << "emf" << kLoads;
     QTest::newRow("emf-7000-1x1-bitmaps-over-the-picture") << EmfTinyBitmapStretchedOften() << "emf" << kLoads;
     QTest::newRow("wmf-13000-1x1-bitmaps-over-the-picture") << WmfTinyBitmapStretchedOften() << "wmf" << kLoads;
