@@ -52,6 +52,24 @@ Bytes PlusFont(float emPixels) {
                     Bytes().u32(plus::kVersion).f32(emPixels).u32(2).i32(0).u32(0).u32(5).utf16("Arial"));
 }
 
+// A placeable WMF showing the whole 16-bit range.
+WmfWriter WholeRangeWmf() {
+  WmfWriter writer;
+  writer.placeable(QRect(-32768, -32768, 65535, 65535), 1440);
+  return writer;
+}
+
+// A WMF polygon's or polyline's parameters: count points at random over the 16-bit range, the
+// count its own seed.
+Bytes RandomPoints(int count) {
+  QRandomGenerator random(static_cast<quint32>(count));
+  Bytes points;
+  points.i16(int16_t(count));
+  for (int i = 0; i < count; ++i)
+    points.i16(int16_t(random.bounded(-32768, 32768))).i16(int16_t(random.bounded(-32768, 32768)));
+  return points;
+}
+
 // A zigzag of count points over the whole picture, closed.
 QList<QPointF> Zigzag(int count, const QSizeF& size) {
   QList<QPointF> points;
@@ -143,14 +161,8 @@ QByteArray EmfPolyTextSharingOneLongString() {
 QByteArray EmfTinyBitmapStretchedOften() {
   const QByteArray dib = test::SolidDib(1, 1, 0x0000FF);
   EmfWriter writer = Picture();
-  for (int i = 0; i < 7000; ++i) {
-    Bytes params;
-    params.i32(0).i32(0).i32(960).i32(480);                          // bounds
-    params.i32(0).i32(0).i32(0).i32(0).i32(1).i32(1);                // destination and source corners, source size
-    params.u32(80).u32(40).u32(120).u32(uint32_t(dib.size() - 40));  // header and bits
-    params.u32(0).u32(kSrcCopy).i32(960).i32(480);                   // usage, raster operation, destination size
-    writer.record(test::emf::STRETCHDIBITS, params.raw(dib).padTo(4));
-  }
+  const Bytes params = test::StretchDibitsParams(QRect(0, 0, 961, 481), QSize(1, 1), QSize(960, 480), dib, 40);
+  for (int i = 0; i < 7000; ++i) writer.record(test::emf::STRETCHDIBITS, params);
   return writer.bytes();
 }
 
@@ -217,28 +229,16 @@ QByteArray EmfZigzagClipPathSelectedOften() {
 }
 
 QByteArray WmfSelfCrossingPolygon() {
-  WmfWriter writer;
-  writer.placeable(QRect(-32768, -32768, 65535, 65535), 1440);
+  WmfWriter writer = WholeRangeWmf();
   writer.record(test::wmf::SETPOLYFILLMODE, {2});  // WINDING
   writer.record(test::wmf::CREATEBRUSHINDIRECT, {0, 0x00FF, 0, 0}).record(test::wmf::SELECTOBJECT, {0});
-  QRandomGenerator random(2559);
-  Bytes points;
-  points.i16(2559);
-  for (int i = 0; i < 2559; ++i)
-    points.i16(int16_t(random.bounded(-32768, 32768))).i16(int16_t(random.bounded(-32768, 32768)));
-  return writer.record(test::wmf::POLYGON, points).bytes();
+  return writer.record(test::wmf::POLYGON, RandomPoints(2559)).bytes();
 }
 
 QByteArray WmfWidePenTangle() {
-  WmfWriter writer;
-  writer.placeable(QRect(-32768, -32768, 65535, 65535), 1440);
+  WmfWriter writer = WholeRangeWmf();
   writer.record(test::wmf::CREATEPENINDIRECT, {0, 400, 0, 0x0080, 0}).record(test::wmf::SELECTOBJECT, {0});
-  QRandomGenerator random(8000);
-  Bytes points;
-  points.i16(8000);
-  for (int i = 0; i < 8000; ++i)
-    points.i16(int16_t(random.bounded(-32768, 32768))).i16(int16_t(random.bounded(-32768, 32768)));
-  return writer.record(test::wmf::POLYLINE, points).bytes();
+  return writer.record(test::wmf::POLYLINE, RandomPoints(8000)).bytes();
 }
 
 QByteArray ProgressiveJpegWithoutData() { return ProgressiveHeader(false, 10000, 10000) + "\xFF\xD9"; }

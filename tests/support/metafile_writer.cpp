@@ -185,6 +185,17 @@ Bytes PlusComment(const QList<Bytes>& records, bool withHeader) {
 
 Bytes PlusRect(float x, float y, float w, float h) { return std::move(Bytes().f32(x).f32(y).f32(w).f32(h)); }
 
+Bytes StretchDibitsParams(QRect bounds, QSize sourceSize, QSize destinationSize, const QByteArray& dib,
+                          uint32_t infoBytes) {
+  constexpr uint32_t kSrcCopy = 0x00CC0020, kHeaderBytes = 80;  // the record's fixed part
+  Bytes params;
+  params.i32(bounds.left()).i32(bounds.top()).i32(bounds.right()).i32(bounds.bottom());
+  params.i32(0).i32(0).i32(0).i32(0).i32(sourceSize.width()).i32(sourceSize.height());  // corners, source size
+  params.u32(kHeaderBytes).u32(infoBytes).u32(kHeaderBytes + infoBytes).u32(uint32_t(dib.size()) - infoBytes);
+  params.u32(0).u32(kSrcCopy).i32(destinationSize.width()).i32(destinationSize.height());
+  return std::move(params.raw(dib).padTo(4));
+}
+
 uint16_t ObjectFlags(int kind, int id) { return uint16_t(kind << 8 | id); }
 
 Bytes FillRect(uint32_t argb, const QRectF& r) {

@@ -135,6 +135,12 @@ Bytes DrawBitmap(const QRectF& dest);
 // An image object in slot 1 that is an enhanced metafile.
 Bytes MetafileImage(const QByteArray& metafile);
 
+// The parameters of an EMR_STRETCHDIBITS that copies the whole of dib (its first infoBytes the
+// header and colour table, the pixels after) from a source of sourceSize onto a destination
+// rectangle at the origin, the bounds given.
+Bytes StretchDibitsParams(QRect bounds, QSize sourceSize, QSize destinationSize, const QByteArray& dib,
+                          uint32_t infoBytes);
+
 // A packed 24-bit bottom-up DIB (header and pixels) of width x height in one colour.
 QByteArray SolidDib(int width, int height, uint32_t colorRef);
 
