@@ -255,6 +255,18 @@ QByteArray ProgressiveJpegOfManyScans() {
   return bytes + "\xFF\xD9";
 }
 
+QByteArray EmfPlusJpegBitmapOfManyScans() {
+  QByteArray jpeg = ProgressiveHeader(false, 2048, 2048);
+  for (int i = 0; i < 30001; ++i) jpeg += EmptyAcScan();
+  jpeg += "\xFF\xD9";
+  Bytes bitmap;  // a bitmap image: size, no stride or pixel format, compressed data
+  bitmap.u32(plus::kVersion).u32(1).i32(2048).i32(2048).i32(0).u32(0).u32(1).raw(jpeg);
+  return Picture()
+      .record(test::emf::GDICOMMENT, PlusComment({PlusRecord(plus::Object, test::ObjectFlags(5, 1), bitmap),
+                                                  DrawImage({0, 0, 2048, 2048}, {0, 0, 960, 480})}))
+      .bytes();
+}
+
 QByteArray IconOfHugePngEntries() {
   QImage image(10000, 10001, QImage::Format_Grayscale16);  // 200 MB decoded
   image.fill(0);

@@ -39,6 +39,8 @@ QByteArray ProgressiveJpegWithoutData();
 QByteArray ProgressiveJpegOfEmptyScans();
 // A progressive 1024 x 1024 JPEG of 30 002 scans.
 QByteArray ProgressiveJpegOfManyScans();
+// An EMF+ bitmap that is a progressive 2048 x 2048 JPEG of 30 002 scans.
+QByteArray EmfPlusJpegBitmapOfManyScans();
 // An icon of nine 16-bit grey PNG entries of 10 000 x 10 001 pixels that the directory calls
 // 32 x 32.
 QByteArray IconOfHugePngEntries();

@@ -240,6 +240,7 @@ class Regression : public QObject {
         << ProgressiveJpegOfEmptyScans() << "jpg" << JpegError(JERR_BAD_PROGRESSION);
     QTest::newRow("jpeg-progressive-1024x1024-of-30002-scans")
         << ProgressiveJpegOfManyScans() << "jpg" << JpegError(JERR_BAD_PROGRESSION);
+    QTest::newRow("emfplus-jpeg-bitmap-of-30002-scans") << EmfPlusJpegBitmapOfManyScans() << "emf" << kLoads;
     QTest::newRow("ico-nine-png-entries-of-10000x10001") << IconOfHugePngEntries() << "ico"
                                                          << "^Icon image is not valid$";
   }

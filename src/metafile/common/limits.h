@@ -78,6 +78,9 @@ inline constexpr double kLoadWorkPerCopiedOp = 256;
 inline constexpr double kLoadWorkPerStoredPoint = 2;
 // A character laid out for a text record.
 inline constexpr double kLoadWorkPerCharacter = 32;
+// A block of a JPEG bitmap visited by one of its scans (a pass over empty blocks takes a few
+// nanoseconds each; a real photograph has one to a dozen scans).
+inline constexpr double kLoadWorkPerJpegBlock = 2;
 // A rectangle of a region taken through a set operation (intersection, union, difference).
 inline constexpr double kLoadWorkPerRegionRect = 4;
 
