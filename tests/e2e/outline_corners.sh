@@ -19,20 +19,7 @@ expect_eq "$(pixel $((x + 40)) $((y + 40)))" FFFFFF "the outer corner pixel in t
 press_keys "$WID" alt+c
 
 # The same pen in the XOR mode: red XOR white is cyan.
-click $((x + w / 2)) $((y + h / 2)) 3
-wait_until 5 "the popup menu" popup_menu_window "$KORVEL_PID"
-xdotool key Down Down Down Down Down Return
-dialog="$(wait_window_titled "$KORVEL_PID" "画笔设置")"
-read -r dx dy _ _ < <(client_geometry "$dialog")
-click $((dx + 148)) $((dy + 32))   # RB12, the rectangle
-click $((dx + 400)) $((dy + 80))   # RB29, width 20
-click $((dx + 72)) $((dy + 128))   # RB31, red
-click $((dx + 120)) $((dy + 180))  # the raster-mode box
-xdotool key ctrl+a
-xdotool type --delay 30 pmXor
-click $((dx + 340)) $((dy + 233))  # FlatButton1, OK
-wait_until 5 "the pen settings window to close" bash -c "! xprop -id $dialog WM_STATE 2>/dev/null | grep -q Normal"
-sleep 0.3  # the new pen reaches the shapes 100 ms after OK
+choose_pen_in_window 148 400 72 pmXor  # RB12 the rectangle, RB29 width 20, RB31 red
 drag $((x + 40)) $((y + 40)) $((x + 200)) $((y + 160))
 wait_until 5 "the cyan rectangle" bash -c "[ \"\$($TOOLS_DIR/xprobe count $((x + 100)) $((y + 40)) 1 20 00FFFF 40)\" = 20 ]"
 expect_eq "$(corner 00FFFF)" "$copy_corner" "corner pixels in the XOR mode (as many as in the copy mode)"
