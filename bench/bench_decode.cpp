@@ -11,7 +11,7 @@
 #include "metafile/metafile.h"
 #include "picture/load_picture.h"
 #include "picture/picture.h"
-#include "widgets/picture_render_cache.h"
+#include "rendering/picture_render_cache.h"
 
 #include <benchmark/benchmark.h>
 

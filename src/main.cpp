@@ -1,7 +1,6 @@
 // Program entry: the picture named on the command line starts decoding, the application
 // connects to the display meanwhile, then the main window shows it.
 #include "windows/main_window.h"
-#include "metafile/gui_application_gate.h"
 #include "windows/viewer_state.h"
 #include "picture/file_names.h"
 #include "picture/load_ahead.h"
@@ -56,14 +55,6 @@ std::optional<QString> CommandLinePicture(int argc, char* argv[]) {
   return korvel::rules::CommandLinePicturePath(korvel::picture::DecodedArguments(argc, argv), QString());
 }
 
-// A metafile read ahead measures its text once the application exists: until then it waits.
-struct ApplicationAwaited {
-  ApplicationAwaited() { korvel::metafile::ExpectGuiApplication(); }
-  ~ApplicationAwaited() { korvel::metafile::GuiApplicationReady(); }
-  ApplicationAwaited(const ApplicationAwaited&) = delete;
-  ApplicationAwaited& operator=(const ApplicationAwaited&) = delete;
-};
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -77,7 +68,7 @@ int main(int argc, char* argv[]) {
   korvel::picture::PictureLoadAhead commandLinePicture;
   // Declared after the reading: should main end early, the reading is let go on before it is
   // waited for.
-  const ApplicationAwaited applicationAwaited;
+  korvel::picture::PictureLoadAhead::ApplicationAwaited applicationAwaited;
   if (picturePath) {
     QThread::currentThread();  // this thread becomes Qt's main thread before the worker's first Qt object
     commandLinePicture = korvel::picture::PictureLoadAhead::Start(*picturePath, startupCover);
@@ -90,7 +81,7 @@ int main(int argc, char* argv[]) {
     std::_Exit(1);  // nothing is shown or kept: the reading under way is not waited for
   }
   QApplication app(argc, argv);
-  korvel::metafile::GuiApplicationReady();
+  applicationAwaited.Ready();
   QApplication::setApplicationName(QStringLiteral("korvel"));
   QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
   // A metafile or bitmap is read while the window is built and mapped.

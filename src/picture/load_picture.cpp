@@ -8,7 +8,7 @@
 #include "picture/picture_file.h"
 #include "picture/qt_image_readers.h"
 #include "picture/raster_picture.h"
-#include "rules/names.h"
+#include "rules/path_parts.h"
 
 namespace korvel::picture {
 namespace {

@@ -4,7 +4,7 @@
 // The stretched picture is rendered once per size and copied on later repaints; a slow
 // picture is rendered at a new size on a worker thread while its old rendering stands in.
 #include "picture/picture.h"
-#include "widgets/picture_render_cache.h"
+#include "rendering/picture_render_cache.h"
 #include <QFutureWatcher>
 #include <QTimer>
 #include <QWidget>

@@ -5,7 +5,7 @@
 #include "rules/keys.h"
 #include "rules/pen.h"
 #include "platform/window_placement.h"
-#include "widgets/neighbour_prefetch.h"
+#include "rendering/neighbour_prefetch.h"
 #include "windows/viewer_state.h"
 #include <QList>
 #include <QString>

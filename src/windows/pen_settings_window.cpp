@@ -1,6 +1,6 @@
 #include "windows/pen_settings_window.h"
 
-#include "metafile/gdi_objects.h"
+#include "metafile/color_ref.h"
 #include "platform/dialog_placement.h"
 #include "platform/stand_in_font.h"
 #include "rules/pen.h"

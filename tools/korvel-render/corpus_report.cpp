@@ -2,7 +2,7 @@
 
 #include "render.h"
 
-#include "metafile/display_list.h"
+#include "metafile/display_list/display_list.h"
 #include "metafile/metafile.h"
 
 #include <QDir>

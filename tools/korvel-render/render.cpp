@@ -1,6 +1,6 @@
 #include "render.h"
 
-#include "metafile/display_list.h"
+#include "metafile/display_list/display_list.h"
 #include "metafile/metafile.h"
 #include "picture/picture.h"
 

@@ -1,8 +1,8 @@
 // Damaged and hostile files: no crash, no hang, bounded memory, and what came before
 // the damage is kept.
-#include "metafile/display_list.h"
-#include "metafile/glyph_route.h"
-#include "metafile/limits.h"
+#include "metafile/display_list/display_list.h"
+#include "metafile/display_list/glyph_route.h"
+#include "metafile/common/limits.h"
 #include "metafile/metafile.h"
 #include "metafile_writer.h"
 

@@ -1,6 +1,6 @@
 // Clip figures made into regions of whole device units: a unit is inside when its centre is,
 // and figures far too large for Qt's integer regions are kept safe.
-#include "metafile/device_region.h"
+#include "metafile/gdi/device_region.h"
 
 #include <QPainterPath>
 #include <QtTest>

@@ -1,8 +1,8 @@
 // An ellipse reaches the display list as the corners of its box, not as a path of its own: it
 // is dumped, bounded and drawn as its path would be.
-#include "metafile/display_list.h"
+#include "metafile/display_list/display_list.h"
 #include "metafile/metafile.h"
-#include "metafile/paint_display_list.h"
+#include "metafile/display_list/paint_display_list.h"
 #include "metafile_writer.h"
 
 #include <QImage>

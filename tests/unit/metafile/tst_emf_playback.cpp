@@ -1,7 +1,7 @@
 // EMF records checked on the display list they produce, in pixels of the frame.
-#include "metafile/display_list.h"
+#include "metafile/display_list/display_list.h"
 #include "metafile/metafile.h"
-#include "metafile/text_layout.h"
+#include "metafile/text/text_layout.h"
 #include "metafile_writer.h"
 
 #include <QRawFont>

@@ -1,6 +1,6 @@
 // EMF+ records checked on the display list they produce (in pixels of the frame) and, where the
 // colour is the point, on the pixels they paint.
-#include "metafile/display_list.h"
+#include "metafile/display_list/display_list.h"
 #include "metafile/metafile.h"
 #include "metafile_writer.h"
 

@@ -1,10 +1,10 @@
 // Text in symbol and dingbat faces, font stand-ins, widths set by the file, and the EMF frame,
 // each on a small generated file.
-#include "metafile/display_list.h"
-#include "metafile/font_substitutes.h"
+#include "metafile/display_list/display_list.h"
+#include "metafile/text/font_substitutes.h"
 #include "metafile/metafile.h"
-#include "metafile/symbol_fonts.h"
-#include "metafile/text_layout.h"
+#include "metafile/text/symbol_fonts.h"
+#include "metafile/text/text_layout.h"
 #include "metafile_writer.h"
 
 #include <QFontDatabase>

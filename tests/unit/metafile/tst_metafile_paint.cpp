@@ -2,7 +2,7 @@
 // clipping, bitmaps and text; and figures drawn through the polygon calls look exactly as
 // the same paths drawn whole.
 #include "metafile/metafile.h"
-#include "metafile/paint_display_list.h"
+#include "metafile/display_list/paint_display_list.h"
 #include "metafile_writer.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 // Figures of straight lines reach the display list as points, without becoming a path: what
 // is stored must be what the path would have stored, entry for entry.
-#include "metafile/device_context.h"
-#include "metafile/display_list.h"
+#include "metafile/gdi/device_context.h"
+#include "metafile/display_list/display_list.h"
 
 #include <QtTest>
 #include <functional>

@@ -1,4 +1,5 @@
-#include "rules/names.h"
+#include "rules/error_report.h"
+#include "rules/path_parts.h"
 
 #include <QtTest>
 

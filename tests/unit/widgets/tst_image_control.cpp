@@ -2,7 +2,7 @@
 // repaints; a slow picture being resized shows its old rendering until a rendering at the
 // settled size, made on a worker thread, takes its place.
 #include "widgets/image_control.h"
-#include "widgets/picture_render_cache.h"
+#include "rendering/picture_render_cache.h"
 
 #include <QPainter>
 #include <QScreen>

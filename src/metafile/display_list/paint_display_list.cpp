@@ -1,0 +1,365 @@
+#include "metafile/display_list/paint_display_list.h"
+
+#include "metafile/display_list/glyph_route.h"
+#include "metafile/display_list/line_rasteriser.h"
+
+#include <QPaintEngine>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace korvel::metafile {
+
+namespace {
+double ScaleOf(const QTransform& t) { return std::sqrt(std::abs(t.determinant())); }
+
+// A line thinner than an output pixel is drawn one pixel wide with its coverage as
+// opacity: it stays visible, as on a screen, without darkening a reduced drawing.
+QPen AtLeastOnePixel(const QPen& pen, const QTransform& toTarget) {
+  if (pen.style() == Qt::NoPen || pen.isCosmetic()) return pen;
+  const double width = pen.widthF() * ScaleOf(toTarget);
+  if (width >= 1.0) return pen;
+  QPen thin = pen;
+  thin.setWidthF(0);
+  thin.setCosmetic(true);
+  QColor color = pen.color();
+  color.setAlphaF(color.alphaF() * std::max(0.3, width));
+  thin.setColor(color);
+  return thin;
+}
+
+// Hatches and bitmap patterns keep their size in output pixels, as on a screen.
+QBrush PatternInOutputPixels(const QBrush& brush, const QTransform& toTarget) {
+  const Qt::BrushStyle style = brush.style();
+  if (style == Qt::SolidPattern || style == Qt::NoBrush || style == Qt::LinearGradientPattern ||
+      style == Qt::RadialGradientPattern)
+    return brush;
+  bool invertible = false;
+  const QTransform inverse = toTarget.inverted(&invertible);
+  if (!invertible) return brush;
+  QBrush b = brush;
+  b.setTransform(QTransform(inverse.m11(), inverse.m12(), inverse.m21(), inverse.m22(), 0, 0));
+  return b;
+}
+
+// QPainter::drawPath keeps a converted copy of every path it draws inside the path, for
+// the next time. Over a drawing of tens of thousands of figures that more than doubles the
+// memory and makes the first paint several times slower than later ones; and it writes to a
+// display list that renderings on worker threads read without a lock. So a path is drawn as
+// a copy of its own, so that the converted copy goes with it.
+void DrawCurves(QPainter& p, const QPainterPath& path) {
+  QPainterPath curves;
+  curves.addPath(path);
+  curves.setFillRule(path.fillRule());
+  p.drawPath(curves);
+}
+
+void DrawFigure(QPainter& p, const DrawOps& ops, const DrawOps::Entry& entry) {
+  thread_local std::vector<QPointF> scratch;
+  switch (entry.kind) {
+    case DrawOps::Kind::Polygon:
+      // The last point repeats the first: the run is stroked closed, with a join there.
+      p.drawPolygon(ops.PointsOf(entry, scratch), int(entry.count) - 1, Qt::FillRule(entry.fillRule));
+      break;
+    case DrawOps::Kind::Polyline: p.drawPolyline(ops.PointsOf(entry, scratch), int(entry.count)); break;
+    case DrawOps::Kind::Ellipse: {  // the same pixels as its path, without building one
+      const QPointF* corners = ops.PointsOf(entry, scratch);
+      p.drawEllipse(QRectF(corners[0], corners[1]));
+      break;
+    }
+    default: DrawCurves(p, ops.PathOf(entry)); break;
+  }
+}
+
+// Straight runs and ellipses stroked a few pixels wide go to the line rasteriser, straight into
+// the image, where the painter draws onto one the rasteriser can write to with nothing in the
+// way: plain source-over drawing, clipped to a rectangle of whole pixels. Their fills stay
+// Qt's, drawn first as Qt draws them.
+class FastStrokes {
+ public:
+  explicit FastStrokes(QPainter& painter) {
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image) return;
+    QImage* image = static_cast<QImage*>(device);
+    if (!LineRasteriser::CanDrawOn(*image) || painter.paintEngine()->type() != QPaintEngine::Raster) return;
+    rasteriser_.emplace(*image);
+  }
+  // The painter's clip as it is now (no transform set beyond the outer one): only a
+  // rectangle of whole device pixels, or none, lets the rasteriser draw.
+  void ClipChanged(const QPainter& painter) {
+    usable_ = false;
+    if (!rasteriser_) return;
+    if (!painter.hasClipping()) {
+      rasteriser_->SetClip(QRect(0, 0, painter.device()->width(), painter.device()->height()));
+      usable_ = true;
+      return;
+    }
+    const QTransform& toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxTranslate) return;
+    if (painter.clipRegion().rectCount() > 1) return;
+    const QRectF onDevice = toDevice.mapRect(painter.clipBoundingRect());
+    const QRect whole = onDevice.toRect();
+    if (QRectF(whole) != onDevice) return;
+    rasteriser_->SetClip(whole);
+    usable_ = true;
+  }
+  bool Usable() const { return usable_; }
+  // Strokes entry if it can; then the caller only fills it.
+  bool Stroke(const DrawOps& ops, const DrawOps::Entry& entry, const QTransform& toDevice, const LinePen& pen) {
+    thread_local std::vector<QPointF> scratch;
+    const QPointF* points = ops.PointsOf(entry, scratch);
+    switch (entry.kind) {
+      case DrawOps::Kind::Polyline:
+        return rasteriser_->StrokeRun(std::span(points, entry.count), false, toDevice, pen);
+      case DrawOps::Kind::Polygon:
+        return rasteriser_->StrokeRun(std::span(points, entry.count - 1), true, toDevice, pen);
+      case DrawOps::Kind::Ellipse: return rasteriser_->StrokeEllipse(QRectF(points[0], points[1]), toDevice, pen);
+      default: return false;
+    }
+  }
+
+ private:
+  std::optional<LineRasteriser> rasteriser_;
+  bool usable_ = false;
+};
+
+// Consecutive thin open polylines drawn alike (pen, transform, clip, plain opaque drawing)
+// are stroked as one path: one call into the rasteriser instead of one per line. A thin pen
+// draws each line of a path on its own, so the pixels are the same either way.
+class PolylineBatch {
+ public:
+  static constexpr int kMaxPoints = 8192;  // keeps the path small and its stroke quick
+
+  bool Accepts(const DrawOps::Entry& entry) const {
+    return pending_ == 0 || (entry.style == style_ && entry.transform == transform_ && entry.clip == clip_ &&
+                             points_ + int(entry.count) <= kMaxPoints);
+  }
+  void Add(const DrawOps& ops, const DrawOps::Entry& entry) {
+    style_ = entry.style, transform_ = entry.transform, clip_ = entry.clip;
+    const QPointF* p = ops.PointsOf(entry, scratch_);
+    path_.moveTo(p[0]);
+    for (std::uint32_t i = 1; i < entry.count; ++i) path_.lineTo(p[i]);
+    points_ += int(entry.count);
+    ++pending_;
+  }
+  bool Empty() const { return pending_ == 0; }
+  void Flush(QPainter& p) {
+    if (pending_ == 0) return;
+    p.strokePath(path_, p.pen());
+    path_.clear();
+    points_ = 0;
+    pending_ = 0;
+  }
+
+ private:
+  QPainterPath path_;
+  std::vector<QPointF> scratch_;
+  std::uint32_t style_ = 0, transform_ = 0, clip_ = 0;
+  int points_ = 0;
+  int pending_ = 0;
+};
+
+void DrawText(QPainter& p, const TextOp& op, const QTransform& toTarget) {
+  p.setTransform(toTarget);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (!op.background.isEmpty()) p.fillRect(op.background, op.backgroundColor);
+  p.setFont(op.font);
+  p.setPen(op.color);
+  for (const TextChunk& chunk : op.chunks) DrawTextSafely(p, chunk.position, chunk.text);
+}
+
+void DrawImage(QPainter& p, const ImageOp& op, const QTransform& toTarget) {
+  p.setTransform(toTarget);
+  p.setCompositionMode(op.composition);
+  p.drawImage(op.source.topLeft(), op.image, op.source);
+}
+
+// The part of the picture's device space that can show through the painter's clip, widened
+// by a few output pixels for antialiasing; empty when it cannot be told (nothing is culled).
+QRectF VisiblePart(const QPainter& painter, const QTransform& frameToTarget) {
+  if (!painter.hasClipping()) return {};
+  bool invertible = false;
+  const QTransform toFrame = frameToTarget.inverted(&invertible);
+  if (!invertible) return {};
+  const double margin = 2 / std::max(1e-12, std::min(std::abs(frameToTarget.m11()) + std::abs(frameToTarget.m21()),
+                                                     std::abs(frameToTarget.m22()) + std::abs(frameToTarget.m12())));
+  return toFrame.mapRect(painter.clipBoundingRect()).adjusted(-margin, -margin, margin, margin);
+}
+
+// Roughly how many output pixels drawing a figure touches: the length of its lines times the
+// pen's width, and the part of the visible area its fill may cover. The figure's points are
+// scaled to output pixels by pointScale, its device-space bounds by deviceScale.
+double FigureCost(const DrawOps& ops, const DrawOps::Entry& entry, double pointScale, double deviceScale,
+                  const QPen& pen, bool fills, double visibleArea) {
+  double cost = 0;
+  if (pen.style() != Qt::NoPen) {
+    double length = 0;
+    // sqrt rather than hypot: this runs for every line of every figure, and hypot's care
+    // against overflow costs several times more; an overflowed length stops the rendering
+    // all the same.
+    const auto addLength = [&length](QPointF a, QPointF b) {
+      const double dx = b.x() - a.x(), dy = b.y() - a.y();
+      length += std::sqrt(dx * dx + dy * dy);
+    };
+    if (entry.kind == DrawOps::Kind::Path) {
+      const QPainterPath& path = ops.PathOf(entry);
+      for (int i = 1; i < path.elementCount(); ++i)
+        if (!path.elementAt(i).isMoveTo()) addLength(path.elementAt(i - 1), path.elementAt(i));
+    } else if (entry.kind == DrawOps::Kind::Ellipse) {
+      thread_local std::vector<QPointF> scratch;
+      const QPointF* corners = ops.PointsOf(entry, scratch);
+      const double width = std::abs(corners[1].x() - corners[0].x()),
+                   height = std::abs(corners[1].y() - corners[0].y());
+      length = (width + height) * 1.74;  // the length of its path's lines, a little over its perimeter
+    } else {
+      thread_local std::vector<QPointF> scratch;
+      const QPointF* p = ops.PointsOf(entry, scratch);
+      for (std::uint32_t i = 1; i < entry.count; ++i) addLength(p[i - 1], p[i]);
+    }
+    cost += length * pointScale * std::max(1.0, pen.isCosmetic() ? 1.0 : pen.widthF() * pointScale);
+  }
+  if (fills && entry.left < entry.right)
+    cost += std::min(visibleArea,
+                     double(entry.right - entry.left) * double(entry.bottom - entry.top) * deviceScale * deviceScale);
+  return cost;
+}
+
+// Painter state that consecutive operations share is set only when it changes.
+struct FigureState {
+  std::uint32_t style = UINT32_MAX;
+  std::uint32_t transform = UINT32_MAX;
+  int composition = -1;
+  bool transformSet = false;
+  QTransform toTarget;
+  QPen pen;
+  QBrush brush;
+  std::optional<LinePen> linePen;  // when the line rasteriser strokes with pen
+};
+}  // namespace
+
+void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& target, const std::atomic<bool>* stop,
+                      double maxPaintedPixels) {
+  if (list.frame.width() <= 0 || list.frame.height() <= 0 || target.isEmpty()) return;
+  painter.save();
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+  const QTransform outer = painter.transform();
+  const QTransform frameToTarget(target.width() / list.frame.width(), 0, 0, target.height() / list.frame.height(),
+                                 target.left() - list.frame.left() * target.width() / list.frame.width(),
+                                 target.top() - list.frame.top() * target.height() / list.frame.height());
+  const QTransform base = frameToTarget * outer;
+  painter.setClipRect(target, Qt::IntersectClip);
+  const QRectF visible = VisiblePart(painter, frameToTarget);
+  const QPainterPath targetClip = [&] {
+    QPainterPath path;
+    path.addRect(target);
+    return path;
+  }();
+  const double visibleArea = [&] {
+    const QRectF shown = outer.mapRect(target);
+    return shown.width() * shown.height();
+  }();
+  double painted = 0;
+  const DrawOps& ops = list.ops;
+  std::uint32_t currentClip = 0;
+  FigureState figure;
+  PolylineBatch batch;
+  FastStrokes fast(painter);
+  fast.ClipChanged(painter);
+  std::size_t index = 0;
+  for (const DrawOps::Entry& entry : ops.Entries()) {
+    if (stop && (++index & 63) == 0 && stop->load(std::memory_order_relaxed)) break;
+    if (!visible.isEmpty() && !entry.DrawsWithin(visible)) continue;
+    // Alike polylines share style and transform, so their pen is the same: batchable or not.
+    const bool joinsBatch = entry.kind == DrawOps::Kind::Polyline && batch.Accepts(entry) &&
+                            entry.composition == QPainter::CompositionMode_SourceOver;
+    if (!batch.Empty() && !joinsBatch) batch.Flush(painter);
+    if (entry.clip != currentClip) {
+      currentClip = entry.clip;
+      painter.setTransform(outer);
+      painter.setClipPath(targetClip, Qt::ReplaceClip);
+      if (const QRegion* region = ops.ClipOf(entry)) {
+        painter.setTransform(base);
+        painter.setClipRegion(*region, Qt::IntersectClip);
+      }
+      painter.setTransform(outer);
+      fast.ClipChanged(painter);
+      figure.transformSet = false;
+    }
+    switch (entry.kind) {
+      case DrawOps::Kind::Polyline:
+      case DrawOps::Kind::Polygon:
+      case DrawOps::Kind::Ellipse:
+      case DrawOps::Kind::Path: {
+        if (entry.transform != figure.transform) {
+          figure.transform = entry.transform;
+          figure.toTarget = ops.TransformOf(entry) * base;
+          figure.transformSet = false;
+          figure.style = UINT32_MAX;  // the pen's width in output pixels follows the transform
+        }
+        if (!figure.transformSet) {
+          painter.setTransform(figure.toTarget);
+          figure.transformSet = true;
+        }
+        if (entry.composition != figure.composition) {
+          figure.composition = entry.composition;
+          painter.setCompositionMode(QPainter::CompositionMode(entry.composition));
+        }
+        const DrawOps::Style& style = ops.StyleOf(entry);
+        if (entry.style != figure.style) {
+          figure.style = entry.style;
+          figure.pen = AtLeastOnePixel(style.pen, figure.toTarget);
+          figure.brush = style.patternInPathUnits ? style.brush : PatternInOutputPixels(style.brush, figure.toTarget);
+          figure.linePen = LineRasteriser::PenFor(figure.pen, figure.toTarget);
+        }
+        painted +=
+            FigureCost(ops, entry, ScaleOf(figure.toTarget), ScaleOf(base), figure.pen,
+                       entry.kind != DrawOps::Kind::Polyline && figure.brush.style() != Qt::NoBrush, visibleArea);
+        if (painted > maxPaintedPixels) break;  // out of the switch, then out of the loop below
+        if (style.hatchBackground.isValid() && style.brush.style() != Qt::NoBrush) {
+          painter.setPen(Qt::NoPen);
+          painter.setBrush(style.hatchBackground);
+          DrawFigure(painter, ops, entry);
+        }
+        if (figure.linePen && fast.Usable() && entry.composition == QPainter::CompositionMode_SourceOver &&
+            entry.kind != DrawOps::Kind::Path) {
+          if (figure.brush.style() != Qt::NoBrush && entry.kind != DrawOps::Kind::Polyline) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(figure.brush);
+            DrawFigure(painter, ops, entry);
+          }
+          if (fast.Stroke(ops, entry, figure.toTarget, *figure.linePen)) break;
+          painter.setBrush(Qt::NoBrush);  // filled already: what is left is Qt's own dot
+          painter.setPen(figure.pen);
+          DrawFigure(painter, ops, entry);
+          break;
+        }
+        painter.setPen(figure.pen);
+        painter.setBrush(figure.brush);
+        // Thin lines only: a wide stroke of many figures at once costs more than it saves.
+        const bool batchable = entry.kind == DrawOps::Kind::Polyline &&
+                               entry.composition == QPainter::CompositionMode_SourceOver && figure.pen.isCosmetic() &&
+                               figure.pen.style() == Qt::SolidLine && figure.pen.color().alpha() == 255;
+        if (batchable)
+          batch.Add(ops, entry);
+        else
+          DrawFigure(painter, ops, entry);
+        break;
+      }
+      case DrawOps::Kind::Text:
+        DrawText(painter, ops.TextOf(entry), ops.TextOf(entry).placement * base);
+        figure = FigureState{};
+        break;
+      case DrawOps::Kind::Image:
+        DrawImage(painter, ops.ImageOf(entry), ops.ImageOf(entry).transform * base);
+        figure = FigureState{};
+        break;
+    }
+    if (painted > maxPaintedPixels) break;
+  }
+  batch.Flush(painter);
+  painter.restore();
+}
+
+}  // namespace korvel::metafile

@@ -1,0 +1,476 @@
+// The meaning of each WMF record. Parameters come in reverse order (y before x,
+// bottom-right before top-left), as the format stores them.
+#include "metafile/reading/dib.h"
+#include "metafile/reading/text_encoding.h"
+#include "metafile/wmf/wmf_interpreter.h"
+#include "metafile/wmf/wmf_types.h"
+
+namespace korvel::metafile {
+
+namespace {
+struct NamedRecord {
+  uint16_t function;
+  const char* name;
+};
+// clang-format off
+constexpr NamedRecord kNames[] = {
+    {META_EOF, "META_EOF"}, {META_SAVEDC, "META_SAVEDC"}, {META_REALIZEPALETTE, "META_REALIZEPALETTE"},
+    {META_SETPALENTRIES, "META_SETPALENTRIES"}, {META_CREATEPALETTE, "META_CREATEPALETTE"},
+    {META_SETBKMODE, "META_SETBKMODE"}, {META_SETMAPMODE, "META_SETMAPMODE"}, {META_SETROP2, "META_SETROP2"},
+    {META_SETRELABS, "META_SETRELABS"}, {META_SETPOLYFILLMODE, "META_SETPOLYFILLMODE"},
+    {META_SETSTRETCHBLTMODE, "META_SETSTRETCHBLTMODE"}, {META_SETTEXTCHAREXTRA, "META_SETTEXTCHAREXTRA"},
+    {META_RESTOREDC, "META_RESTOREDC"}, {META_INVERTREGION, "META_INVERTREGION"}, {META_PAINTREGION, "META_PAINTREGION"},
+    {META_SELECTCLIPREGION, "META_SELECTCLIPREGION"}, {META_SELECTOBJECT, "META_SELECTOBJECT"},
+    {META_SETTEXTALIGN, "META_SETTEXTALIGN"}, {META_RESIZEPALETTE, "META_RESIZEPALETTE"},
+    {META_DIBCREATEPATTERNBRUSH, "META_DIBCREATEPATTERNBRUSH"}, {META_SETLAYOUT, "META_SETLAYOUT"},
+    {META_DELETEOBJECT, "META_DELETEOBJECT"}, {META_CREATEPATTERNBRUSH, "META_CREATEPATTERNBRUSH"},
+    {META_SETBKCOLOR, "META_SETBKCOLOR"}, {META_SETTEXTCOLOR, "META_SETTEXTCOLOR"},
+    {META_SETTEXTJUSTIFICATION, "META_SETTEXTJUSTIFICATION"}, {META_SETWINDOWORG, "META_SETWINDOWORG"},
+    {META_SETWINDOWEXT, "META_SETWINDOWEXT"}, {META_SETVIEWPORTORG, "META_SETVIEWPORTORG"},
+    {META_SETVIEWPORTEXT, "META_SETVIEWPORTEXT"}, {META_OFFSETWINDOWORG, "META_OFFSETWINDOWORG"},
+    {META_OFFSETVIEWPORTORG, "META_OFFSETVIEWPORTORG"}, {META_LINETO, "META_LINETO"}, {META_MOVETO, "META_MOVETO"},
+    {META_OFFSETCLIPRGN, "META_OFFSETCLIPRGN"}, {META_FILLREGION, "META_FILLREGION"},
+    {META_SETMAPPERFLAGS, "META_SETMAPPERFLAGS"}, {META_SELECTPALETTE, "META_SELECTPALETTE"},
+    {META_CREATEPENINDIRECT, "META_CREATEPENINDIRECT"}, {META_CREATEFONTINDIRECT, "META_CREATEFONTINDIRECT"},
+    {META_CREATEBRUSHINDIRECT, "META_CREATEBRUSHINDIRECT"}, {META_POLYGON, "META_POLYGON"},
+    {META_POLYLINE, "META_POLYLINE"}, {META_SCALEWINDOWEXT, "META_SCALEWINDOWEXT"},
+    {META_SCALEVIEWPORTEXT, "META_SCALEVIEWPORTEXT"}, {META_EXCLUDECLIPRECT, "META_EXCLUDECLIPRECT"},
+    {META_INTERSECTCLIPRECT, "META_INTERSECTCLIPRECT"}, {META_ELLIPSE, "META_ELLIPSE"},
+    {META_FLOODFILL, "META_FLOODFILL"}, {META_RECTANGLE, "META_RECTANGLE"}, {META_SETPIXEL, "META_SETPIXEL"},
+    {META_FRAMEREGION, "META_FRAMEREGION"}, {META_ANIMATEPALETTE, "META_ANIMATEPALETTE"},
+    {META_TEXTOUT, "META_TEXTOUT"}, {META_POLYPOLYGON, "META_POLYPOLYGON"}, {META_EXTFLOODFILL, "META_EXTFLOODFILL"},
+    {META_ROUNDRECT, "META_ROUNDRECT"}, {META_PATBLT, "META_PATBLT"}, {META_ESCAPE, "META_ESCAPE"},
+    {META_CREATEREGION, "META_CREATEREGION"}, {META_ARC, "META_ARC"}, {META_PIE, "META_PIE"},
+    {META_CHORD, "META_CHORD"}, {META_BITBLT, "META_BITBLT"}, {META_DIBBITBLT, "META_DIBBITBLT"},
+    {META_EXTTEXTOUT, "META_EXTTEXTOUT"}, {META_STRETCHBLT, "META_STRETCHBLT"},
+    {META_DIBSTRETCHBLT, "META_DIBSTRETCHBLT"}, {META_SETDIBTODEV, "META_SETDIBTODEV"},
+    {META_STRETCHDIB, "META_STRETCHDIB"}};
+// clang-format on
+
+QPointF ReadPointYX(ByteReader& r) {
+  const int16_t y = r.I16();
+  const int16_t x = r.I16();
+  return QPointF(x, y);
+}
+
+// Bottom, right, top, left.
+QRectF ReadRectReversed(ByteReader& r) {
+  const int16_t bottom = r.I16(), right = r.I16(), top = r.I16(), left = r.I16();
+  return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+QPolygonF ReadPoints(ByteReader& r, int count) {
+  QPolygonF points;
+  if (count <= 0 || !r.CanRead(qsizetype(count) * 4)) return points;
+  points.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    const int16_t x = r.I16();
+    const int16_t y = r.I16();
+    points << QPointF(x, y);
+  }
+  return points;
+}
+
+}  // namespace
+
+std::span<const std::int16_t> WmfInterpreter::ReadFigureCoords(ByteReader& r, int count) {
+  if (count <= 0 || !r.CanRead(qsizetype(count) * 4)) return {};
+  coords_.resize(size_t(count) * 2);
+  r.I16s(coords_.data(), qsizetype(coords_.size()));
+  return coords_;
+}
+
+const char* WmfRecordName(uint16_t function) {
+  for (const NamedRecord& n : kNames)
+    if (n.function == function) return n.name;
+  return nullptr;
+}
+
+void WmfInterpreter::Create(GdiObject object) { objects_.AddToFreeSlot(std::move(object)); }
+
+bool WmfInterpreter::Play(uint16_t function, ByteReader r, uint32_t sizeWords) {
+  if (PlayState(function, r)) return true;
+  if (PlayObject(function, r)) return true;
+  if (PlayFigure(function, r)) return true;
+  if (PlayText(function, r)) return true;
+  return PlayBitmap(function, r, sizeWords);
+}
+
+bool WmfInterpreter::PlayState(uint16_t function, ByteReader& r) {
+  DcState& s = dc_.State();
+  Mapping m = s.mapping;
+  switch (function) {
+    case META_SAVEDC: dc_.Save(); return true;
+    case META_RESTOREDC: dc_.Restore(r.I16()); return true;
+    case META_SETBKMODE: s.bkMode = r.U16(); return true;
+    case META_SETMAPMODE:
+      m.mode = r.U16();
+      dc_.SetMapping(m);
+      return true;
+    case META_SETROP2: s.rop2 = r.U16(); return true;
+    case META_SETPOLYFILLMODE: s.polyFillMode = r.U16(); return true;
+    case META_SETTEXTALIGN: s.textAlign = r.U16(); return true;
+    case META_SETBKCOLOR: s.bkColor = ColorFromRef(r.U32()); return true;
+    case META_SETTEXTCOLOR: s.textColor = ColorFromRef(r.U32()); return true;
+    case META_SETWINDOWORG:
+      m.windowOrg = ReadPointYX(r);
+      dc_.SetMapping(m);
+      return true;
+    case META_SETWINDOWEXT:
+      m.windowExt = ReadPointYX(r);
+      dc_.SetMapping(m);
+      return true;
+    case META_SETVIEWPORTORG:
+      m.viewportOrg = ReadPointYX(r);
+      dc_.SetMapping(m);
+      return true;
+    case META_SETVIEWPORTEXT:
+      m.viewportExt = ReadPointYX(r);
+      dc_.SetMapping(m);
+      return true;
+    case META_OFFSETWINDOWORG:
+      m.windowOrg += ReadPointYX(r);
+      dc_.SetMapping(m);
+      return true;
+    case META_OFFSETVIEWPORTORG:
+      m.viewportOrg += ReadPointYX(r);
+      dc_.SetMapping(m);
+      return true;
+    case META_SCALEWINDOWEXT:
+    case META_SCALEVIEWPORTEXT: {
+      const int16_t yDenom = r.I16(), yNum = r.I16(), xDenom = r.I16(), xNum = r.I16();
+      if (!xDenom || !yDenom) return true;
+      QPointF& ext = function == META_SCALEWINDOWEXT ? m.windowExt : m.viewportExt;
+      ext = QPointF(ext.x() * xNum / xDenom, ext.y() * yNum / yDenom);
+      dc_.SetMapping(m);
+      return true;
+    }
+    case META_EXCLUDECLIPRECT: dc_.ExcludeClipRect(ReadRectReversed(r)); return true;
+    case META_INTERSECTCLIPRECT: dc_.IntersectClipRect(ReadRectReversed(r)); return true;
+    case META_OFFSETCLIPRGN: dc_.OffsetClip(ReadPointYX(r)); return true;
+    case META_SELECTCLIPREGION: {
+      const GdiObject* o = objects_.Find(r.U16());
+      if (o && std::holds_alternative<Region>(*o)) {
+        dc_.Select(*o);
+      } else {
+        dc_.SelectClipRegion(nullptr, gdi::RGN_COPY);
+      }
+      return true;
+    }
+    // State that does not change what we draw.
+    case META_SETRELABS:
+    case META_SETSTRETCHBLTMODE:
+    case META_SETTEXTCHAREXTRA:
+    case META_SETMAPPERFLAGS:
+    case META_SETTEXTJUSTIFICATION:
+    case META_REALIZEPALETTE:
+    case META_SETPALENTRIES:
+    case META_RESIZEPALETTE:
+    case META_SELECTPALETTE:
+    case META_ANIMATEPALETTE:
+    case META_SETLAYOUT:
+    case META_ESCAPE: return true;
+    default: return false;
+  }
+}
+
+Region WmfInterpreter::ReadRegion(ByteReader& r) {
+  Region region;
+  r.I16();  // nextInChain
+  r.I16();  // objectType
+  r.I32();  // objectCount
+  r.I16();  // regionSize
+  const int16_t scanCount = r.I16();
+  r.I16();  // maxScan
+  const QRectF bounds = [&] {
+    const int16_t left = r.I16(), top = r.I16(), right = r.I16(), bottom = r.I16();
+    return QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
+  }();
+  QPainterPath path;
+  for (int s = 0; s < scanCount && r.Ok(); ++s) {
+    const uint16_t count = r.U16();
+    const int16_t top = r.I16(), bottom = r.I16();
+    if (!r.CanRead(qsizetype(count) * 2 + 2)) break;
+    for (int i = 0; i + 1 < count; i += 2) {
+      const int16_t left = r.I16(), right = r.I16();
+      path.addRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized());
+    }
+    if (count & 1) r.I16();
+    r.U16();
+  }
+  if (path.isEmpty()) path.addRect(bounds);
+  region.path = path;
+  return region;
+}
+
+bool WmfInterpreter::PlayObject(uint16_t function, ByteReader& r) {
+  switch (function) {
+    case META_CREATEPENINDIRECT: {
+      Pen pen;
+      pen.style = r.U16();
+      pen.width = r.I16();
+      r.I16();
+      pen.color = ColorFromRef(r.U32());
+      Create(pen);
+      return true;
+    }
+    case META_CREATEBRUSHINDIRECT: {
+      Brush brush;
+      brush.style = r.U16();
+      brush.color = ColorFromRef(r.U32());
+      brush.hatch = r.U16();
+      if (brush.style == gdi::BS_PATTERN || brush.style > gdi::BS_DIBPATTERNPT) brush.style = gdi::BS_SOLID;
+      Create(brush);
+      return true;
+    }
+    case META_DIBCREATEPATTERNBRUSH: {
+      Brush brush;
+      const uint16_t style = r.U16();
+      const uint16_t usage = r.U16();
+      brush.style = gdi::BS_DIBPATTERN;
+      if (style != gdi::BS_PATTERN) {
+        DibOptions options;
+        options.paletteIndices = usage == 1;
+        options.budget = &bitmaps_;
+        brush.pattern = DecodePackedDib(r.Slice(r.Position(), r.Remaining()), options).image;
+      }
+      if (brush.pattern.isNull()) {
+        brush.style = gdi::BS_SOLID;
+        brush.color = Qt::gray;
+      }
+      Create(brush);
+      return true;
+    }
+    case META_CREATEPATTERNBRUSH: {
+      Brush brush;
+      brush.style = gdi::BS_SOLID;
+      brush.color = Qt::gray;
+      Create(brush);
+      return true;
+    }
+    case META_CREATEFONTINDIRECT: {
+      Font font;
+      font.height = r.I16();
+      font.width = r.I16();
+      font.escapement = r.I16();
+      r.I16();
+      font.weight = r.I16();
+      font.italic = r.U8();
+      font.underline = r.U8();
+      font.strikeOut = r.U8();
+      font.charset = r.U8();
+      r.Skip(4);
+      const QByteArrayView face = r.Slice(r.Position(), std::min<qsizetype>(32, r.Remaining()));
+      const qsizetype end = face.indexOf('\0');
+      font.face = DecodeAnsiText(end >= 0 ? face.first(end) : face, font.charset == 2 ? 0 : font.charset);
+      Create(font);
+      return true;
+    }
+    case META_CREATEPALETTE: Create(Palette{}); return true;
+    case META_CREATEREGION: Create(ReadRegion(r)); return true;
+    case META_SELECTOBJECT: {
+      if (const GdiObject* o = objects_.Find(r.U16())) dc_.Select(*o);
+      return true;
+    }
+    case META_DELETEOBJECT: objects_.Remove(r.U16()); return true;
+    default: return false;
+  }
+}
+
+bool WmfInterpreter::PlayFigure(uint16_t function, ByteReader& r) {
+  switch (function) {
+    case META_MOVETO: dc_.MoveTo(ReadPointYX(r)); return true;
+    case META_LINETO: dc_.LineTo(ReadPointYX(r)); return true;
+    case META_POLYGON:
+    case META_POLYLINE: {
+      const std::span<const std::int16_t> xy = ReadFigureCoords(r, r.I16());
+      if (function == META_POLYGON)
+        dc_.Polygon(xy);
+      else
+        dc_.Polyline(xy);
+      return true;
+    }
+    case META_POLYPOLYGON: {
+      const uint16_t polygons = r.U16();
+      if (!r.CanRead(qsizetype(polygons) * 2)) return true;
+      std::vector<int> counts;
+      for (int i = 0; i < polygons; ++i) counts.push_back(r.U16());
+      std::vector<QPolygonF> all;
+      for (int count : counts) {
+        QPolygonF p = ReadPoints(r, count);
+        if (p.isEmpty() && count > 0) break;
+        all.push_back(std::move(p));
+      }
+      dc_.PolyPolygon(all);
+      return true;
+    }
+    case META_RECTANGLE: dc_.Rectangle(ReadRectReversed(r)); return true;
+    case META_ELLIPSE: dc_.Ellipse(ReadRectReversed(r)); return true;
+    case META_ROUNDRECT: {
+      const int16_t h = r.I16(), w = r.I16();
+      dc_.RoundRect(ReadRectReversed(r), w, h);
+      return true;
+    }
+    case META_ARC:
+    case META_PIE:
+    case META_CHORD: {
+      const QPointF end = ReadPointYX(r);
+      const QPointF start = ReadPointYX(r);
+      const QRectF box = ReadRectReversed(r);
+      dc_.Arc(box, start, end,
+              function == META_ARC   ? ArcKind::Arc
+              : function == META_PIE ? ArcKind::Pie
+                                     : ArcKind::Chord);
+      return true;
+    }
+    case META_SETPIXEL: {
+      const QColor color = ColorFromRef(r.U32());
+      dc_.SetPixel(ReadPointYX(r), color);
+      return true;
+    }
+    case META_FILLREGION:
+    case META_PAINTREGION: {
+      const GdiObject* region = objects_.Find(r.U16());
+      const GdiObject* brush = function == META_FILLREGION ? objects_.Find(r.U16()) : nullptr;
+      const Region* rg = region ? std::get_if<Region>(region) : nullptr;
+      if (!rg) return true;
+      if (const Brush* b = brush ? std::get_if<Brush>(brush) : nullptr)
+        dc_.FillRegion(rg->path, *b);
+      else if (function == META_PAINTREGION)
+        dc_.FillRegion(rg->path, dc_.State().brush);
+      return true;
+    }
+    case META_FRAMEREGION:
+    case META_INVERTREGION:
+    case META_FLOODFILL:
+    case META_EXTFLOODFILL: return false;  // skipped: they depend on what the device already shows
+    default: return false;
+  }
+}
+
+bool WmfInterpreter::PlayText(uint16_t function, ByteReader& r) {
+  const int charset = dc_.State().font.charset;
+  if (function == META_TEXTOUT) {
+    const int16_t length = r.I16();
+    if (length <= 0 || !r.CanRead(length)) return true;
+    const QByteArrayView bytes = r.Slice(r.Position(), length);
+    r.Skip(length + (length & 1));
+    TextRequest t;
+    t.reference = ReadPointYX(r);
+    if (!r.Ok()) return true;
+    t.text = DecodeAnsiText(bytes, charset);
+    dc_.Text(t);
+    return true;
+  }
+  if (function != META_EXTTEXTOUT) return false;
+  TextRequest t;
+  t.reference = ReadPointYX(r);
+  const int16_t length = r.I16();
+  t.options = r.U16();
+  if ((t.options & (gdi::ETO_OPAQUE | gdi::ETO_CLIPPED)) && r.Remaining() >= 8) {
+    const int16_t left = r.I16(), top = r.I16(), right = r.I16(), bottom = r.I16();
+    t.rect = QRectF(QPointF(left, top), QPointF(right, bottom));
+  }
+  if (!r.Ok() || length < 0) return true;
+  const qsizetype n = std::min<qsizetype>(length, r.Remaining());
+  const QByteArrayView bytes = r.Slice(r.Position(), n);
+  r.Skip(n + (n & 1));
+  t.text = DecodeAnsiText(bytes, charset);
+  // With ETO_PDY each character has a horizontal and a vertical advance.
+  const bool pairs = (t.options & gdi::ETO_PDY) != 0;
+  if (r.Remaining() >= qsizetype(n) * (pairs ? 4 : 2)) {
+    std::vector<double> dx, dy;
+    for (qsizetype i = 0; i < n; ++i) {
+      dx.push_back(r.I16());
+      if (pairs) dy.push_back(r.I16());
+    }
+    t.dx = FoldAdvancesToCharacters(t.text, dx, charset);
+    if (pairs) t.dy = FoldAdvancesToCharacters(t.text, dy, charset);
+  }
+  dc_.Text(t);
+  return true;
+}
+
+bool WmfInterpreter::PlayBitmap(uint16_t function, ByteReader& r, uint32_t sizeWords) {
+  const uint32_t rop = [&] { return function == META_STRETCHDIB || function == META_SETDIBTODEV ? 0u : r.U32(); }();
+  // The variants without a bitmap have exactly (function >> 8) + 3 words.
+  const bool withoutBitmap = sizeWords == uint32_t(function >> 8) + 3;
+  QRectF source, target;
+  Dib dib;
+  // The bitmap that follows the parameters, decoded no finer than the device shows it.
+  const auto decode = [&](bool paletteIndices) {
+    DibOptions options;
+    options.paletteIndices = paletteIndices;
+    options.devicePerPixel = DevicePerPixel(source, dc_.ToDevice().mapRect(target.normalized()));
+    options.budget = &bitmaps_;
+    return DecodePackedDib(r.Slice(r.Position(), r.Remaining()), options);
+  };
+  switch (function) {
+    case META_PATBLT: {
+      const int16_t h = r.I16(), w = r.I16();
+      const QPointF at = ReadPointYX(r);
+      dc_.Blit(QImage(), QRectF(), QRectF(at, QSizeF(w, h)), rop);
+      return true;
+    }
+    case META_BITBLT:
+    case META_DIBBITBLT: {
+      const QPointF src = ReadPointYX(r);
+      if (withoutBitmap) r.Skip(2);
+      const int16_t h = r.I16(), w = r.I16();
+      const QPointF dst = ReadPointYX(r);
+      target = QRectF(dst, QSizeF(w, h));
+      source = QRectF(src, QSizeF(w, h));
+      if (!withoutBitmap && function == META_DIBBITBLT) dib = decode(false);
+      break;
+    }
+    case META_STRETCHBLT:
+    case META_DIBSTRETCHBLT: {
+      const int16_t sh = r.I16(), sw = r.I16();
+      const QPointF src = ReadPointYX(r);
+      if (withoutBitmap) r.Skip(2);
+      const int16_t h = r.I16(), w = r.I16();
+      const QPointF dst = ReadPointYX(r);
+      target = QRectF(dst, QSizeF(w, h));
+      source = QRectF(src, QSizeF(sw, sh));
+      if (!withoutBitmap && function == META_DIBSTRETCHBLT) dib = decode(false);
+      break;
+    }
+    case META_STRETCHDIB: {
+      const uint32_t stretchRop = r.U32();
+      const uint16_t usage = r.U16();
+      const int16_t sh = r.I16(), sw = r.I16();
+      const QPointF src = ReadPointYX(r);
+      const int16_t h = r.I16(), w = r.I16();
+      const QPointF dst = ReadPointYX(r);
+      target = QRectF(dst, QSizeF(w, h));
+      source = QRectF(src, QSizeF(sw, sh));
+      dib = decode(usage == 1);
+      if (!r.Ok()) return true;
+      if (!dib.IsNull()) source.moveTop(dib.size.height() - source.top() - source.height());
+      dc_.Blit(dib.image, dib.ToImage(source), target, stretchRop);
+      return true;
+    }
+    case META_SETDIBTODEV: {
+      const uint16_t usage = r.U16();
+      r.U16();  // scan count
+      r.U16();  // start scan
+      const QPointF src = ReadPointYX(r);
+      const int16_t h = r.I16(), w = r.I16();
+      const QPointF dst = ReadPointYX(r);
+      target = QRectF(dst, QSizeF(w, h));
+      source = QRectF(src, QSizeF(w, h));
+      dib = decode(usage == 1);
+      if (!r.Ok()) return true;
+      if (!dib.IsNull()) source.moveTop(dib.size.height() - source.top() - source.height());
+      dc_.Blit(dib.image, dib.ToImage(source), target, 0x00CC0020);
+      return true;
+    }
+    default: return false;
+  }
+  if (!r.Ok()) return true;
+  if (!dib.IsNull()) source.moveTop(dib.size.height() - source.top() - source.height());
+  dc_.Blit(dib.image, dib.ToImage(source), target, rop);
+  return true;
+}
+
+}  // namespace korvel::metafile
