@@ -40,15 +40,6 @@ class EdgeProfile {
   double h_, g_, inverse2ab_;
 };
 
-// The share of a pixel inside a disc of radius r whose centre lies d away along (dx, dy) (in
-// units of d): the disc's edge taken as straight where it crosses the pixel.
-double DiscCover(double dx, double dy, double d, double r) {
-  if (d < 1e-9) return EdgeProfile(1, 0).Within(-r, r);
-  return EdgeProfile(dx / d, dy / d).Within(-r - d, r - d);
-}
-
-std::uint8_t CoverByte(double cover) { return std::uint8_t(std::clamp(cover, 0.0, 1.0) * 255 + 0.5); }
-
 // Qt's multiplication of the four bytes of a pixel by a / 255, rounded as it rounds.
 QRgb ByteMul(QRgb x, unsigned a) {
   unsigned t = (x & 0xff00ff) * a;
@@ -70,33 +61,54 @@ class LineRasteriser::StripTable {
   static constexpr int kSteps = 64;
   static constexpr int kDirections = 32;
 
-  explicit StripTable(double r) : r_(r) {}
+  explicit StripTable(double r) : r_(r), count_(int((r + 0.75) * kSteps) + 2) {}
   double HalfWidth() const { return r_; }
-  // The samples for a line along the unit vector (ux, uy), from the centre outwards.
-  const std::uint8_t* For(double ux, double uy) {
-    const double ax = std::abs(ux), ay = std::abs(uy);
-    const int direction =
-        int(std::atan2(std::min(ax, ay), std::max(ax, ay)) * (4 / std::numbers::pi) * kDirections + 0.5);
+  // Directions are told apart by the tangent of their angle to the nearer axis.
+  static int DirectionOf(double dx, double dy) {
+    const double ax = std::abs(dx), ay = std::abs(dy);
+    return ax >= ay ? int(ay / ax * kDirections + 0.5) : int(ax / ay * kDirections + 0.5);
+  }
+  // The samples for a line along a direction, from the centre outwards.
+  const std::uint8_t* For(int direction) {
     std::vector<std::uint8_t>& samples = samples_[direction];
     if (samples.empty()) {
-      const double angle = direction * (std::numbers::pi / 4) / kDirections;
-      const EdgeProfile profile(std::cos(angle), std::sin(angle));
-      const int count = int((r_ + 0.75) * kSteps) + 2;
-      samples.resize(std::size_t(count));
-      for (int i = 0; i < count; ++i) {
+      const double tangent = double(direction) / kDirections, length = std::hypot(1.0, tangent);
+      const EdgeProfile profile(1 / length, tangent / length);
+      samples.resize(std::size_t(count_));
+      for (int i = 0; i < count_; ++i) {
         const double s = double(i) / kSteps;
         samples[std::size_t(i)] = std::uint8_t(profile.Within(-r_ - s, r_ - s) * 255 + 0.5);
       }
     }
     return samples.data();
   }
+  // A disc of the line's half-width about a point: the share of a pixel d away along
+  // (dx, dy), its edge taken as straight where it crosses the pixel.
+  std::uint8_t Disc(double dx, double dy, double d) {
+    const int index = int(d * kSteps + 0.5);
+    if (index >= count_) return 0;
+    return For(d < 1e-9 ? 0 : DirectionOf(dx, dy))[index];
+  }
 
  private:
   double r_;
+  int count_;
   std::vector<std::uint8_t> samples_[kDirections + 1];
 };
 
 namespace {
+
+// std::floor and std::ceil of values well within an int, without a call into the library.
+int Floor(double v) {
+  v = std::clamp(v, -1e9, 1e9);
+  const int i = int(v);
+  return i - (v < i);
+}
+int Ceil(double v) {
+  v = std::clamp(v, -1e9, 1e9);
+  const int i = int(v);
+  return i + (v > i);
+}
 
 bool Finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 
@@ -144,7 +156,8 @@ bool LineRasteriser::CanDrawOn(const QImage& image) {
          image.devicePixelRatio() == 1 && !image.isNull();
 }
 
-LineRasteriser::LineRasteriser(QImage& image) : image_(image), clip_(image.rect()) {}
+LineRasteriser::LineRasteriser(QImage& image)
+    : image_(image), clip_(image.rect()), bits_(image.bits()), stride_(image.bytesPerLine()) {}
 
 LineRasteriser::~LineRasteriser() = default;
 
@@ -163,8 +176,8 @@ bool LineRasteriser::StrokeEllipse(const QRectF& box, const QTransform& toDevice
   const double scale = std::sqrt(std::abs(toDevice.determinant()));
   const double radius = std::max(std::abs(rx), std::abs(ry)) * scale;
   if (!std::isfinite(radius)) return false;
-  // Chords within a twentieth of a pixel of the curve.
-  const double step = radius > 0.05 ? std::acos(std::max(-1.0, 1 - 0.05 / radius)) * 2 : std::numbers::pi / 2;
+  // Chords within an eighth of a pixel of the curve: half what Qt's stroker allows its curves.
+  const double step = radius > 0.125 ? std::acos(std::max(-1.0, 1 - 0.125 / radius)) * 2 : std::numbers::pi / 2;
   const int count = std::clamp(int(std::ceil(2 * std::numbers::pi / step)), 8, 4096);
   device_.clear();
   for (int i = 0; i < count; ++i) {
@@ -187,6 +200,8 @@ bool LineRasteriser::StrokeDevicePoints(std::vector<QPointF>& device, bool close
   if (device.size() < 2) return false;
   if (coverage_.empty()) coverage_.assign(std::size_t(image_.width()) * std::size_t(image_.height()), 0);
   spans_.clear();
+  color_ = pen.color;
+  opaque_ = qAlpha(pen.color) == 255;
   if (pen.dashes.empty()) {
     StrokePiece(device, closed, true, true, pen);
   } else {
@@ -242,24 +257,60 @@ bool LineRasteriser::StrokeDevicePoints(std::vector<QPointF>& device, bool close
 void LineRasteriser::StrokePiece(std::span<const QPointF> points, bool closed, bool capStart, bool capEnd,
                                  const LinePen& pen) {
   const double r = pen.width / 2;
-  const std::size_t n = points.size();
-  const std::size_t segmentCount = closed ? n : n - 1;
-  bool drewSegment = false;
-  for (std::size_t i = 0; i < segmentCount; ++i) {
-    const QPointF a = points[i], b = points[(i + 1) % n];
-    // Repeated points (a dash ending on a corner) make no segment.
-    if (std::abs(a.x() - b.x()) + std::abs(a.y() - b.y()) < 1e-9) continue;
-    const bool atStart = !closed && i == 0, atEnd = !closed && i + 1 == segmentCount;
-    const double startExtent = atStart && capStart && pen.cap == Qt::SquareCap ? r : 0;
-    const double endExtent = atEnd && capEnd && pen.cap == Qt::SquareCap ? r : 0;
-    // Every corner is a disc, drawn once, by the segment that ends there; the figure's own
-    // ends are discs when the cap is round.
-    const bool discAtStart = closed ? i == 0 : atStart && capStart && pen.cap == Qt::RoundCap;
-    const bool discAtEnd = closed ? i + 1 < segmentCount : !atEnd || (capEnd && pen.cap == Qt::RoundCap);
-    CoverSegment(a, b, r, startExtent, endExtent, discAtStart, discAtEnd);
-    drewSegment = true;
+  // Repeated points (a dash ending on a corner) make no segment.
+  joined_.clear();
+  for (const QPointF& p : points)
+    if (joined_.empty() || std::abs(p.x() - joined_.back().x()) + std::abs(p.y() - joined_.back().y()) >= 1e-9)
+      joined_.push_back(p);
+  if (closed && joined_.size() > 1 &&
+      std::abs(joined_.front().x() - joined_.back().x()) + std::abs(joined_.front().y() - joined_.back().y()) < 1e-9)
+    joined_.pop_back();
+  const std::size_t n = joined_.size();
+  if (n < 2) {
+    if (n == 1 && pen.cap == Qt::RoundCap) CoverDisc(joined_[0], r);
+    return;
   }
-  if (!drewSegment && n > 0 && pen.cap == Qt::RoundCap) CoverDisc(points[0], r);
+  const std::size_t segmentCount = closed ? n : n - 1;
+  const auto direction = [&](std::size_t i) {
+    const QPointF d = joined_[(i + 1) % n] - joined_[i];
+    return d / std::hypot(d.x(), d.y());
+  };
+  // A corner that turns little is the two lines' rectangles run on into each other by as
+  // much as closes the gap on its outer side (the mitre, within a twentieth of the half-width
+  // of the round join there); a sharper one is a disc, drawn by the segment that ends there.
+  constexpr double kMitredTurn = 0.866;  // cos 30°
+  const auto corner = [&](std::size_t before, std::size_t after, double& overlap) {
+    const QPointF d0 = direction(before), d1 = direction(after);
+    const double turn = d0.x() * d1.x() + d0.y() * d1.y();
+    if (turn < kMitredTurn) return true;
+    overlap = r * std::sqrt((1 - turn) / (1 + turn));
+    return false;
+  };
+  double startOverlap = 0;
+  bool discAtStart = false;
+  if (closed)
+    discAtStart = corner(n - 1, 0, startOverlap);
+  else if (capStart && pen.cap == Qt::SquareCap)
+    startOverlap = r;
+  else
+    discAtStart = capStart && pen.cap == Qt::RoundCap;
+  for (std::size_t i = 0; i < segmentCount; ++i) {
+    const bool last = i + 1 == segmentCount;
+    double endOverlap = 0;
+    bool discAtEnd = false;
+    if (!last || closed) {
+      discAtEnd = corner(i, (i + 1) % segmentCount, endOverlap);
+      // The closing corner's disc was drawn by the first segment.
+      if (last) discAtEnd = false;
+    } else if (capEnd && pen.cap == Qt::SquareCap) {
+      endOverlap = r;
+    } else {
+      discAtEnd = capEnd && pen.cap == Qt::RoundCap;
+    }
+    CoverSegment(joined_[i], joined_[(i + 1) % n], r, startOverlap, endOverlap, discAtStart, discAtEnd);
+    startOverlap = discAtEnd ? 0 : endOverlap;
+    discAtStart = false;
+  }
 }
 
 LineRasteriser::StripTable& LineRasteriser::Strip(double halfWidth) {
@@ -273,6 +324,7 @@ void LineRasteriser::CoverDisc(QPointF centre, double radius) {
   const int top = std::max(clip_.top(), int(std::floor(centre.y() - reach)));
   const int bottom = std::min(clip_.bottom(), int(std::ceil(centre.y() + reach)));
   const int width = image_.width();
+  StripTable& table = Strip(radius);
   for (int y = top; y <= bottom; ++y) {
     const int left = std::max(clip_.left(), int(std::floor(centre.x() - reach)));
     const int right = std::min(clip_.right(), int(std::ceil(centre.x() + reach)));
@@ -281,7 +333,7 @@ void LineRasteriser::CoverDisc(QPointF centre, double radius) {
     const double dy = y + 0.5 - centre.y();
     for (int x = left; x <= right; ++x) {
       const double dx = x + 0.5 - centre.x();
-      row[x] = std::max(row[x], CoverByte(DiscCover(dx, dy, std::hypot(dx, dy), radius)));
+      row[x] = std::max(row[x], table.Disc(dx, dy, std::hypot(dx, dy)));
     }
     spans_.push_back({y, left, right});
   }
@@ -293,7 +345,8 @@ void LineRasteriser::CoverSegment(QPointF a, QPointF b, double r, double startEx
   const double length = std::sqrt(dx * dx + dy * dy);
   const double ux = dx / length, uy = dy / length;  // along; the normal is (-uy, ux)
   const EdgeProfile profile(ux, uy);                // the same trapezoid along the line and across it
-  const std::uint8_t* const strip = Strip(r).For(ux, uy);
+  StripTable& table = Strip(r);
+  const std::uint8_t* const strip = table.For(StripTable::DirectionOf(ux, uy));
   const double reach = profile.Reach();
   const double t0 = -startExtent, t1 = length + endExtent;
   // The pixels whose centres lie within a pixel's reach of the stroke's rectangle, widened
@@ -309,49 +362,57 @@ void LineRasteriser::CoverSegment(QPointF a, QPointF b, double r, double startEx
       const double y = a.y() + t * uy + s * ux;
       minY = std::min(minY, y), maxY = std::max(maxY, y);
     }
-  const int top = std::max(clip_.top(), int(std::floor(minY - 0.5)));
-  const int bottom = std::min(clip_.bottom(), int(std::ceil(maxY - 0.5)));
+  const int top = std::max(clip_.top(), Floor(minY - 0.5));
+  const int bottom = std::min(clip_.bottom(), Ceil(maxY - 0.5));
   const int width = image_.width();
+  // Centres x (relative to a) on the row ry below a with t = x ux + ry uy in [lowT, highT]
+  // and s = -x uy + ry ux within ±acrossReach: the ends of both ranges move along the rows
+  // by a fixed step, so no division is left in the loop.
+  const bool alongAxis = std::abs(ux) < 1e-12, acrossAxis = std::abs(uy) < 1e-12;
+  const double inverseUx = alongAxis ? 0 : 1 / ux, inverseUy = acrossAxis ? 0 : 1 / uy;
   for (int y = top; y <= bottom; ++y) {
     const double ry = y + 0.5 - a.y();
-    // Centres x (relative to a) with t = x ux + ry uy in [lowT, highT] and s = -x uy + ry ux
-    // within ±acrossReach.
     double low = -1e300, high = 1e300;
-    const auto within = [&](double k, double c, double from, double to) {
-      if (std::abs(k) < 1e-12) {
-        if (c < from || c > to) low = 1, high = 0;
-        return;
-      }
-      double p = (from - c) / k, q = (to - c) / k;
-      if (p > q) std::swap(p, q);
-      low = std::max(low, p), high = std::min(high, q);
-    };
-    within(ux, ry * uy, lowT, highT);
-    within(-uy, ry * ux, -acrossReach, acrossReach);
+    if (alongAxis) {
+      if (ry * uy < lowT || ry * uy > highT) continue;
+    } else {
+      const double p = (lowT - ry * uy) * inverseUx, q = (highT - ry * uy) * inverseUx;
+      low = std::min(p, q), high = std::max(p, q);
+    }
+    if (acrossAxis) {
+      if (std::abs(ry * ux) > acrossReach) continue;
+    } else {
+      const double p = (ry * ux + acrossReach) * inverseUy, q = (ry * ux - acrossReach) * inverseUy;
+      low = std::max(low, std::min(p, q)), high = std::min(high, std::max(p, q));
+    }
     if (low > high) continue;
-    const int left = std::max(clip_.left(), int(std::ceil(a.x() + low - 0.5)));
-    const int right = std::min(clip_.right(), int(std::floor(a.x() + high - 0.5)));
+    const int left = std::max(clip_.left(), Ceil(a.x() + low - 0.5));
+    const int right = std::min(clip_.right(), Floor(a.x() + high - 0.5));
     if (left > right) continue;
     std::uint8_t* row = coverage_.data() + std::size_t(y) * std::size_t(width);
+    QRgb* const pixels = reinterpret_cast<QRgb*>(bits_ + qsizetype(y) * stride_);
     const double rx = left + 0.5 - a.x();
     double t = rx * ux + ry * uy;
     double s = -rx * uy + ry * ux;
     for (int x = left; x <= right; ++x, t += ux, s -= uy) {
+      const std::uint8_t across = strip[int(std::abs(s) * StripTable::kSteps + 0.5)];
       if (t >= solidLow && t <= solidHigh) {  // away from the ends: the line's profile alone
-        row[x] = std::max(row[x], strip[int(std::abs(s) * StripTable::kSteps + 0.5)]);
+        // A whole pixel of an opaque colour is final: what else covers it can only lay the
+        // same colour on it again.
+        if (across == 255 && opaque_)
+          pixels[x] = color_;
+        else
+          row[x] = std::max(row[x], across);
         continue;
       }
-      double cover = profile.Within(-r - s, r - s) * profile.Within(t0 - t, t1 - t);
-      if (discAtStart && t < reach) {
-        const double d = std::sqrt(t * t + s * s);
-        cover = std::max(cover, DiscCover(t * ux - s * uy, t * uy + s * ux, d, r));
-      }
+      std::uint8_t cover = std::uint8_t(across * profile.Within(t0 - t, t1 - t) + 0.5);
+      if (discAtStart && t < reach)
+        cover = std::max(cover, table.Disc(t * ux - s * uy, t * uy + s * ux, std::sqrt(t * t + s * s)));
       if (discAtEnd && t > length - reach) {
         const double te = t - length;
-        const double d = std::sqrt(te * te + s * s);
-        cover = std::max(cover, DiscCover(te * ux - s * uy, te * uy + s * ux, d, r));
+        cover = std::max(cover, table.Disc(te * ux - s * uy, te * uy + s * ux, std::sqrt(te * te + s * s)));
       }
-      row[x] = std::max(row[x], std::uint8_t(cover * 255 + 0.5));
+      row[x] = std::max(row[x], cover);
     }
     spans_.push_back({y, left, right});
   }
@@ -362,11 +423,9 @@ void LineRasteriser::CoverSegment(QPointF a, QPointF b, double r, double startEx
 // colour is not laid on twice.
 void LineRasteriser::Composite(QRgb color) {
   const int width = image_.width();
-  uchar* const bits = image_.bits();
-  const qsizetype stride = image_.bytesPerLine();
   for (const Span& span : spans_) {
     std::uint8_t* cover = coverage_.data() + std::size_t(span.y) * std::size_t(width);
-    QRgb* pixels = reinterpret_cast<QRgb*>(bits + qsizetype(span.y) * stride);
+    QRgb* pixels = reinterpret_cast<QRgb*>(bits_ + qsizetype(span.y) * stride_);
     // Source over with the coverage as opacity; no coverage leaves a pixel as it was, full
     // coverage of an opaque colour puts the colour: no branches needed.
     for (int x = span.left; x <= span.right; ++x) {

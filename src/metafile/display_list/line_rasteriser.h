@@ -71,9 +71,13 @@ class LineRasteriser {
 
   QImage& image_;
   QRect clip_;
+  uchar* bits_;  // the image's, taken once: the painter drawing on it has detached it already
+  qsizetype stride_;
   std::vector<std::uint8_t> coverage_;  // one byte a pixel of the image, zero between figures
   std::vector<Span> spans_;             // where coverage_ was written since the last composite
-  std::vector<QPointF> device_, piece_;
+  std::vector<QPointF> device_, piece_, joined_;
+  QRgb color_ = 0;  // of the figure being stroked
+  bool opaque_ = false;
   std::vector<std::unique_ptr<StripTable>> strips_;  // by pen width, made as they are first met
   StripTable& Strip(double halfWidth);
 };

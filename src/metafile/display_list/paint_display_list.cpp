@@ -111,8 +111,7 @@ class FastStrokes {
     thread_local std::vector<QPointF> scratch;
     const QPointF* points = ops.PointsOf(entry, scratch);
     switch (entry.kind) {
-      case DrawOps::Kind::Polyline:
-        return rasteriser_->StrokeRun(std::span(points, entry.count), false, toDevice, pen);
+      case DrawOps::Kind::Polyline: return rasteriser_->StrokeRun(std::span(points, entry.count), false, toDevice, pen);
       case DrawOps::Kind::Polygon:
         return rasteriser_->StrokeRun(std::span(points, entry.count - 1), true, toDevice, pen);
       case DrawOps::Kind::Ellipse: return rasteriser_->StrokeEllipse(QRectF(points[0], points[1]), toDevice, pen);
