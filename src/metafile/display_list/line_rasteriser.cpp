@@ -132,7 +132,8 @@ std::optional<LinePen> LineRasteriser::PenFor(const QPen& pen, const QTransform&
   if (!Conformal(toDevice)) return std::nullopt;
   LinePen line;
   line.width = pen.widthF() * std::sqrt(std::abs(toDevice.determinant()));
-  if (!(line.width >= 1 && line.width <= kMaxWidth)) return std::nullopt;
+  // One pixel and less: Qt draws these with its one-pixel lines, as fast as lines go.
+  if (!(line.width > 1 && line.width <= kMaxWidth)) return std::nullopt;
   line.cap = cap;
   line.color = qPremultiply(pen.color().rgba());
   if (pen.style() != Qt::SolidLine) {
@@ -171,6 +172,9 @@ bool LineRasteriser::StrokeRun(std::span<const QPointF> points, bool closed, con
 }
 
 bool LineRasteriser::StrokeEllipse(const QRectF& box, const QTransform& toDevice, const LinePen& pen) {
+  // Qt measures dashes along its own curves, which are not quite these: a dash goes astray
+  // by a pixel or two within a turn.
+  if (!pen.dashes.empty()) return false;
   const double rx = box.width() / 2, ry = box.height() / 2;
   const QPointF centre = box.center();
   const double scale = std::sqrt(std::abs(toDevice.determinant()));
