@@ -9,7 +9,9 @@
 
 namespace korvel::widgets {
 namespace {
-// How long the size of a slow picture must stay unchanged before it is rendered anew.
+// While the size keeps changing (a drag), how long it must stay unchanged before a slow
+// picture is rendered anew. A change after a quiet spell as long (a maximise, a restore, the
+// first step of a drag) starts the rendering at once: the wait would be most of it.
 constexpr int kSettleMs = 150;
 }  // namespace
 
@@ -40,6 +42,7 @@ void TImage::SetPicture(std::shared_ptr<const korvel::picture::Picture> picture)
   rendering_.Clear();
   settleTimer_.stop();
   backgroundRenderingWanted_ = false;
+  scaledOldSize_ = QSize();
   update();
 }
 
@@ -124,7 +127,19 @@ void TImage::paintEvent(QPaintEvent*) {
   const QRect visible = VisibleArea();
   AdoptRenderingAhead(visible);
   const auto outcome = rendering_.Draw(painter, *picture_, size(), devicePixelRatioF(), Ground(), visible);
-  if (outcome == PictureRenderCache::Outcome::ScaledOld) settleTimer_.start();
+  if (outcome != PictureRenderCache::Outcome::ScaledOld) return;
+  if (size() == scaledOldSize_) return;  // an expose at a size already on its way
+  const bool quiet = !lastResize_.isValid() || lastResize_.elapsed() >= kSettleMs;
+  scaledOldSize_ = size();
+  lastResize_.start();
+  if (quiet) {
+    settleTimer_.stop();
+    StartBackgroundRendering();
+  } else {
+    // A drag: the rendering for a size already left would only take the cores from its frames.
+    if (backgroundRendering_.isRunning() && backgroundSize_ != size() && backgroundCancel_) *backgroundCancel_ = true;
+    settleTimer_.start();
+  }
 }
 
 QRect TImage::VisibleArea() const {
@@ -139,9 +154,14 @@ void TImage::StartBackgroundRendering() {
   const QRect area = VisibleArea();
   if (!picture_ || rendering_.Holds(size(), devicePixelRatioF(), Ground(), area)) return;
   if (backgroundRendering_.isRunning()) {
-    backgroundRenderingWanted_ = true;  // one worker at a time; the latest size follows
+    if (backgroundSize_ == size() && backgroundArea_.contains(area)) return;  // already on its way
+    // One worker at a time; the one for a size gone is told to stop, and the latest follows.
+    if (backgroundCancel_) *backgroundCancel_ = true;
+    backgroundRenderingWanted_ = true;
     return;
   }
+  backgroundSize_ = size();
+  backgroundArea_ = area;
   backgroundGeneration_ = pictureGeneration_;
   backgroundCancel_ = std::make_shared<std::atomic<bool>>(false);
   auto promise = std::make_shared<QPromise<PictureRendering>>();
@@ -160,6 +180,7 @@ void TImage::AdoptBackgroundRendering() {
     PictureRendering result = future.result();
     if (!result.image.isNull() && !result.cancelled) {
       rendering_.Adopt(std::move(result));
+      scaledOldSize_ = QSize();
       update();
     }
   }

@@ -5,6 +5,7 @@
 // picture is rendered at a new size on a worker thread while its old rendering stands in.
 #include "picture/picture.h"
 #include "rendering/picture_render_cache.h"
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QTimer>
 #include <QWidget>
@@ -75,6 +76,10 @@ class TImage : public QWidget {
   // Restarted at every resize of a slow picture; when it fires the rendering at the settled
   // size starts on a worker thread.
   QTimer settleTimer_;
+  QElapsedTimer lastResize_;  // since the last new size shown stretched from an old rendering
+  QSize scaledOldSize_;       // that size, until a rendering replaces the stretched one
+  QSize backgroundSize_;      // what the worker renders
+  QRect backgroundArea_;
   QFutureWatcher<PictureRendering> backgroundRendering_;
   quint64 pictureGeneration_ = 0;           // counts SetPicture calls
   quint64 backgroundGeneration_ = 0;        // the picture the worker renders
