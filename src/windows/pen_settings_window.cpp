@@ -257,7 +257,7 @@ void TForm3::SetTabOrder() {
 }
 
 // The frame is placed once, centred horizontally and 50 pixels above the vertical centre.
-void TForm3::FormCreate() { korvel::platform::PlaceDialogOnFirstShowing(this); }
+void TForm3::FormCreate() { korvel::platform::PlaceDialogOnOwnersScreen(this); }
 
 void TForm3::FormShow() {
   PenOffRequested = 0;
