@@ -2,9 +2,13 @@
 
 #include "metafile/display_list/glyph_route.h"
 #include "metafile/common/work_budget.h"
+#include "metafile/display_list/line_rasteriser.h"
+
+#include <QPaintEngine>
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace korvel::metafile {
@@ -69,6 +73,57 @@ void DrawFigure(QPainter& p, const DrawOps& ops, const DrawOps::Entry& entry) {
     default: DrawCurves(p, ops.PathOf(entry)); break;
   }
 }
+
+// Straight runs and ellipses stroked a few pixels wide go to the line rasteriser, straight into
+// the image, where the painter draws onto one the rasteriser can write to with nothing in the
+// way: plain source-over drawing, clipped to a rectangle of whole pixels. Their fills stay
+// Qt's, drawn first as Qt draws them.
+class FastStrokes {
+ public:
+  explicit FastStrokes(QPainter& painter) {
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image) return;
+    QImage* image = static_cast<QImage*>(device);
+    if (!LineRasteriser::CanDrawOn(*image) || painter.paintEngine()->type() != QPaintEngine::Raster) return;
+    rasteriser_.emplace(*image);
+  }
+  // The painter's clip as it is now (no transform set beyond the outer one): only a
+  // rectangle of whole device pixels, or none, lets the rasteriser draw.
+  void ClipChanged(const QPainter& painter) {
+    usable_ = false;
+    if (!rasteriser_) return;
+    if (!painter.hasClipping()) {
+      rasteriser_->SetClip(QRect(0, 0, painter.device()->width(), painter.device()->height()));
+      usable_ = true;
+      return;
+    }
+    const QTransform& toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxTranslate) return;
+    if (painter.clipRegion().rectCount() > 1) return;
+    const QRectF onDevice = toDevice.mapRect(painter.clipBoundingRect());
+    const QRect whole = onDevice.toRect();
+    if (QRectF(whole) != onDevice) return;
+    rasteriser_->SetClip(whole);
+    usable_ = true;
+  }
+  bool Usable() const { return usable_; }
+  // Strokes entry if it can; then the caller only fills it.
+  bool Stroke(const DrawOps& ops, const DrawOps::Entry& entry, const QTransform& toDevice, const LinePen& pen) {
+    thread_local std::vector<QPointF> scratch;
+    const QPointF* points = ops.PointsOf(entry, scratch);
+    switch (entry.kind) {
+      case DrawOps::Kind::Polyline: return rasteriser_->StrokeRun(std::span(points, entry.count), false, toDevice, pen);
+      case DrawOps::Kind::Polygon:
+        return rasteriser_->StrokeRun(std::span(points, entry.count - 1), true, toDevice, pen);
+      case DrawOps::Kind::Ellipse: return rasteriser_->StrokeEllipse(QRectF(points[0], points[1]), toDevice, pen);
+      default: return false;
+    }
+  }
+
+ private:
+  std::optional<LineRasteriser> rasteriser_;
+  bool usable_ = false;
+};
 
 // Consecutive thin open polylines drawn alike (pen, transform, clip, plain opaque drawing)
 // are stroked as one path: one call into the rasteriser instead of one per line. A thin pen
@@ -237,6 +292,24 @@ double ImageCost(const ImageOp& op, const QTransform& toTarget, double visibleAr
          op.source.width() * op.source.height() / 4;
 }
 
+// Antialiasing left off while one figure is drawn (AntialiasedFillTooCostly), however its
+// drawing ends.
+class AntialiasingOff {
+ public:
+  AntialiasingOff(QPainter& painter, bool off) : painter_(painter), off_(off) {
+    if (off_) painter_.setRenderHint(QPainter::Antialiasing, false);
+  }
+  ~AntialiasingOff() {
+    if (off_) painter_.setRenderHint(QPainter::Antialiasing, true);
+  }
+  AntialiasingOff(const AntialiasingOff&) = delete;
+  AntialiasingOff& operator=(const AntialiasingOff&) = delete;
+
+ private:
+  QPainter& painter_;
+  bool off_;
+};
+
 // Painter state that consecutive operations share is set only when it changes.
 struct FigureState {
   std::uint32_t style = UINT32_MAX;
@@ -246,6 +319,7 @@ struct FigureState {
   QTransform toTarget;
   QPen pen;
   QBrush brush;
+  std::optional<LinePen> linePen;  // when the line rasteriser strokes with pen
 };
 }  // namespace
 
@@ -276,6 +350,8 @@ double PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF
   std::uint32_t currentClip = 0;
   FigureState figure;
   PolylineBatch batch;
+  FastStrokes fast(painter);
+  fast.ClipChanged(painter);
   std::size_t index = 0;
   for (const DrawOps::Entry& entry : ops.Entries()) {
     if (stop && (++index & 63) == 0 && stop->load(std::memory_order_relaxed)) break;
@@ -292,6 +368,8 @@ double PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF
         painter.setTransform(base);
         painter.setClipRegion(*region, Qt::IntersectClip);
       }
+      painter.setTransform(outer);
+      fast.ClipChanged(painter);
       figure.transformSet = false;
     }
     switch (entry.kind) {
@@ -318,17 +396,31 @@ double PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF
           figure.style = entry.style;
           figure.pen = AtLeastOnePixel(style.pen, figure.toTarget);
           figure.brush = style.patternInPathUnits ? style.brush : PatternInOutputPixels(style.brush, figure.toTarget);
+          figure.linePen = LineRasteriser::PenFor(figure.pen, figure.toTarget);
         }
         bool plainFill = false;
         if (!work.Charge(FigureCost(ops, entry, ScaleOf(figure.toTarget), ScaleOf(base), figure.toTarget, figure.pen,
                                     entry.kind != DrawOps::Kind::Polyline && figure.brush.style() != Qt::NoBrush,
                                     visibleSize, plainFill)))
           break;  // out of the switch, then out of the loop below
-        if (plainFill) painter.setRenderHint(QPainter::Antialiasing, false);
+        const AntialiasingOff plain(painter, plainFill);
         if (style.hatchBackground.isValid() && style.brush.style() != Qt::NoBrush) {
           painter.setPen(Qt::NoPen);
           painter.setBrush(style.hatchBackground);
           DrawFigure(painter, ops, entry);
+        }
+        if (figure.linePen && fast.Usable() && entry.composition == QPainter::CompositionMode_SourceOver &&
+            entry.kind != DrawOps::Kind::Path) {
+          if (figure.brush.style() != Qt::NoBrush && entry.kind != DrawOps::Kind::Polyline) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(figure.brush);
+            DrawFigure(painter, ops, entry);
+          }
+          if (fast.Stroke(ops, entry, figure.toTarget, *figure.linePen)) break;
+          painter.setBrush(Qt::NoBrush);  // filled already: what is left is Qt's own dot
+          painter.setPen(figure.pen);
+          DrawFigure(painter, ops, entry);
+          break;
         }
         painter.setPen(figure.pen);
         painter.setBrush(figure.brush);
@@ -340,7 +432,6 @@ double PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF
           batch.Add(ops, entry);
         else
           DrawFigure(painter, ops, entry);
-        if (plainFill) painter.setRenderHint(QPainter::Antialiasing, true);
         break;
       }
       case DrawOps::Kind::Text: {
