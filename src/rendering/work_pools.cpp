@@ -4,9 +4,17 @@
 
 #include <QDeadlineTimer>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace korvel::widgets {
 
 namespace {
+constexpr int kReadAheadNice = 10;
+
 // Never destroyed: a pool's destructor waits for its work, which must not hold up the exit.
 QThreadPool* NewPool(int threads, QThread::Priority priority) {
   auto* pool = new QThreadPool;
@@ -30,8 +38,16 @@ QThreadPool& LoadPool() {
 }
 
 QThreadPool& ReadAheadPool() {
-  static QThreadPool* const pool = NewPool(1, QThread::IdlePriority);  // SCHED_IDLE on Linux
+  static QThreadPool* const pool = NewPool(1, QThread::InheritPriority);
   return *pool;
+}
+
+void RunAtReadAheadPriority() {
+#ifdef Q_OS_LINUX
+  // Linux keeps a nice value per thread; Qt's priorities change nothing under SCHED_OTHER.
+  static thread_local bool lowered = false;
+  if (!lowered) lowered = setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), kReadAheadNice) == 0;
+#endif
 }
 
 bool WorkersFinishedWithin(std::chrono::milliseconds timeout) {

@@ -3,8 +3,8 @@
 // which has twice the threads the bands of one rendering use: a rendering told to stop inside
 // a long figure finishes that figure first, and must not keep the next from starting. Loads
 // run on a pool of their own, so that no rendering delays them. The reading ahead of the next
-// picture of a series runs on one thread at the idle priority, so that it only ever takes
-// time nobody else wants and never holds a thread the shown picture needs.
+// picture of a series runs on one thread of its own at a lower priority, so that it takes
+// little from the shown picture and never holds a thread the shown picture needs.
 #include <QThreadPool>
 #include <chrono>
 
@@ -13,6 +13,11 @@ namespace korvel::widgets {
 QThreadPool& ShownPicturePool();
 QThreadPool& LoadPool();
 QThreadPool& ReadAheadPool();
+
+// Lowers the calling thread's priority to that of the reading ahead (nice 10 on Linux): it
+// gets a tenth of a core another thread wants, yet all of an idle one. The idle scheduling
+// class would starve it on a busy machine, and the step would then read the picture itself.
+void RunAtReadAheadPriority();
 
 // Whether every worker of the pools has finished within timeout. At exit, work still running
 // after the window is gone has nothing left to give: the process may end without it.
