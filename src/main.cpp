@@ -13,6 +13,7 @@
 #include "rules/instance_name.h"
 
 #include <QApplication>
+#include <memory>
 #include <QThread>
 #include <climits>
 #include <cstdlib>
@@ -102,10 +103,9 @@ int main(int argc, char* argv[]) {
     commandLinePicture = korvel::picture::PictureLoadAhead::StartAnyFormat(*picturePath, startupCover);
   // One viewer per display and user: a later start hands its command line over and ends.
   // The picture of this start is being read meanwhile.
-  korvel::platform::InstanceClaim instance =
-      korvel::platform::ClaimInstance(korvel::rules::InstanceName(qEnvironmentVariable("DISPLAY")),
-                                      {korvel::picture::DecodedArguments(argc, argv), WorkingFolder(), startedAt});
-  if (instance.handedOver) {
+  const QString instanceName = korvel::rules::InstanceName(qEnvironmentVariable("DISPLAY"));
+  const korvel::platform::HandOver handOver{korvel::picture::DecodedArguments(argc, argv), WorkingFolder(), startedAt};
+  if (korvel::platform::HandToRunningInstance(instanceName, handOver)) {
     std::fflush(stdout);
     std::_Exit(0);  // the reading under way is not waited for
   }
@@ -120,17 +120,23 @@ int main(int argc, char* argv[]) {
   Form1->SetPictureReadAhead(std::move(commandLinePicture));
   Form1->SetCommandLine(korvel::picture::DecodedArguments(argc, argv));  // Qt's options taken out
   Form1->setAttribute(Qt::WA_DeleteOnClose, false);
-  if (instance.server) {
-    instance.server->OnHandOver([Form1](const korvel::platform::HandOver& handOver) {
+  std::unique_ptr<korvel::platform::InstanceServer> instance;
+  QObject::connect(Form1, &TForm1::FirstFrameShown, Form1, [&instance, &instanceName, &handOver, Form1] {
+    korvel::platform::InstanceClaim claim = korvel::platform::ClaimInstance(instanceName, handOver);
+    if (claim.handedOver) QCoreApplication::exit(0);  // a viewer that started meanwhile shows it
+    instance = std::move(claim.server);
+    if (!instance) return;
+    instance->OnHandOver([Form1](const korvel::platform::HandOver& later) {
       // A relative path names a file in the folder that start was made in, as it would there.
-      if (korvel::rules::CommandLinePicturePath(handOver.arguments, QString()) &&
-          chdir(handOver.workingFolder.constData()) != 0)
+      if (korvel::rules::CommandLinePicturePath(later.arguments, QString()) &&
+          chdir(later.workingFolder.constData()) != 0)
         return;  // that folder is gone: the picture could not have opened there either
-      Form1->CommandLineHandedOver(handOver.arguments);
+      Form1->CommandLineHandedOver(later.arguments);
     });
-  }
+  });
   Form1->show();
   const int result = app.exec();
+  instance.reset();  // the socket goes before the window
   delete Form1;
   return result;
 }

@@ -80,6 +80,11 @@ std::optional<QString> PrivateRuntimeFolder() {
   return QFile::decodeName(own);
 }
 
+bool HandToRunningInstance(const QString& name, const HandOver& handOver) {
+  const std::optional<QString> folder = PrivateRuntimeFolder();
+  return folder && SendTo(*folder + QLatin1Char('/') + name, handOver);
+}
+
 InstanceClaim ClaimInstance(const QString& name, const HandOver& handOver) {
   InstanceClaim claim;
   const std::optional<QString> folder = PrivateRuntimeFolder();
@@ -89,10 +94,6 @@ InstanceClaim ClaimInstance(const QString& name, const HandOver& handOver) {
   lock->setStaleLockTime(0);  // stale only when its viewer has gone, never by age
   const QDeadlineTimer deadline(kClaimMs);
   while (!deadline.hasExpired()) {
-    if (SendTo(path, handOver)) {
-      claim.handedOver = true;
-      return claim;
-    }
     if (lock->tryLock(0)) {
       QLocalServer::removeServer(path);  // a socket a killed viewer left behind
       auto server = std::make_unique<QLocalServer>();
@@ -102,7 +103,12 @@ InstanceClaim ClaimInstance(const QString& name, const HandOver& handOver) {
       return claim;
     }
     if (lock->error() != QLockFile::LockFailedError) return claim;  // the folder cannot take it
-    QThread::msleep(kRetryMs);  // another viewer holds the lock and is about to listen
+    // Another viewer holds the lock: it listens, or is about to.
+    if (SendTo(path, handOver)) {
+      claim.handedOver = true;
+      return claim;
+    }
+    QThread::msleep(kRetryMs);
   }
   return claim;
 }

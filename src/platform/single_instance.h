@@ -34,15 +34,20 @@ std::optional<QString> PrivateRuntimeFolder();
 
 class InstanceServer;
 
-// The outcome of looking for the running viewer.
+// Before the window is built: hands `handOver` to the running viewer of `name`
+// (rules::InstanceName), if there is one. True: it has it, this start ends now. Needs the
+// application object; costs one failed connect when no viewer runs.
+bool HandToRunningInstance(const QString& name, const HandOver& handOver);
+
+// The outcome of becoming the viewer.
 struct InstanceClaim {
-  bool handedOver = false;                 // the running viewer has the command line: end now
-  std::unique_ptr<InstanceServer> server;  // we are the viewer (null: we run alone)
+  bool handedOver = false;                 // another viewer came up meanwhile and has it: end
+  std::unique_ptr<InstanceServer> server;  // we are the viewer (both empty: we run alone)
 };
 
-// Hands `handOver` to the viewer of `name` (rules::InstanceName) if one runs, or becomes it.
-// Needs the application object. A viewer that does not answer is not waited for long: then
-// this one runs alone.
+// Once the first frame is shown (the lock and the socket are not the first frame's
+// business): becomes the viewer of `name`, or hands over to one that started meanwhile. A
+// viewer that does not answer is not waited for long: then this one runs alone.
 InstanceClaim ClaimInstance(const QString& name, const HandOver& handOver);
 
 // The listening side: every hand-over from a peer of the same user reaches `received`,

@@ -616,6 +616,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Image1 && event->type() == QEvent::Paint) {
     // Each runs once this frame is on the screen.
     if (!iconsSet_) QTimer::singleShot(0, this, &TForm1::SetIcons);
+    if (!firstFramePainted_) QTimer::singleShot(0, this, &TForm1::FirstFrameShown);
+    firstFramePainted_ = true;
     if (neighbourWanted_) QTimer::singleShot(0, this, &TForm1::ReadNeighbourAhead);
     neighbourWanted_ = false;
   }

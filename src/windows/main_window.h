@@ -111,6 +111,11 @@ class TForm1 : public QWidget {
   // What a later start of the program was given: loaded as at start-up, then to the front.
   void CommandLineHandedOver(const QStringList& arguments);
 
+ signals:
+  // The first frame is on the screen: what can wait for it starts now.
+  void FirstFrameShown();
+
+ public:
   // The client area is Panel1.
   int ClientWidth() const;
   int ClientHeight() const;
@@ -145,6 +150,7 @@ class TForm1 : public QWidget {
   korvel::platform::WindowPlacement placement_;
   bool firstShowDone_ = false;
   bool iconsSet_ = false;
+  bool firstFramePainted_ = false;
   korvel::picture::PictureLoadAhead readAhead_;
   korvel::widgets::NeighbourPrefetch neighbour_;
   int lastStepDirection_ = +1;
