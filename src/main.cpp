@@ -87,6 +87,15 @@ int main(int argc, char* argv[]) {
     QThread::currentThread();  // this thread becomes Qt's main thread before the worker's first Qt object
     commandLinePicture = korvel::picture::PictureLoadAhead::Start(*picturePath, startupCover);
   }
+  // One viewer per display and user: a later start hands its command line over and ends,
+  // before it has even connected to the display. A first start's picture is being read
+  // meanwhile; it pays one failed connect.
+  const QString instanceName = korvel::rules::InstanceName(qEnvironmentVariable("DISPLAY"));
+  const korvel::platform::HandOver handOver{korvel::picture::DecodedArguments(argc, argv), WorkingFolder(), startedAt};
+  if (korvel::platform::HandToRunningInstance(instanceName, handOver)) {
+    std::fflush(stdout);
+    std::_Exit(0);  // the reading under way is not waited for
+  }
   // After the reading has started: the check waits for the X server to set up a connection,
   // time the reading uses.
   if (const auto problem = korvel::platform::DisplayProblem(argc, argv)) {
@@ -101,14 +110,6 @@ int main(int argc, char* argv[]) {
   // A metafile or bitmap is read while the window is built and mapped.
   if (picturePath && !commandLinePicture.Started())
     commandLinePicture = korvel::picture::PictureLoadAhead::StartAnyFormat(*picturePath, startupCover);
-  // One viewer per display and user: a later start hands its command line over and ends.
-  // The picture of this start is being read meanwhile.
-  const QString instanceName = korvel::rules::InstanceName(qEnvironmentVariable("DISPLAY"));
-  const korvel::platform::HandOver handOver{korvel::picture::DecodedArguments(argc, argv), WorkingFolder(), startedAt};
-  if (korvel::platform::HandToRunningInstance(instanceName, handOver)) {
-    std::fflush(stdout);
-    std::_Exit(0);  // the reading under way is not waited for
-  }
   korvel::platform::InstallQtChineseTranslation(app);
   korvel::platform::KeepModalDialogsShown(app);
 
