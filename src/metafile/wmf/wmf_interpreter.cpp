@@ -1,8 +1,10 @@
 // The meaning of each WMF record. Parameters come in reverse order (y before x,
 // bottom-right before top-left), as the format stores them.
 #include "metafile/reading/dib.h"
+#include "metafile/reading/log_font.h"
 #include "metafile/reading/text_encoding.h"
 #include "metafile/wmf/wmf_interpreter.h"
+#include "metafile/gdi/palette.h"
 #include "metafile/wmf/wmf_types.h"
 
 namespace korvel::metafile {
@@ -12,40 +14,11 @@ struct NamedRecord {
   uint16_t function;
   const char* name;
 };
-// clang-format off
 constexpr NamedRecord kNames[] = {
-    {META_EOF, "META_EOF"}, {META_SAVEDC, "META_SAVEDC"}, {META_REALIZEPALETTE, "META_REALIZEPALETTE"},
-    {META_SETPALENTRIES, "META_SETPALENTRIES"}, {META_CREATEPALETTE, "META_CREATEPALETTE"},
-    {META_SETBKMODE, "META_SETBKMODE"}, {META_SETMAPMODE, "META_SETMAPMODE"}, {META_SETROP2, "META_SETROP2"},
-    {META_SETRELABS, "META_SETRELABS"}, {META_SETPOLYFILLMODE, "META_SETPOLYFILLMODE"},
-    {META_SETSTRETCHBLTMODE, "META_SETSTRETCHBLTMODE"}, {META_SETTEXTCHAREXTRA, "META_SETTEXTCHAREXTRA"},
-    {META_RESTOREDC, "META_RESTOREDC"}, {META_INVERTREGION, "META_INVERTREGION"}, {META_PAINTREGION, "META_PAINTREGION"},
-    {META_SELECTCLIPREGION, "META_SELECTCLIPREGION"}, {META_SELECTOBJECT, "META_SELECTOBJECT"},
-    {META_SETTEXTALIGN, "META_SETTEXTALIGN"}, {META_RESIZEPALETTE, "META_RESIZEPALETTE"},
-    {META_DIBCREATEPATTERNBRUSH, "META_DIBCREATEPATTERNBRUSH"}, {META_SETLAYOUT, "META_SETLAYOUT"},
-    {META_DELETEOBJECT, "META_DELETEOBJECT"}, {META_CREATEPATTERNBRUSH, "META_CREATEPATTERNBRUSH"},
-    {META_SETBKCOLOR, "META_SETBKCOLOR"}, {META_SETTEXTCOLOR, "META_SETTEXTCOLOR"},
-    {META_SETTEXTJUSTIFICATION, "META_SETTEXTJUSTIFICATION"}, {META_SETWINDOWORG, "META_SETWINDOWORG"},
-    {META_SETWINDOWEXT, "META_SETWINDOWEXT"}, {META_SETVIEWPORTORG, "META_SETVIEWPORTORG"},
-    {META_SETVIEWPORTEXT, "META_SETVIEWPORTEXT"}, {META_OFFSETWINDOWORG, "META_OFFSETWINDOWORG"},
-    {META_OFFSETVIEWPORTORG, "META_OFFSETVIEWPORTORG"}, {META_LINETO, "META_LINETO"}, {META_MOVETO, "META_MOVETO"},
-    {META_OFFSETCLIPRGN, "META_OFFSETCLIPRGN"}, {META_FILLREGION, "META_FILLREGION"},
-    {META_SETMAPPERFLAGS, "META_SETMAPPERFLAGS"}, {META_SELECTPALETTE, "META_SELECTPALETTE"},
-    {META_CREATEPENINDIRECT, "META_CREATEPENINDIRECT"}, {META_CREATEFONTINDIRECT, "META_CREATEFONTINDIRECT"},
-    {META_CREATEBRUSHINDIRECT, "META_CREATEBRUSHINDIRECT"}, {META_POLYGON, "META_POLYGON"},
-    {META_POLYLINE, "META_POLYLINE"}, {META_SCALEWINDOWEXT, "META_SCALEWINDOWEXT"},
-    {META_SCALEVIEWPORTEXT, "META_SCALEVIEWPORTEXT"}, {META_EXCLUDECLIPRECT, "META_EXCLUDECLIPRECT"},
-    {META_INTERSECTCLIPRECT, "META_INTERSECTCLIPRECT"}, {META_ELLIPSE, "META_ELLIPSE"},
-    {META_FLOODFILL, "META_FLOODFILL"}, {META_RECTANGLE, "META_RECTANGLE"}, {META_SETPIXEL, "META_SETPIXEL"},
-    {META_FRAMEREGION, "META_FRAMEREGION"}, {META_ANIMATEPALETTE, "META_ANIMATEPALETTE"},
-    {META_TEXTOUT, "META_TEXTOUT"}, {META_POLYPOLYGON, "META_POLYPOLYGON"}, {META_EXTFLOODFILL, "META_EXTFLOODFILL"},
-    {META_ROUNDRECT, "META_ROUNDRECT"}, {META_PATBLT, "META_PATBLT"}, {META_ESCAPE, "META_ESCAPE"},
-    {META_CREATEREGION, "META_CREATEREGION"}, {META_ARC, "META_ARC"}, {META_PIE, "META_PIE"},
-    {META_CHORD, "META_CHORD"}, {META_BITBLT, "META_BITBLT"}, {META_DIBBITBLT, "META_DIBBITBLT"},
-    {META_EXTTEXTOUT, "META_EXTTEXTOUT"}, {META_STRETCHBLT, "META_STRETCHBLT"},
-    {META_DIBSTRETCHBLT, "META_DIBSTRETCHBLT"}, {META_SETDIBTODEV, "META_SETDIBTODEV"},
-    {META_STRETCHDIB, "META_STRETCHDIB"}};
-// clang-format on
+#define KORVEL_WMF_RECORD_NAME(name, number) {name, #name},
+    KORVEL_WMF_RECORD_TYPES(KORVEL_WMF_RECORD_NAME)
+#undef KORVEL_WMF_RECORD_NAME
+};
 
 QPointF ReadPointYX(ByteReader& r) {
   const int16_t y = r.I16();
@@ -110,15 +83,15 @@ bool WmfInterpreter::PlayState(uint16_t function, ByteReader& r) {
     case META_SETROP2: s.rop2 = r.U16(); return true;
     case META_SETPOLYFILLMODE: s.polyFillMode = r.U16(); return true;
     case META_SETTEXTALIGN: s.textAlign = r.U16(); return true;
-    case META_SETBKCOLOR: s.bkColor = ColorFromRef(r.U32()); return true;
-    case META_SETTEXTCOLOR: s.textColor = ColorFromRef(r.U32()); return true;
+    case META_SETBKCOLOR: s.bkColor = dc_.ColorOf(r.U32()); return true;
+    case META_SETTEXTCOLOR: s.textColor = dc_.ColorOf(r.U32()); return true;
     case META_SETWINDOWORG:
       m.windowOrg = ReadPointYX(r);
       dc_.SetMapping(m);
       return true;
     case META_SETWINDOWEXT:
       m.windowExt = ReadPointYX(r);
-      dc_.SetMapping(m);
+      if (UsableExtent(m.windowExt)) dc_.SetMapping(m);
       return true;
     case META_SETVIEWPORTORG:
       m.viewportOrg = ReadPointYX(r);
@@ -126,7 +99,7 @@ bool WmfInterpreter::PlayState(uint16_t function, ByteReader& r) {
       return true;
     case META_SETVIEWPORTEXT:
       m.viewportExt = ReadPointYX(r);
-      dc_.SetMapping(m);
+      if (UsableExtent(m.viewportExt)) dc_.SetMapping(m);
       return true;
     case META_OFFSETWINDOWORG:
       m.windowOrg += ReadPointYX(r);
@@ -142,7 +115,7 @@ bool WmfInterpreter::PlayState(uint16_t function, ByteReader& r) {
       if (!xDenom || !yDenom) return true;
       QPointF& ext = function == META_SCALEWINDOWEXT ? m.windowExt : m.viewportExt;
       ext = QPointF(ext.x() * xNum / xDenom, ext.y() * yNum / yDenom);
-      dc_.SetMapping(m);
+      if (UsableExtent(ext)) dc_.SetMapping(m);
       return true;
     }
     case META_EXCLUDECLIPRECT: dc_.ExcludeClipRect(ReadRectReversed(r)); return true;
@@ -164,9 +137,6 @@ bool WmfInterpreter::PlayState(uint16_t function, ByteReader& r) {
     case META_SETMAPPERFLAGS:
     case META_SETTEXTJUSTIFICATION:
     case META_REALIZEPALETTE:
-    case META_SETPALENTRIES:
-    case META_RESIZEPALETTE:
-    case META_SELECTPALETTE:
     case META_ANIMATEPALETTE:
     case META_SETLAYOUT:
     case META_ESCAPE: return true;
@@ -210,14 +180,14 @@ bool WmfInterpreter::PlayObject(uint16_t function, ByteReader& r) {
       pen.style = r.U16();
       pen.width = r.I16();
       r.I16();
-      pen.color = ColorFromRef(r.U32());
+      SetColorRef(pen, r.U32());
       Create(pen);
       return true;
     }
     case META_CREATEBRUSHINDIRECT: {
       Brush brush;
       brush.style = r.U16();
-      brush.color = ColorFromRef(r.U32());
+      SetColorRef(brush, r.U32());
       brush.hatch = r.U16();
       if (brush.style == gdi::BS_PATTERN || brush.style > gdi::BS_DIBPATTERNPT) brush.style = gdi::BS_SOLID;
       Create(brush);
@@ -249,24 +219,39 @@ bool WmfInterpreter::PlayObject(uint16_t function, ByteReader& r) {
       return true;
     }
     case META_CREATEFONTINDIRECT: {
-      Font font;
-      font.height = r.I16();
-      font.width = r.I16();
-      font.escapement = r.I16();
-      r.I16();
-      font.weight = r.I16();
-      font.italic = r.U8();
-      font.underline = r.U8();
-      font.strikeOut = r.U8();
-      font.charset = r.U8();
-      r.Skip(4);
-      const QByteArrayView face = r.Slice(r.Position(), std::min<qsizetype>(32, r.Remaining()));
-      const qsizetype end = face.indexOf('\0');
-      font.face = DecodeAnsiText(end >= 0 ? face.first(end) : face, font.charset == 2 ? 0 : font.charset);
-      Create(font);
+      Create(ReadLogFont(r, LogFontForm::Wmf));
       return true;
     }
-    case META_CREATEPALETTE: Create(Palette{}); return true;
+    case META_CREATEPALETTE: {
+      Palette palette;
+      r.U16();  // the palette version, 0x0300
+      const uint16_t count = r.U16();
+      ReadPaletteEntries(palette, 0, count, r);
+      Create(std::move(palette));
+      return true;
+    }
+    case META_SELECTPALETTE: {
+      const uint16_t slot = r.U16();
+      if (const Palette* palette = objects_.FindPalette(slot)) {
+        dc_.SelectPalette(*palette);
+        selectedPalette_ = slot;
+      }
+      return true;
+    }
+    // Both change the palette selected in the device context.
+    case META_SETPALENTRIES:
+    case META_RESIZEPALETTE: {
+      Palette* palette = selectedPalette_ ? objects_.FindPalette(*selectedPalette_) : nullptr;
+      if (!palette) return true;
+      if (function == META_RESIZEPALETTE) {
+        ResizePalette(*palette, r.U16());
+      } else {
+        const uint16_t start = r.U16(), count = r.U16();
+        ReadPaletteEntries(*palette, start, count, r);
+      }
+      dc_.SelectPalette(*palette);
+      return true;
+    }
     case META_CREATEREGION: Create(ReadRegion(r)); return true;
     case META_SELECTOBJECT: {
       if (const GdiObject* o = objects_.Find(r.U16())) dc_.Select(*o);
