@@ -133,11 +133,7 @@ int main(int argc, char* argv[]) {
     instance = std::move(claim.server);
     if (!instance) return;
     instance->OnHandOver([Form1](const korvel::platform::HandOver& later) {
-      // A relative path names a file in the folder that start was made in, as it would there.
-      if (korvel::rules::CommandLinePicturePath(later.arguments, QString()) &&
-          chdir(later.workingFolder.constData()) != 0)
-        return;  // that folder is gone: the picture could not have opened there either
-      Form1->CommandLineHandedOver(later.arguments);
+      Form1->CommandLineHandedOver(later.arguments, later.workingFolder);
     });
   });
   Form1->show();

@@ -137,6 +137,8 @@ int Listen(const QString& path) {
 
 }  // namespace
 
+bool EnterFolder(const QByteArray& folder) { return chdir(folder.constData()) == 0; }
+
 qint64 MonotonicNow() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();

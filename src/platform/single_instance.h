@@ -28,6 +28,9 @@ struct HandOver {
   qint64 startedAt = 0;  // when that start began, on the machine's monotonic clock (ns)
 };
 
+// Makes `folder` the working folder, as a later start's relative paths need; false if gone.
+bool EnterFolder(const QByteArray& folder);
+
 // Now on the clock of HandOver::startedAt.
 qint64 MonotonicNow();
 

@@ -19,6 +19,7 @@
 #include "widgets/shape_overlay.h"
 #include "rendering/work_pools.h"
 #include "platform/screens.h"
+#include "platform/single_instance.h"
 #include "platform/stay_on_top.h"
 #include "rules/screen_choice.h"
 #include "platform/virtual_keys.h"
@@ -326,8 +327,11 @@ void TForm1::ShowCommandLinePicture() {
 
 // A later start's command line, as if this were that start: the start-up rules on the
 // presenter's screen of now, the same silence about a picture that does not open.
-void TForm1::CommandLineHandedOver(const QStringList& arguments) {
-  WhenIdle([this, arguments] {  // after a load under way, as input is
+void TForm1::CommandLineHandedOver(const QStringList& arguments, const QByteArray& workingFolder) {
+  WhenIdle([this, arguments, workingFolder] {  // after a load under way, as input is
+    // A relative path names a file in the folder that start was made in, as it would there;
+    // when that folder is gone, the picture could not have opened there either.
+    if (rules::CommandLinePicturePath(arguments, QString()) && !korvel::platform::EnterFolder(workingFolder)) return;
     presenterScreen_ = korvel::platform::PresenterScreen();
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) showNormal();
     commandLine_ = arguments;

@@ -130,7 +130,7 @@ class TForm1 : public QWidget {
   // (QCoreApplication::arguments() turns their bytes into U+FFFD); by default Qt's.
   void SetCommandLine(QStringList arguments) { commandLine_ = std::move(arguments); }
   // What a later start of the program was given: loaded as at start-up, then to the front.
-  void CommandLineHandedOver(const QStringList& arguments);
+  void CommandLineHandedOver(const QStringList& arguments, const QByteArray& workingFolder);
 
  signals:
   // The first frame is on the screen: what can wait for it starts now.
