@@ -97,9 +97,12 @@ int main(int argc, char* argv[]) {
   // before it has even connected to the display (so with Qt's own options still in it, which
   // a slide show's button does not give). A first start's picture is being read meanwhile;
   // it pays one failed connect.
+  // Only a viewer on an X display is one a later start can find: the display-less platforms
+  // (offscreen, minimal) that scripts and tests use each run their own, whatever DISPLAY says.
+  const bool findable = korvel::platform::UsesX11(argc, argv);
   const QString instanceName = korvel::rules::InstanceName(qEnvironmentVariable("DISPLAY"));
   const korvel::platform::HandOver handOver{korvel::picture::DecodedArguments(argc, argv), WorkingFolder(), startedAt};
-  if (korvel::platform::HandToRunningInstance(instanceName, handOver)) {
+  if (findable && korvel::platform::HandToRunningInstance(instanceName, handOver)) {
     std::fflush(stdout);
     std::_Exit(0);  // the reading under way is not waited for
   }
@@ -132,7 +135,8 @@ int main(int argc, char* argv[]) {
   Form1->SetStartPicture(picturePath, std::move(commandLinePicture));
   Form1->setAttribute(Qt::WA_DeleteOnClose, false);
   std::unique_ptr<korvel::platform::InstanceServer> instance;
-  QObject::connect(Form1, &TForm1::FirstFrameShown, Form1, [&instance, &instanceName, &handOver, Form1] {
+  QObject::connect(Form1, &TForm1::FirstFrameShown, Form1, [&instance, &instanceName, &handOver, findable, Form1] {
+    if (!findable) return;
     korvel::platform::InstanceClaim claim = korvel::platform::ClaimInstance(instanceName, handOver);
     if (claim.handedOver) QCoreApplication::exit(0);  // a viewer that started meanwhile shows it
     instance = std::move(claim.server);
@@ -144,7 +148,7 @@ int main(int argc, char* argv[]) {
   Form1->show();
   const int result = app.exec();
   instance.reset();  // the socket goes before the window
-  delete Form1;  // lets go of every load, rendering and reading ahead, asking each to stop
+  delete Form1;      // lets go of every load, rendering and reading ahead, asking each to stop
   // Work that does not stop at once (one long figure, a decoder) has nothing left to give and
   // nothing to save: the process ends without waiting for it.
   if (!korvel::widgets::WorkersFinishedWithin(kExitGraceMs)) {
