@@ -9,6 +9,8 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 #include <QRawFont>
 #include <QtTest>
 
@@ -40,9 +42,9 @@ QByteArray WmfText(const QByteArray& face, uint8_t charset, const QByteArray& te
       .bytes();
 }
 
-QByteArray EmfWideText(const QString& face, const QString& text) {
+QByteArray EmfWideText(const QString& face, const QString& text, int32_t weight = 400) {
   Bytes font;
-  font.u32(1).i32(-20).i32(0).i32(0).i32(0).i32(400).u8(0).u8(0).u8(0).u8(2).u8(0).u8(0).u8(0).u8(0);
+  font.u32(1).i32(-20).i32(0).i32(0).i32(0).i32(weight).u8(0).u8(0).u8(0).u8(2).u8(0).u8(0).u8(0).u8(0);
   font.utf16(face.leftJustified(32, QChar(0)));
   const uint32_t offString = 8 + 16 + 12 + 40;
   Bytes t;
@@ -217,6 +219,41 @@ class MetafileFidelity : public QObject {
     QFETCH(QString, latin);
     QCOMPARE(QFontInfo(QtFontFor(Font{.face = chinese}, 100)).family(),
              QFontInfo(QtFontFor(Font{.face = latin}, 100)).family());
+  }
+
+  // GDI thickens a face without a bold cut when bold is asked for; the Song stand-in has none.
+  void boldWithoutABoldCutIsThickened_data() {
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<bool>("thickened");
+    QTest::newRow("song-bold") << QStringLiteral("宋体") << 700 << true;
+    QTest::newRow("song-regular") << QStringLiteral("宋体") << 400 << false;
+    QTest::newRow("arial-bold-has-its-cut") << QStringLiteral("Arial") << 700 << false;
+  }
+
+  void boldWithoutABoldCutIsThickened() {
+    QFETCH(QString, face);
+    QFETCH(int, weight);
+    QFETCH(bool, thickened);
+    const QString text = QStringLiteral("标题文字");
+    const auto ink = [&](int w) {
+      const auto metafile = ParseMetafile(EmfWideText(face, text, w), 96, 96);
+      QImage image(FrameSizePixels(*metafile), QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      PaintMetafile(*metafile, painter, QRectF(image.rect()));
+      painter.end();
+      int dark = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 160;
+      return dark;
+    };
+    const auto metafile = ParseMetafile(EmfWideText(face, text, weight), 96, 96);
+    QVERIFY(metafile);
+    const TextOp* op = FirstText(*metafile);
+    QVERIFY(op);
+    QCOMPARE(op->boldOverstrike > 0, thickened);
+    if (thickened) QVERIFY2(ink(weight) > ink(400) * 11 / 10, qPrintable(QString::number(ink(weight))));
   }
 
   void setWidthIsReadAgainstTheGdiAverageWidth_data() {
