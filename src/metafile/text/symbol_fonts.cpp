@@ -1,11 +1,15 @@
 #include "metafile/text/symbol_fonts.h"
 #include "metafile/metafile.h"
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QRawFont>
 #include <QGuiApplication>
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 namespace korvel::metafile {
 
@@ -242,6 +246,25 @@ bool SymbolMapFontInstalled() {
   return installed;
 }
 
+namespace {
+// Whether any installed font has the character, as Qt's fallback would find it; true when
+// there is no GUI application to ask. Each character is looked up once.
+bool SomeFontDraws(char16_t c) {
+  if (c < 0x2000 || !GuiApplicationAvailable()) return true;
+  static std::mutex lock;
+  static std::vector<QRawFont> fonts;
+  static std::unordered_map<char16_t, bool> known;
+  const std::lock_guard guard(lock);
+  if (const auto it = known.find(c); it != known.end()) return it->second;
+  if (fonts.empty()) {
+    for (const QString& family : QFontDatabase::families()) fonts.push_back(QRawFont::fromFont(QFont(family)));
+  }
+  const bool drawn = std::any_of(fonts.begin(), fonts.end(), [c](const QRawFont& f) { return f.supportsCharacter(c); });
+  known.emplace(c, drawn);
+  return drawn;
+}
+}  // namespace
+
 SymbolFontText DrawableSymbolText(SymbolFontKind kind, const QString& text) {
   static const QStringList kUnicodeFamilies{QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif")};
   const QString codes = SymbolFontCodes(text);
@@ -251,8 +274,12 @@ SymbolFontText DrawableSymbolText(SymbolFontKind kind, const QString& text) {
     return {MapThrough(TableFor(kind), codes), kUnicodeFamilies};
   }
   // MT Extra and the dingbat faces have no free font with their layout: draw the Unicode
-  // characters they stand for with a face that carries most of them.
-  return {MapThrough(TableFor(kind), codes), kUnicodeFamilies};
+  // characters they stand for with a face that carries most of them. A sign that no font
+  // here has would come out as an empty box, which reads as a fault: it is left blank.
+  QString drawable = MapThrough(TableFor(kind), codes);
+  for (QChar& ch : drawable)
+    if (!ch.isSurrogate() && !SomeFontDraws(ch.unicode())) ch = QChar(u' ');
+  return {drawable, kUnicodeFamilies};
 }
 
 }  // namespace korvel::metafile

@@ -197,6 +197,30 @@ class MetafileFidelity : public QObject {
     QVERIFY2(undrawable.isEmpty(), qPrintable(undrawable.join(u' ')));
   }
 
+  // Wingdings' raised hand (U+270B) is in none of the fonts installed here: it is left blank
+  // rather than drawn as an empty box; where some font has it, that font draws it.
+  void dingbatNoFontHasIsLeftBlank() {
+    const auto metafile = ParseMetafile(WmfText("Wingdings", 2, "I"), 96, 96);
+    QVERIFY(metafile);
+    const TextOp* op = FirstText(*metafile);
+    QVERIFY(op);
+    bool someFontHasIt = false;
+    for (const QString& family : QFontDatabase::families())
+      someFontHasIt = someFontHasIt || QRawFont::fromFont(QFont(family)).supportsCharacter(char32_t(0x270B));
+    if (someFontHasIt) {
+      QCOMPARE(TextOf(*op), QStringLiteral("\u270B"));
+      return;
+    }
+    QCOMPARE(TextOf(*op), QStringLiteral(" "));
+    QImage image(FrameSizePixels(*metafile), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintMetafile(*metafile, painter, QRectF(image.rect()));
+    painter.end();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) QVERIFY(qGray(image.pixel(x, y)) > 200);
+  }
+
   void standInsResolveToTheirListedFaces() {
     for (const FontStandIn& entry : kFontStandIns) {
       const QStringList wanted = entry.families.toString().split(u',');
