@@ -62,11 +62,14 @@ constexpr CodeToUnicode kSymbolPairs[] = {
 // The equation editor's extra font: embellishments (accents placed by the file over a letter),
 // operators, arrows and double-struck letters. Accents take their spacing forms, since they
 // stand alone at their own positions; arrows and arcs above have only combining forms, which
-// the layout gives a blank base. Codes with no Unicode character are left out.
+// the layout gives a blank base. Codes with no Unicode character are left out. The arc over a
+// letter comes in two pieces, "(" and ")", hanging below their baseline; no font has such
+// pieces, so "(" draws the whole flat arc (the inverted undertie, which hangs as they do) and
+// ")" nothing, rather than two large arcs that cross.
 // clang-format off
 constexpr CodeToUnicode kMtExtraPairs[] = {
     {0x21, 0x2192}, {0x23, 0x02CB}, {0x24, 0x02C6}, {0x25, 0x02DC}, {0x26, 0x02D9}, {0x27, 0x02D9},
-    {0x28, 0x2323}, {0x29, 0x2322}, {0x3A, 0x223C}, {0x3B, 0x2243}, {0x3C, 0x22B2}, {0x3D, 0x226A},
+    {0x28, 0x2054}, {0x29, 0x0020}, {0x3A, 0x223C}, {0x3B, 0x2243}, {0x3C, 0x22B2}, {0x3D, 0x226A},
     {0x3E, 0x22B3}, {0x3F, 0x226B}, {0x40, 0x225C}, {0x41, 0x2259}, {0x42, 0x2250}, {0x43, 0x2210},
     {0x44, 0x019B}, {0x49, 0x2229}, {0x4A, 0x2127}, {0x4B, 0x2026}, {0x4C, 0x22EF}, {0x4D, 0x22EE},
     {0x4E, 0x22F0}, {0x4F, 0x22F1}, {0x50, 0x2225}, {0x51, 0x2235}, {0x52, 0x2221}, {0x53, 0x2222},
