@@ -134,6 +134,8 @@ class MetafileFidelity : public QObject {
     QTest::addColumn<QString>("expected");
     QTest::newRow("mt-extra-dot-accent") << QByteArray("MT Extra") << char(0x26) << QStringLiteral("\u02D9");
     QTest::newRow("mt-extra-double-struck-r") << QByteArray("MT Extra") << char(0xA1) << QStringLiteral("\u211D");
+    // The over-arc's "(" piece draws the one flat arc; its ")" piece draws nothing.
+    QTest::newRow("mt-extra-over-arc") << QByteArray("MT Extra") << char(0x28) << QStringLiteral("\u2054");
     QTest::newRow("wingdings-tick") << QByteArray("Wingdings") << char(0xFC) << QStringLiteral("\u2713");
     QTest::newRow("wingdings-smiling-face") << QByteArray("Wingdings") << char(0x4A) << QStringLiteral("\u263A");
     QTest::newRow("wingdings-circled-one") << QByteArray("Wingdings") << char(0x81) << QStringLiteral("\u2460");
