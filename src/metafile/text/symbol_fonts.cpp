@@ -3,13 +3,13 @@
 
 #include <QFont>
 #include <QFontDatabase>
-#include <QRawFont>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QGuiApplication>
 #include <algorithm>
 #include <array>
 #include <mutex>
 #include <unordered_map>
-#include <vector>
 
 namespace korvel::metafile {
 
@@ -250,19 +250,24 @@ bool SymbolMapFontInstalled() {
 }
 
 namespace {
-// Whether any installed font has the character, as Qt's fallback would find it; true when
-// there is no GUI application to ask. Each character is looked up once.
-bool SomeFontDraws(char16_t c) {
+// Whether any installed font has the character, as Qt's fallback finds it when the text is
+// laid out (a glyph other than the missing one); true when there is no GUI application to
+// ask. Each character is looked up once.
+bool SomeFontDraws(char16_t c, const QStringList& families) {
   if (c < 0x2000 || !GuiApplicationAvailable()) return true;
   static std::mutex lock;
-  static std::vector<QRawFont> fonts;
   static std::unordered_map<char16_t, bool> known;
   const std::lock_guard guard(lock);
   if (const auto it = known.find(c); it != known.end()) return it->second;
-  if (fonts.empty()) {
-    for (const QString& family : QFontDatabase::families()) fonts.push_back(QRawFont::fromFont(QFont(family)));
-  }
-  const bool drawn = std::any_of(fonts.begin(), fonts.end(), [c](const QRawFont& f) { return f.supportsCharacter(c); });
+  QFont font;
+  font.setFamilies(families);
+  QTextLayout layout(QString(QChar(c)), font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  bool drawn = false;
+  for (const QGlyphRun& run : layout.glyphRuns())
+    for (const quint32 glyph : run.glyphIndexes()) drawn = drawn || glyph != 0;
   known.emplace(c, drawn);
   return drawn;
 }
@@ -281,7 +286,7 @@ SymbolFontText DrawableSymbolText(SymbolFontKind kind, const QString& text) {
   // here has would come out as an empty box, which reads as a fault: it is left blank.
   QString drawable = MapThrough(TableFor(kind), codes);
   for (QChar& ch : drawable)
-    if (!ch.isSurrogate() && !SomeFontDraws(ch.unicode())) ch = QChar(u' ');
+    if (!ch.isSurrogate() && !SomeFontDraws(ch.unicode(), kUnicodeFamilies)) ch = QChar(u' ');
   return {drawable, kUnicodeFamilies};
 }
 
