@@ -1,6 +1,7 @@
 #pragma once
 // Builds exact WMF and EMF byte streams record by record, for test fixtures.
 #include <QByteArray>
+#include <QColor>
 #include <QList>
 #include <QPointF>
 #include <QRect>
@@ -140,6 +141,11 @@ Bytes MetafileImage(const QByteArray& metafile);
 // rectangle at the origin, the bounds given.
 Bytes StretchDibitsParams(QRect bounds, QSize sourceSize, QSize destinationSize, const QByteArray& dib,
                           uint32_t infoBytes);
+
+// A logical palette's entries (red, green, blue, no flags), as WMF and EMF palette records carry them.
+Bytes PaletteEntries(std::initializer_list<QRgb> colours);
+// PALETTEINDEX(i): a colour that names entry i of the selected palette.
+inline uint32_t PaletteIndex(uint16_t i) { return 0x01000000u | i; }
 
 // A packed 24-bit bottom-up DIB (header and pixels) of width x height in one colour.
 QByteArray SolidDib(int width, int height, uint32_t colorRef);
