@@ -21,11 +21,12 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # (a second or so of one core), so from the command line it may be over by the time the window
 # shows, and read ahead it is not the picture shown.
 expect_answers() {
-  local x y w h ms ticks
+  local x y w h ms repainted ticks
   ticks="$(cpu_ticks "$KORVEL_PID")"
   read -r x y w h < <(client_geometry "$WID")
   ms="$("$TOOLS_DIR/xprobe" repaint $((x + 10)) $((y + 10)) 40 40)" || fail "$1: no repaint of an uncovered part"
   [ "$ms" -le 100 ] || fail "$1: an uncovered part repainted after $ms ms"
+  repainted=$ms
   press_keys "$WID" alt+a # pen on: an ellipse, red
   xdotool mousemove $((x + 60)) $((y + 60)) mousedown 1
   xdotool mousemove $((x + 150)) $((y + 120)) mousemove $((x + 160)) $((y + 130))
@@ -40,7 +41,7 @@ expect_answers() {
   # what the answers cost (a tick or two).
   ticks=$(($(cpu_ticks "$KORVEL_PID") - ticks))
   [ "${2:-}" != "started" ] || [ "$ticks" -ge 10 ] || fail "$1: only $ticks ticks of work while the checks ran"
-  log "$1: repaint and key answered, $ticks ticks of work meanwhile"
+  log "$1: repainted in $repainted ms, key shown in $ms ms, $ticks ticks of work meanwhile"
 }
 _shows() { [ "$(count_colour "$1" "$2" "$3" "$4" "$5" 40)" -gt 0 ]; }
 
