@@ -185,6 +185,9 @@ void DrawText(QPainter& p, const TextOp& op, const QTransform& toTarget) {
   p.setFont(op.font);
   p.setPen(op.color);
   for (const TextChunk& chunk : op.chunks) DrawTextSafely(p, chunk.position, chunk.text);
+  if (op.boldOverstrike > 0)
+    for (const TextChunk& chunk : op.chunks)
+      DrawTextSafely(p, chunk.position + QPointF(op.boldOverstrike, 0), chunk.text);
 }
 
 void DrawImage(QPainter& p, const ImageOp& op, const QTransform& toTarget) {
