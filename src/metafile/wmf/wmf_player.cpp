@@ -185,6 +185,10 @@ QString RecordLabel(uint16_t function) {
 }
 }  // namespace
 
+bool LooksLikeWmf(QByteArrayView bytes) {
+  return (bytes.size() >= 4 && ByteReader(bytes).U32() == kPlaceableKey) || ValidStandardHeader(ByteReader(bytes));
+}
+
 std::optional<Playback> PlayWmf(QByteArrayView bytes) {
   const std::optional<Placeable> placeable = ReadPlaceable(bytes);
   if (!placeable && bytes.size() >= 4 && ByteReader(bytes).U32() == kPlaceableKey) return std::nullopt;  // bad checksum
