@@ -5,8 +5,11 @@
 # 1024x768x24 (KORVEL_TEST_SCREEN). KORVEL_TEST_WM names the window manager: openbox,
 # xfwm4, metacity, marco, kwin_x11, mutter, fluxbox or icewm (scripts/packages/
 # window-managers.txt installs them). The command sees DISPLAY, KORVEL_E2E_DISPLAY (the
-# end-to-end tests drive only a display so marked) and KORVEL_E2E_WM. Exits with the
-# command's status, or 77 (skipped) when the window manager is not installed.
+# end-to-end tests drive only a display so marked) and KORVEL_E2E_WM. KORVEL_TEST_SCREENS
+# names a layout of two monitors (laptop-left, primary-right: tests/e2e/two_screens_server.sh),
+# served by Xorg's dummy driver instead of Xvfb; the command sees it as KORVEL_E2E_SCREENS.
+# Exits with the command's status, or 77 (skipped) when the window manager or the
+# two-monitor server is not available.
 set -euo pipefail
 display="${KORVEL_TEST_DISPLAY:-:91}"
 screen="${KORVEL_TEST_SCREEN:-1024x768x24}"
@@ -54,11 +57,19 @@ fi
 
 server_up() { xdpyinfo -display "$1" >/dev/null 2>&1; }
 
+screens="${KORVEL_TEST_SCREENS:-}"
+here="$(cd "$(dirname "$0")" && pwd)"
 number="${display#:}"
 for _ in $(seq 20); do
   if ! server_up ":$number" && [ ! -e "/tmp/.X$number-lock" ]; then
-    Xvfb ":$number" -screen 0 "$screen" -nolisten tcp -s 0 -dpms >/dev/null 2>&1 &
-    xvfb=$!
+    if [ -n "$screens" ]; then
+      status=0
+      xvfb="$("$here/../tests/e2e/two_screens_server.sh" ":$number" "$screens")" || status=$?
+      [ "$status" -ne 77 ] || exit 77
+    else
+      Xvfb ":$number" -screen 0 "$screen" -nolisten tcp -s 0 -dpms >/dev/null 2>&1 &
+      xvfb=$!
+    fi
     for _ in $(seq 100); do
       server_up ":$number" && break
       kill -0 "$xvfb" 2>/dev/null || break
@@ -107,4 +118,4 @@ for attempt in 1 2; do
 done
 rm -f "$wm_log"
 [ -n "$wm" ] || { echo "with-x: no window manager on $display" >&2; exit 1; }
-DISPLAY="$display" KORVEL_E2E_DISPLAY="$display" KORVEL_E2E_WM="$wm_name" "$@"
+DISPLAY="$display" KORVEL_E2E_DISPLAY="$display" KORVEL_E2E_WM="$wm_name" KORVEL_E2E_SCREENS="$screens" "$@"

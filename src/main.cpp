@@ -1,14 +1,16 @@
 // Program entry: the picture named on the command line starts decoding, the application
 // connects to the display meanwhile, then the main window shows it.
 #include "windows/main_window.h"
-#include "metafile/common/gui_application_gate.h"
 #include "windows/viewer_state.h"
 #include "picture/file_names.h"
 #include "picture/load_ahead.h"
 #include "platform/display_check.h"
+#include "platform/modal_dialogs.h"
 #include "platform/qt_translation.h"
+#include "platform/single_instance.h"
 #include "rules/command_line.h"
 #include "rules/geometry.h"
+#include "rules/instance_name.h"
 
 #include <QApplication>
 #include <QThread>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -56,17 +59,18 @@ std::optional<QString> CommandLinePicture(int argc, char* argv[]) {
   return korvel::rules::CommandLinePicturePath(korvel::picture::DecodedArguments(argc, argv), QString());
 }
 
-// A metafile read ahead measures its text once the application exists: until then it waits.
-struct ApplicationAwaited {
-  ApplicationAwaited() { korvel::metafile::ExpectGuiApplication(); }
-  ~ApplicationAwaited() { korvel::metafile::GuiApplicationReady(); }
-  ApplicationAwaited(const ApplicationAwaited&) = delete;
-  ApplicationAwaited& operator=(const ApplicationAwaited&) = delete;
-};
+// The working folder as bytes: a name that is not UTF-8 keeps them.
+QByteArray WorkingFolder() {
+  QByteArray folder(PATH_MAX, '\0');
+  if (!getcwd(folder.data(), folder.size())) return {};
+  folder.truncate(qstrlen(folder.constData()));
+  return folder;
+}
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  const qint64 startedAt = korvel::platform::MonotonicNow();
   if (AnswersInformationRequest(argc, argv)) return 0;
   PreferX11UnderWayland();
   const std::optional<QString> picturePath = CommandLinePicture(argc, argv);
@@ -77,7 +81,7 @@ int main(int argc, char* argv[]) {
   korvel::picture::PictureLoadAhead commandLinePicture;
   // Declared after the reading: should main end early, the reading is let go on before it is
   // waited for.
-  const ApplicationAwaited applicationAwaited;
+  korvel::picture::PictureLoadAhead::ApplicationAwaited applicationAwaited;
   if (picturePath) {
     QThread::currentThread();  // this thread becomes Qt's main thread before the worker's first Qt object
     commandLinePicture = korvel::picture::PictureLoadAhead::Start(*picturePath, startupCover);
@@ -90,13 +94,23 @@ int main(int argc, char* argv[]) {
     std::_Exit(1);  // nothing is shown or kept: the reading under way is not waited for
   }
   QApplication app(argc, argv);
-  korvel::metafile::GuiApplicationReady();
+  applicationAwaited.Ready();
   QApplication::setApplicationName(QStringLiteral("korvel"));
   QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
   // A metafile or bitmap is read while the window is built and mapped.
   if (picturePath && !commandLinePicture.Started())
     commandLinePicture = korvel::picture::PictureLoadAhead::StartAnyFormat(*picturePath, startupCover);
+  // One viewer per display and user: a later start hands its command line over and ends.
+  // The picture of this start is being read meanwhile.
+  korvel::platform::InstanceClaim instance =
+      korvel::platform::ClaimInstance(korvel::rules::InstanceName(qEnvironmentVariable("DISPLAY")),
+                                      {korvel::picture::DecodedArguments(argc, argv), WorkingFolder(), startedAt});
+  if (instance.handedOver) {
+    std::fflush(stdout);
+    std::_Exit(0);  // the reading under way is not waited for
+  }
   korvel::platform::InstallQtChineseTranslation(app);
+  korvel::platform::KeepModalDialogsShown(app);
 
   // The state the windows share outlives them. The help and pen settings windows (Form2,
   // Form3) are built by the main window when first asked for, which keeps the first frame
@@ -106,6 +120,15 @@ int main(int argc, char* argv[]) {
   Form1->SetPictureReadAhead(std::move(commandLinePicture));
   Form1->SetCommandLine(korvel::picture::DecodedArguments(argc, argv));  // Qt's options taken out
   Form1->setAttribute(Qt::WA_DeleteOnClose, false);
+  if (instance.server) {
+    instance.server->OnHandOver([Form1](const korvel::platform::HandOver& handOver) {
+      // A relative path names a file in the folder that start was made in, as it would there.
+      if (korvel::rules::CommandLinePicturePath(handOver.arguments, QString()) &&
+          chdir(handOver.workingFolder.constData()) != 0)
+        return;  // that folder is gone: the picture could not have opened there either
+      Form1->CommandLineHandedOver(handOver.arguments);
+    });
+  }
   Form1->show();
   const int result = app.exec();
   delete Form1;

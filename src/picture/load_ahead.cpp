@@ -2,9 +2,14 @@
 
 #include "picture/format_table.h"
 #include "picture/load_picture.h"
+#include "metafile/metafile.h"
 #include "rules/path_parts.h"
 
 namespace korvel::picture {
+
+PictureLoadAhead::ApplicationAwaited::ApplicationAwaited() { metafile::ExpectGuiApplication(); }
+PictureLoadAhead::ApplicationAwaited::~ApplicationAwaited() { Ready(); }
+void PictureLoadAhead::ApplicationAwaited::Ready() { metafile::GuiApplicationReady(); }
 
 PictureLoadAhead PictureLoadAhead::Start(const QString& fileName, QSize cover) {
   PictureLoadAhead ahead;

@@ -4,7 +4,7 @@
 // is built, instead of after them. Before the application object exists only formats whose
 // reading needs nothing of the GUI, or waits for it where it does, are read ahead: JPEG, which
 // the system libjpeg decodes, and metafiles, whose text and size wait for the application
-// (metafile::ExpectGuiApplication). Qt's own readers look up plugins that belong to the
+// (ApplicationAwaited). Qt's own readers look up plugins that belong to the
 // application object: BMP and ICO are read ahead once it exists.
 #include "picture/picture.h"
 #include <QString>
@@ -15,12 +15,24 @@ namespace korvel::picture {
 
 class PictureLoadAhead {
  public:
+  // Says, for as long as it lives or until Ready(), that the application is being created: a
+  // metafile read ahead meanwhile measures its text once the application exists, instead of
+  // falling back on the estimates made where there is none. Declared after the reading it
+  // serves, so that a program ending early lets the reading go on before waiting for it.
+  class ApplicationAwaited {
+   public:
+    ApplicationAwaited();
+    ~ApplicationAwaited();
+    ApplicationAwaited(const ApplicationAwaited&) = delete;
+    ApplicationAwaited& operator=(const ApplicationAwaited&) = delete;
+    void Ready();
+  };
+
   PictureLoadAhead() = default;
 
   // Starts reading fileName if its format can be read ahead. The caller's thread must already
   // be Qt's main thread (QThread::currentThread() called on it), or the worker's first Qt
-  // object would make the worker Qt's main thread; and it must have said
-  // metafile::ExpectGuiApplication(), and say metafile::GuiApplicationReady() once the
+  // object would make the worker Qt's main thread; and an ApplicationAwaited must live until the
   // application exists.
   // cover: the device pixels the picture is expected on (see LoadPictureFile).
   static PictureLoadAhead Start(const QString& fileName, QSize cover = QSize());

@@ -1,7 +1,6 @@
 #include "picture/metafile_picture.h"
 
-#include "metafile/display_list/display_list.h"
-#include "metafile/common/gui_application_gate.h"
+#include "metafile/metafile.h"
 #include "picture/picture_errors.h"
 
 #include <QGuiApplication>
@@ -25,7 +24,7 @@ QPointF ScreenDotsPerInch() {
 MetafilePicture::MetafilePicture(std::shared_ptr<const metafile::Metafile> metafile, QSize size)
     : metafile_(std::move(metafile)),
       size_(size.isValid() ? size : metafile::FrameSizePixels(*metafile_)),
-      paintsInBands_(!metafile::DisplayListOf(*metafile_).ops.HasImages()) {}
+      paintsInBands_(!metafile::HasImages(*metafile_)) {}
 
 void MetafilePicture::Paint(QPainter& painter, const QRectF& target) const {
   metafile::PaintMetafile(*metafile_, painter, target);

@@ -33,7 +33,7 @@ class MetafilePicture final : public Picture {
 
 // Reads either kind of metafile by its content, sized at the primary screen's resolution
 // (96 dpi without a GUI application). May start before the application exists, once
-// metafile::ExpectGuiApplication() has been said: it then waits for the application to measure
+// PictureLoadAhead::ApplicationAwaited says it is coming: it then waits for the application to measure
 // text and take the screen's resolution. Throws "Metafile is not valid".
 std::unique_ptr<Picture> ReadMetafilePicture(QByteArrayView bytes);
 

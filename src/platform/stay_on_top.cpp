@@ -20,6 +20,13 @@ void AssertTopMost(QWidget& window) {
   if (window.isVisible()) window.raise();
 }
 
+void BringToFront(QWidget& window) {
+  if (window.isMinimized()) window.showNormal();
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
+
 std::uint32_t ChooseTransientParent(const std::vector<ActiveWindowFacts>& activeChain, std::uint32_t present) {
   if (activeChain.empty()) return 0;
   if (activeChain.front().ours) return present;

@@ -24,6 +24,9 @@ void MakeStayOnTop(QWidget& window);
 // program has been activated.
 void AssertTopMost(QWidget& window);
 
+// Shows the window in front and active, as a new start of the program would be.
+void BringToFront(QWidget& window);
+
 // What the X server says about the active window and the windows it is transient for.
 struct ActiveWindowFacts {
   std::uint32_t id = 0;

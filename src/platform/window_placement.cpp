@@ -93,10 +93,14 @@ void WindowPlacement::WindowChanged() {
   QTimer::singleShot(window_.isVisible() ? kSyncDelayMs : 0, this, &WindowPlacement::Sync);
 }
 
+// Only a change of the size is a resize: minimising and restoring keep the size, and with
+// it the drawing and the pen.
 void WindowPlacement::Sync() {
   syncPending_ = false;
-  if (const auto command = systemCommands_.Observe(window_.windowState() & Qt::WindowMaximized))
-    callbacks_.systemCommand(*command);
+  const auto command = systemCommands_.Observe(window_.windowState() & Qt::WindowMaximized);
+  if (command) callbacks_.systemCommand(*command);
+  if (!command && syncedSize_ == window_.size()) return;
+  syncedSize_ = window_.size();
   callbacks_.resized();
 }
 

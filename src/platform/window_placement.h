@@ -22,7 +22,7 @@ class WindowPlacement : public QObject {
     std::function<QPoint(QSize outerSize)> framePosition;
     // SC_MAXIMIZE or SC_RESTORE, when the maximised state changed; runs before resized.
     std::function<void(unsigned command)> systemCommand;
-    // The window's size or state changed; runs once for a burst of changes.
+    // The window's size changed, or it was maximised or restored; once for a burst of changes.
     std::function<void()> resized;
   };
 
@@ -51,6 +51,7 @@ class WindowPlacement : public QObject {
   int placementChecks_ = 0;
   QTimer* sizeCheckTimer_ = nullptr;
   QSize lastReportedSize_;
+  QSize syncedSize_;  // the size the window had when `resized` last ran
   int sizeRetries_ = 0;
   bool syncPending_ = false;
 };

@@ -1,6 +1,6 @@
 #include "widgets/shape_overlay.h"
 
-#include "metafile/common/gdi_objects.h"
+#include "metafile/color_ref.h"
 #include "rules/pen.h"
 
 #include <QBitmap>

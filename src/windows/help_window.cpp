@@ -128,7 +128,7 @@ QWidget* TForm2::BuildPage(int index, korvel::widgets::TImage*& image,
   return sheet;
 }
 
-void TForm2::FormCreate() { korvel::platform::PlaceDialogOnFirstShowing(this); }
+void TForm2::FormCreate() { korvel::platform::PlaceDialogOnOwnersScreen(this); }
 
 // The window has no buttons, so no key closes it: the close box and the system menu do.
 void TForm2::keyPressEvent(QKeyEvent* event) {

@@ -16,7 +16,9 @@
 #include "widgets/picture_dialog.h"
 #include "platform/resource_icons.h"
 #include "widgets/shape_overlay.h"
+#include "platform/screens.h"
 #include "platform/stay_on_top.h"
+#include "rules/screen_choice.h"
 #include "platform/virtual_keys.h"
 
 #include <QAction>
@@ -55,10 +57,7 @@ constexpr int kShapeCount = 51;
 constexpr int kShapeListLength = 52;
 constexpr int kTimerInterval = 100;
 
-QRect ScreenGeometry() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-}
+QRect GeometryOf(const QScreen* screen) { return screen ? screen->geometry() : QRect(0, 0, 1024, 768); }
 
 }  // namespace
 
@@ -70,6 +69,7 @@ TForm1::TForm1(ViewerState& state, QWidget* parent)
   InitialiseResources();
   setObjectName("Form1");
   setWindowTitle(rules::kTitle);
+  presenterScreen_ = korvel::platform::PresenterScreen();
   korvel::platform::MakeStayOnTop(*this);
   new korvel::platform::StayOnTop(*this);  // in front of full-screen programs too; owned by this
   setFocusPolicy(Qt::StrongFocus);
@@ -79,6 +79,7 @@ TForm1::TForm1(ViewerState& state, QWidget* parent)
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive) ApplicationEvents1Deactivate();
   });
+  new korvel::platform::ScreenWatch(*this, [this](bool onScreen) { ScreensChanged(onScreen); });
   FormCreate();
 }
 
@@ -203,7 +204,7 @@ void TForm1::FormCreate() {
   // The pen first: the resizes below run FormResize, which must find the pen off.
   state_.PenState = rules::DefaultPenState();
   state_.AspectRatio = rules::ComputeAspectRatio(Image1->PictureWidth(), Image1->PictureHeight());
-  const int clientWidth = rules::StartupClientWidth(ScreenGeometry().width());
+  const int clientWidth = rules::StartupClientWidth(PresenterScreenGeometry().width());
   SetClientWidth(clientWidth);
   SetClientHeight(rules::HeightForWidth(clientWidth, state_.AspectRatio));
   placement_.PlaceFrame();
@@ -216,7 +217,30 @@ void TForm1::FormCreate() {
 
 // Frame top 3 pixels above the screen, right frame edge 45 pixels from the screen's edge.
 QPoint TForm1::TopRightFramePosition(QSize outerSize) const {
-  return {rules::StartupWindowLeft(ScreenGeometry().width(), outerSize.width()), rules::kStartupWindowTop};
+  const QRect screen = PresenterScreenGeometry();
+  return screen.topLeft() +
+         QPoint(rules::StartupWindowLeft(screen.width(), outerSize.width()), rules::kStartupWindowTop);
+}
+
+// The screen the start-up rules place the window on; the one of the presenter at start-up.
+QRect TForm1::PresenterScreenGeometry() const {
+  return GeometryOf(presenterScreen_ ? presenterScreen_.data() : QGuiApplication::primaryScreen());
+}
+
+// Maximising, fitting and the bound on the height go by the screen that holds the window.
+QRect TForm1::WindowScreenGeometry() const { return GeometryOf(korvel::platform::ScreenOf(*this)); }
+
+void TForm1::ScreensChanged(bool onScreen) {
+  const bool maximised = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+  switch (rules::OnScreensChanged(onScreen, maximised)) {
+    case rules::ScreenChangeAction::Stay: break;
+    case rules::ScreenChangeAction::LayOutMaximised: FitToScreen(); break;
+    case rules::ScreenChangeAction::MoveToPresenter:
+      presenterScreen_ = korvel::platform::PresenterScreen();
+      if (maximised) showNormal();
+      placement_.PlaceFrame();
+      break;
+  }
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -241,11 +265,21 @@ void TForm1::FormShow() {
   FormCreate();
   // A slow picture renders while the window manager sizes and maps the window.
   const rules::ControlSize shown =
-      rules::ShownControlSize(ControlLayoutAt(rules::StartupClientWidth(ScreenGeometry().width())),
+      rules::ShownControlSize(ControlLayoutAt(rules::StartupClientWidth(PresenterScreenGeometry().width())),
                               Image1->PictureWidth(), Image1->PictureHeight());
   Image1->RenderAheadAt(QSize(shown.width, shown.height));
   ShowTitle(state_.CurrentPicturePath);
   ReadNeighbourAheadAfterNextFrame();
+}
+
+// A later start's command line, as if this were that start: the start-up rules on the
+// presenter's screen of now, the same silence about a picture that does not open.
+void TForm1::CommandLineHandedOver(const QStringList& arguments) {
+  presenterScreen_ = korvel::platform::PresenterScreen();
+  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) showNormal();
+  commandLine_ = arguments;
+  FormShow();
+  korvel::platform::BringToFront(*this);
 }
 
 void TForm1::FormDestroy() { ShapeList.clear(); }
@@ -264,7 +298,7 @@ void TForm1::SetClientWidth(int width) {
 }
 
 void TForm1::SetClientHeight(int height) {
-  height = rules::BoundedClientHeight(height, ScreenGeometry().height());  // hair-thin pictures
+  height = rules::BoundedClientHeight(height, WindowScreenGeometry().height());  // hair-thin pictures
   if (height == this->height()) return;
   // A maximised window keeps its size; asking for a height would take it out of that state.
   if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
@@ -301,7 +335,7 @@ void TForm1::SystemCommand(unsigned command) {
 
 void TForm1::FitToScreen() {
   Image1->SetAlign(TAlign::alNone);
-  const QRect screen = ScreenGeometry();
+  const QRect screen = WindowScreenGeometry();
   const rules::FitLayout layout = rules::FitToScreen(screen.width(), screen.height(), state_.AspectRatio);
   if (layout.widthLimited) state_.FitToScreenActive = true;
   Image1->setGeometry(layout.left, layout.top, layout.width, layout.height);
@@ -360,7 +394,7 @@ void TForm1::ReadNeighbourAhead() {
 }
 
 rules::ControlLayout TForm1::ControlLayoutAt(int clientWidth) const {
-  const QRect screen = ScreenGeometry();
+  const QRect screen = WindowScreenGeometry();
   rules::ControlLayout layout;
   layout.fillsClient = Image1->Align() != TAlign::alNone;
   layout.heightFollows = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));

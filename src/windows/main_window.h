@@ -8,6 +8,8 @@
 #include "rendering/neighbour_prefetch.h"
 #include "windows/viewer_state.h"
 #include <QList>
+#include <QPointer>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -106,6 +108,8 @@ class TForm1 : public QWidget {
   // The arguments after the program's name, names that are not UTF-8 kept byte for byte
   // (QCoreApplication::arguments() turns their bytes into U+FFFD); by default Qt's.
   void SetCommandLine(QStringList arguments) { commandLine_ = std::move(arguments); }
+  // What a later start of the program was given: loaded as at start-up, then to the front.
+  void CommandLineHandedOver(const QStringList& arguments);
 
   // The client area is Panel1.
   int ClientWidth() const;
@@ -129,9 +133,13 @@ class TForm1 : public QWidget {
   void ShowPopupMenu(const QPoint& globalPosition);
   void HideShapePool();
   QPoint TopRightFramePosition(QSize outerSize) const;
+  QRect PresenterScreenGeometry() const;
+  QRect WindowScreenGeometry() const;
+  void ScreensChanged(bool onScreen);
   korvel::widgets::TOpenPictureDialog* PictureDialog();
 
   ViewerState& state_;
+  QPointer<QScreen> presenterScreen_;
   QList<korvel::widgets::TShape*> ShapeList;
   korvel::widgets::TOpenPictureDialog* OpenPictureDialog1 = nullptr;
   korvel::platform::WindowPlacement placement_;

@@ -1,6 +1,6 @@
 #include "windows/pen_settings_window.h"
 
-#include "metafile/common/gdi_objects.h"
+#include "metafile/color_ref.h"
 #include "platform/dialog_placement.h"
 #include "platform/stand_in_font.h"
 #include "rules/pen.h"
@@ -257,7 +257,7 @@ void TForm3::SetTabOrder() {
 }
 
 // The frame is placed once, centred horizontally and 50 pixels above the vertical centre.
-void TForm3::FormCreate() { korvel::platform::PlaceDialogOnFirstShowing(this); }
+void TForm3::FormCreate() { korvel::platform::PlaceDialogOnOwnersScreen(this); }
 
 void TForm3::FormShow() {
   PenOffRequested = 0;

@@ -5,21 +5,6 @@
 # one gives the keys back to the viewer.
 source "$(dirname "$0")/lib.sh"
 
-# show_dialog KEY TITLE: open the window from the viewer, print its id once it is viewable.
-show_dialog() {
-  local dialog
-  press_keys "$WID" "$1"
-  dialog="$(wait_window_titled "$KORVEL_PID" "$2")"
-  wait_until 5 "the '$2' window to show" bash -c "xwininfo -id $dialog | grep -q IsViewable"
-  echo "$dialog"
-}
-
-close_dialog() {
-  request_close "$1"
-  wait_until 5 "the '$2' window to close" bash -c "! xwininfo -id $1 | grep -q IsViewable"
-  wait_until 5 "the main window to be active again after '$2'" is_active "$WID"
-}
-
 start_korvel
 for row in "F2|画笔设置" "F1|帮助"; do
   key="${row%%|*}" title="${row#*|}"
@@ -41,3 +26,14 @@ for row in "F2|画笔设置" "F1|帮助"; do
   close_dialog "$dialog" "$title"
 done
 process_running "$KORVEL_PID" || fail "korvel ended when one of its dialogs was closed"
+
+# Minimised although modal (openbox and kwin_x11 offer it for any dialog): the help window
+# and the viewer come back at once, the help window still open over the viewer.
+iconic() { xprop -id "$1" WM_STATE | grep -q 'window state: Iconic'; }
+dialog="$(show_dialog F1 帮助)"
+xdotool windowminimize "$dialog"
+sleep 0.3
+wait_until 5 "the help window to be shown again after minimising it" bash -c "xwininfo -id $dialog | grep -q IsViewable"
+wait_until 5 "the viewer to be shown with it" bash -c "xwininfo -id $WID | grep -q IsViewable"
+iconic "$WID" && fail "the viewer stayed minimised with its help window"
+close_dialog "$dialog" 帮助

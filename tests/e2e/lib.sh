@@ -18,7 +18,8 @@ KORVEL="$(realpath "$KORVEL")" SOURCE_DIR="$(realpath "$SOURCE_DIR")" TOOLS_DIR=
 # must not land on somebody's desktop. Outside it, or when the test wants another window
 # manager (KORVEL_TEST_WM) than the one running, start one of our own.
 if [ -z "${KORVEL_E2E_DISPLAY:-}" ] || [ "${DISPLAY:-}" != "$KORVEL_E2E_DISPLAY" ] ||
-  [ "${KORVEL_TEST_WM:-openbox}" != "${KORVEL_E2E_WM:-openbox}" ]; then
+  [ "${KORVEL_TEST_WM:-openbox}" != "${KORVEL_E2E_WM:-openbox}" ] ||
+  [ "${KORVEL_TEST_SCREENS:-}" != "${KORVEL_E2E_SCREENS:-}" ]; then
   exec "$SOURCE_DIR/scripts/with-x.sh" bash "$0" "$@"
 fi
 
@@ -253,6 +254,41 @@ expect_exit() {
     grep -E '^(Thread|#)' >&3 || true
   fail "process $1 still runs after ${2:-5}s"
 }
+
+# --- dialogs ---------------------------------------------------------------------------
+
+# show_dialog KEY TITLE: open the window from the viewer, print its id once it is viewable.
+show_dialog() {
+  local dialog
+  press_keys "$WID" "$1"
+  dialog="$(wait_window_titled "$KORVEL_PID" "$2")"
+  wait_until 5 "the '$2' window to show" bash -c "xwininfo -id $dialog | grep -q IsViewable"
+  echo "$dialog"
+}
+
+# close_dialog WID TITLE: its close button; the viewer is active again.
+close_dialog() {
+  request_close "$1"
+  wait_until 5 "the '$2' window to close" bash -c "! xwininfo -id $1 | grep -q IsViewable"
+  wait_until 5 "the main window to be active again after '$2'" is_active "$WID"
+}
+
+# open_in_dialog NAME: double-click the viewer, type NAME into the picture dialog, Return.
+open_in_dialog() {
+  local x y w h before dialog
+  before="$(windows_of "$KORVEL_PID")"
+  read -r x y w h < <(client_geometry "$WID")
+  activate "$WID"
+  double_click $((x + w / 2)) $((y + h / 2))
+  wait_until 10 "the picture dialog" _new_window_of_korvel "$before"
+  dialog="$(_new_window_of_korvel "$before")"
+  activate "$dialog"
+  PICTURE_DIALOG_FRAME="$(settle frame_geometry "$dialog")"  # where it stood, for the caller
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+}
+_new_window_of_korvel() { windows_of "$KORVEL_PID" | grep -vxF -f <(echo "$1") | head -n 1 | grep .; }
 
 # --- input -----------------------------------------------------------------------------
 

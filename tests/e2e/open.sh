@@ -50,24 +50,7 @@ for args in "PIC $WORK/pics/wide.bmp" "$WORK/pics/wide.bmp" "pic" "pic $WORK/pic
   kill "$KORVEL_PID"
 done
 
-# The picture dialog, opened by a double click on the picture.
-# open_in_dialog NAME: double click, type NAME into the dialog's file name, press Return.
-open_in_dialog() {
-  local x y w h before dialog
-  before="$(windows_of "$KORVEL_PID")"
-  read -r x y w h < <(client_geometry "$WID")
-  activate "$WID"
-  double_click $((x + w / 2)) $((y + h / 2))
-  wait_until 10 "the picture dialog" _new_window_of_korvel "$before"
-  dialog="$(_new_window_of_korvel "$before")"
-  activate "$dialog"
-  settle client_geometry "$dialog" >/dev/null
-  xdotool key ctrl+a
-  xdotool type --delay 10 "$1"
-  xdotool key Return
-}
-_new_window_of_korvel() { windows_of "$KORVEL_PID" | grep -vxF -f <(echo "$1") | head -n 1 | grep .; }
-
+# The picture dialog, opened by a double click on the picture (open_in_dialog).
 start_korvel
 # A name that does not exist and an extension no format has: the error box, titled with
 # the program's name, and nothing else changes.

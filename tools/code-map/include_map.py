@@ -6,7 +6,11 @@ src/metafile/ itself). An arrow is one room including a header of another; an ar
 up when it closes a circle (its two rooms reach each other), which is what a layered plan
 must not have. Files that include each other in a circle are listed too.
 
-    tools/code-map/include_map.py [SRC] [--under metafile] [--arrows]
+    tools/code-map/include_map.py [SRC] [--under metafile] [--arrows] [--check]
+
+--check fails (status 1) on an arrow running back up, on units in a circle, and on a file
+outside the metafile player that includes more than its face (the headers in src/metafile/
+itself: metafile.h and color_ref.h).
 """
 import argparse
 import collections
@@ -58,6 +62,7 @@ def main():
     parser.add_argument('src', nargs='?', default=os.path.join(os.path.dirname(__file__), '..', '..', 'src'))
     parser.add_argument('--under', default='', help='count only rooms inside this folder (e.g. metafile)')
     parser.add_argument('--arrows', action='store_true', help='list every arrow')
+    parser.add_argument('--check', action='store_true', help='fail on circles and on the player entered past its face')
     args = parser.parse_args()
     root = os.path.realpath(args.src)
     files = set(sources(root))
@@ -99,7 +104,14 @@ def main():
     if args.arrows:
         for (a, b), n in sorted(arrows.items()):
             print(f'  {a} -> {b} ({n})')
+    past_face = sorted((f, t) for f, targets in file_edges.items() for t in targets
+                       if not f.startswith('metafile/') and t.startswith('metafile/') and t.count('/') > 1)
+    for f, t in past_face:
+        print(f'  past the face: {f} includes {t}')
+    if args.check and (back or unit_circles or past_face):
+        return 1
+    return 0
 
 
 if __name__ == '__main__':
-    main()
+    raise SystemExit(main())

@@ -1,5 +1,7 @@
 #pragma once
 // The objects a metafile creates and selects, as the file describes them (logical units).
+#include "metafile/color_ref.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
@@ -9,9 +11,6 @@
 #include <vector>
 
 namespace korvel::metafile {
-
-// COLORREF 0x00BBGGRR.
-inline QColor ColorFromRef(uint32_t ref) { return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); }
 
 namespace gdi {
 // clang-format off

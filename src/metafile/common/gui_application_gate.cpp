@@ -1,4 +1,4 @@
-#include "metafile/common/gui_application_gate.h"
+#include "metafile/metafile.h"
 
 #include <QGuiApplication>
 #include <condition_variable>

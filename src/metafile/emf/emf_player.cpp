@@ -1,5 +1,5 @@
 // Enhanced metafiles: the header, the record loop, the frame.
-#include "metafile/common/gui_application_gate.h"
+#include "metafile/metafile.h"
 #include "metafile/emf/emf_interpreter.h"
 #include "metafile/emf/emf_types.h"
 #include "metafile/emfplus/emfplus_player.h"

@@ -6,7 +6,7 @@
 #include "metafile/reading/byte_reader.h"
 #include "metafile/gdi/device_region.h"
 #include "metafile/emfplus/emfplus_objects.h"
-#include "metafile/common/gui_application_gate.h"
+#include "metafile/metafile.h"
 #include "metafile/common/gdi_objects.h"
 #include "metafile/common/limits.h"
 #include "metafile/playback/playback.h"

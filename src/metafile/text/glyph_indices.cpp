@@ -1,6 +1,6 @@
 // Text stored as glyph indices, turned back into characters through the stand-in font's
 // character map so that it can be laid out like any other text.
-#include "metafile/common/gui_application_gate.h"
+#include "metafile/metafile.h"
 #include "metafile/text/text_layout.h"
 
 #include <QRawFont>

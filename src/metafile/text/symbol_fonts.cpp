@@ -1,5 +1,5 @@
 #include "metafile/text/symbol_fonts.h"
-#include "metafile/common/gui_application_gate.h"
+#include "metafile/metafile.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

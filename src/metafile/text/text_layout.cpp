@@ -1,5 +1,5 @@
 #include "metafile/text/text_layout.h"
-#include "metafile/common/gui_application_gate.h"
+#include "metafile/metafile.h"
 
 #include "metafile/text/font_substitutes.h"
 #include "metafile/text/symbol_fonts.h"

@@ -1,5 +1,5 @@
 // Windows metafiles: the placeable and the standard header, the record loop, the frame.
-#include "metafile/common/gui_application_gate.h"
+#include "metafile/metafile.h"
 #include "metafile/common/limits.h"
 #include "metafile/playback/playback.h"
 #include "metafile/wmf/wmf_interpreter.h"

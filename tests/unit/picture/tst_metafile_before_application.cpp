@@ -1,7 +1,6 @@
 // A metafile read while the program is still creating its application (to overlap the two at
 // start-up) comes out as one read afterwards: its text is measured with the real fonts and its
 // size taken at the screen's resolution, once the application exists.
-#include "metafile/common/gui_application_gate.h"
 #include "metafile/metafile.h"
 #include "metafile_writer.h"
 #include "picture/metafile_picture.h"

@@ -1,3 +1,5 @@
+// The face of the player (metafile.h): the format's player chosen by the bytes, and what it
+// played kept with its size in pixels.
 #include "metafile/metafile.h"
 
 #include "metafile/display_list/display_list_dump.h"
@@ -50,6 +52,8 @@ QSizeF FrameSizeInches(const Metafile& metafile) { return metafile.Played().size
 void PaintMetafile(const Metafile& metafile, QPainter& painter, const QRectF& target, const std::atomic<bool>* stop) {
   PaintDisplayList(metafile.Played().list, painter, target, stop);
 }
+
+bool HasImages(const Metafile& metafile) { return metafile.Played().list.ops.HasImages(); }
 
 const DisplayList& DisplayListOf(const Metafile& metafile) { return metafile.Played().list; }
 const RecordStatistics& StatisticsOf(const Metafile& metafile) { return metafile.Played().stats; }
