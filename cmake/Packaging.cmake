@@ -45,8 +45,8 @@ korvel_install_gzipped(${_packaging}/korvel-render.1 korvel-render.1 ${CMAKE_INS
 # entry must name the package's version.
 install(FILES ${_packaging}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 korvel_install_gzipped(${_packaging}/changelog changelog.Debian ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${_packaging}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-  RENAME korvel)
+# No lintian overrides: the first entry's missing ITP was the only one, and a later entry has
+# none to close.
 set(KORVEL_DEB_RELEASE 1)
 file(STRINGS ${_packaging}/changelog _latest LIMIT_COUNT 1)
 if(NOT _latest MATCHES "^korvel \\(${PROJECT_VERSION}-${KORVEL_DEB_RELEASE}\\) ")

@@ -78,12 +78,15 @@ changelog="$out/root/usr/share/doc/korvel/changelog.Debian.gz"
 zcat "$changelog" 2>/dev/null | head -1 | grep -q "^korvel ($version-1) " ||
   fail "changelog.Debian.gz does not start with korvel ($version-1)"
 
-# Debian's own checks: no error, no warning; what is left for information is shown.
+# Debian's own checks, pedantic ones included: no error, warning or pedantic tag; what is left
+# for information is shown.
 if command -v lintian >/dev/null; then
-  report="$(lintian --display-info --tag-display-limit 0 "$deb" 2>&1 | grep -v '^N: ' || true)"
-  if grep -Eq '^[EW]: ' <<<"$report"; then
-    fail "lintian: $(grep -E '^[EW]: ' <<<"$report")"
+  report="$(lintian --pedantic --display-info --tag-display-limit 0 "$deb" 2>&1 | grep -v '^N: ' || true)"
+  if grep -Eq '^[EWP]: ' <<<"$report"; then
+    fail "lintian: $(grep -E '^[EWP]: ' <<<"$report")"
   fi
+  # An override that no longer applies would hide the tag should it come back.
+  if grep -q 'unused-override' <<<"$report"; then fail "lintian: $(grep 'unused-override' <<<"$report")"; fi
   grep '^I: ' <<<"$report" | sed 's/^/lintian /' || true
 else
   echo "note: lintian not installed, package not checked by it"

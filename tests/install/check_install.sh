@@ -114,6 +114,18 @@ if [ -f "$metainfo" ]; then
   fi
   launchable="$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")"
   [ -f "$root/share/applications/$launchable" ] || fail "launchable '$launchable' not installed"
+  # The newest release notes are this version's; the screenshots are the repository's own at
+  # this version's tag.
+  latest="$(grep -o '<release version="[^"]*"' "$metainfo" | head -1 | cut -d'"' -f2)"
+  [ "$latest" = "$version" ] || fail "the newest AppStream release is '$latest', not $version"
+  shots="$(sed -n 's:.*<image[^>]*>\(.*\)</image>.*:\1:p' "$metainfo")"
+  [ -n "$shots" ] || fail "the AppStream data has no screenshots"
+  prefix="https://raw.githubusercontent.com/korvel/korvel/v$version/"
+  while read -r shot; do
+    [ -n "$shot" ] || continue
+    [[ "$shot" == "$prefix"* ]] || { fail "screenshot $shot is not at the tag v$version"; continue; }
+    [ -f "$here/../../${shot#"$prefix"}" ] || fail "screenshot ${shot#"$prefix"} is not in the repository"
+  done <<<"$shots"
 fi
 
 # The manual pages format without a single warning.
