@@ -3,8 +3,8 @@
 # archive, the package installed there with apt (every dependency from the archive), then the
 # thumbnailer entry run as a file manager runs it on a WMF and an EMF of Chinese text, the PNGs
 # checked, and both read by a plain Qt program through the installed image plugin from Qt's
-# own folder. Needs root, debootstrap and the network to Debian's archive; several minutes
-# (see tests/install/README.md), so it is not part of the test suite.
+# own folder. Needs root, debootstrap and the network to Debian's archive (skipped, exit 77,
+# without them); about a minute where the archive is near (tests/install/README.md).
 #   tests/install/clean_system.sh BUILD_DIR
 # BUILD_DIR is a configured and built tree (the package is made from it). KORVEL_CHROOT_CACHE,
 # if set, is a folder where the debootstrapped base system is kept as a tarball between runs.
@@ -13,9 +13,11 @@ build="$(realpath "${1:?usage: $0 BUILD_DIR}")"
 here="$(cd "$(dirname "$0")" && pwd)"
 mirror="${KORVEL_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
 [ "$(id -u)" = 0 ] || { echo "clean_system: needs root (debootstrap, chroot)" >&2; exit 77; }
-for tool in debootstrap cpack chroot; do
+for tool in debootstrap cpack chroot wget; do
   command -v "$tool" >/dev/null || { echo "clean_system: $tool not installed" >&2; exit 77; }
 done
+wget -q --spider --timeout=20 "$mirror/dists/bookworm/Release" ||
+  { echo "clean_system: Debian's archive ($mirror) is not reachable" >&2; exit 77; }
 probe="$build/tests/install/qt-image-probe"
 make_metafiles="$build/tests/install/make-text-metafiles"
 [ -x "$probe" ] && [ -x "$make_metafiles" ] || { echo "clean_system: build $build first" >&2; exit 1; }

@@ -196,7 +196,7 @@ class TestKorvelRender : public QObject {
 
   // The bounds a file manager sets: past them the process ends, nothing is written, and the
   // caller is not kept waiting.
-  void staysWithinItsLimits() {
+  void endsAtItsTimeLimit() {
     const QString slow = Write("slow.wmf", SlowWmf());
     const QString png = dir_.filePath("limited.png");
     QFile::remove(png);
@@ -206,6 +206,13 @@ class TestKorvelRender : public QObject {
     QVERIFY2(timed.exitCode == -2, qPrintable(QString::number(timed.exitCode) + timed.standardError));
     QVERIFY2(timer.elapsed() < 30'000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!QFile::exists(png));
+  }
+  void failsAtItsMemoryLimit() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer's own memory counts against the data limit");
+#endif
+    const QString png = dir_.filePath("limited.png");
+    QFile::remove(png);
     // 20000 x 20000 pixels are 1.6 GB: refused with a message under a 256 MiB bound.
     const Run big = Render({"--width", "20000", "--memory-limit", "256", Write("square.wmf", BlueWmf()), png});
     QCOMPARE(big.exitCode, 1);
