@@ -7,10 +7,19 @@
 #include <QPainterPath>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <variant>
 #include <vector>
 
 namespace korvel::metafile {
+
+// PALETTEINDEX (0x0100iiii): entry i of the palette selected when the colour is used.
+// PALETTERGB (0x02BBGGRR) is its plain colour matched to a palette, which a device of true
+// colour does not need: ColorFromRef reads it as it is.
+inline std::optional<uint16_t> PaletteIndexOf(uint32_t ref) {
+  if ((ref >> 24) != 0x01) return std::nullopt;
+  return uint16_t(ref & 0xFFFF);
+}
 
 namespace gdi {
 // clang-format off
@@ -66,6 +75,7 @@ struct Pen {
   double width = 0;  // logical units; 0 draws one device pixel
   QColor color = Qt::black;
   std::vector<double> dashes;  // PS_USERSTYLE
+  std::optional<uint16_t> paletteIndex;  // color follows this entry of the selected palette
 };
 
 struct Brush {
@@ -74,7 +84,15 @@ struct Brush {
   uint32_t hatch = 0;
   QImage pattern;           // BS_PATTERN / BS_DIBPATTERN
   bool monochrome = false;  // dark pattern bits take the text colour, light ones the background, when drawn
+  std::optional<uint16_t> paletteIndex;  // color follows this entry of the selected palette
 };
+
+// A pen's or brush's colour as a record gives it.
+template <class PenOrBrush>
+void SetColorRef(PenOrBrush& object, uint32_t ref) {
+  object.color = ColorFromRef(ref);
+  object.paletteIndex = PaletteIndexOf(ref);
+}
 
 struct Font {
   double height = 0;  // logical; negative: character height, positive: cell height
@@ -88,7 +106,9 @@ struct Font {
   QString face;
 };
 
-struct Palette {};
+struct Palette {
+  std::vector<QRgb> entries;
+};
 struct Region {
   QPainterPath path;  // logical units
 };

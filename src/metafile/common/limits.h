@@ -24,6 +24,13 @@ inline constexpr std::size_t kMaxDisplayListBytes = std::size_t(640) << 20;
 // figure and well within the display list's bound.
 inline constexpr std::size_t kMaxFigurePoints = std::size_t(1) << 22;
 
+// How far out a figure's points may lie, in device pixels of the frame either way. A real
+// picture's figure may reach past its frame (a background drawn large and clipped), but not
+// thousands of screens out; a point that far is a damaged file's number, which no device
+// shows and whose lines would take a rendering's whole budget (kMaxPaintedPixels) and with it
+// every figure after. Such a figure is left out on its own.
+inline constexpr double kFarthestFigurePoint = double(1 << 24);
+
 // --- Painting --------------------------------------------------------------------------------
 
 // Output pixels one rendering's figures may touch, counted as the length of their lines times

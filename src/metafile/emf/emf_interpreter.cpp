@@ -2,6 +2,7 @@
 #include "metafile/reading/dib.h"
 #include "metafile/emf/emf_interpreter.h"
 #include "metafile/emf/emf_types.h"
+#include "metafile/gdi/palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,7 +143,7 @@ bool EmfInterpreter::PlayState(uint32_t type, ByteReader& r) {
   switch (type) {
     case emr::SETWINDOWEXTEX:
       m.windowExt = ReadPointL(r);
-      if (r.Ok()) dc_.SetMapping(m);
+      if (r.Ok() && UsableExtent(m.windowExt)) dc_.SetMapping(m);
       return true;
     case emr::SETWINDOWORGEX:
       m.windowOrg = ReadPointL(r);
@@ -150,7 +151,7 @@ bool EmfInterpreter::PlayState(uint32_t type, ByteReader& r) {
       return true;
     case emr::SETVIEWPORTEXTEX:
       m.viewportExt = ReadPointL(r);
-      if (r.Ok()) dc_.SetMapping(m);
+      if (r.Ok() && UsableExtent(m.viewportExt)) dc_.SetMapping(m);
       return true;
     case emr::SETVIEWPORTORGEX:
       m.viewportOrg = ReadPointL(r);
@@ -162,7 +163,7 @@ bool EmfInterpreter::PlayState(uint32_t type, ByteReader& r) {
       if (!r.Ok() || !xDenom || !yDenom) return true;
       QPointF& ext = type == emr::SCALEWINDOWEXTEX ? m.windowExt : m.viewportExt;
       ext = QPointF(ext.x() * xNum / xDenom, ext.y() * yNum / yDenom);
-      dc_.SetMapping(m);
+      if (UsableExtent(ext)) dc_.SetMapping(m);
       return true;
     }
     case emr::SETMAPMODE:
@@ -173,8 +174,8 @@ bool EmfInterpreter::PlayState(uint32_t type, ByteReader& r) {
     case emr::SETPOLYFILLMODE: s.polyFillMode = int(r.U32()); return true;
     case emr::SETROP2: s.rop2 = int(r.U32()); return true;
     case emr::SETTEXTALIGN: s.textAlign = r.U32(); return true;
-    case emr::SETTEXTCOLOR: s.textColor = ColorFromRef(r.U32()); return true;
-    case emr::SETBKCOLOR: s.bkColor = ColorFromRef(r.U32()); return true;
+    case emr::SETTEXTCOLOR: s.textColor = dc_.ColorOf(r.U32()); return true;
+    case emr::SETBKCOLOR: s.bkColor = dc_.ColorOf(r.U32()); return true;
     case emr::SETARCDIRECTION: s.clockwiseArcs = r.U32() == 2; return true;
     case emr::SETMITERLIMIT: {
       const uint32_t v = r.U32();
@@ -227,9 +228,6 @@ bool EmfInterpreter::PlayState(uint32_t type, ByteReader& r) {
     case emr::SETMAPPERFLAGS:
     case emr::SETSTRETCHBLTMODE:
     case emr::SETCOLORADJUSTMENT:
-    case emr::SELECTPALETTE:
-    case emr::SETPALETTEENTRIES:
-    case emr::RESIZEPALETTE:
     case emr::REALIZEPALETTE:
     case emr::GDICOMMENT:
     case emr::SETICMMODE:
@@ -266,7 +264,7 @@ bool EmfInterpreter::PlayObject(uint32_t type, ByteReader& r, const ByteReader& 
       pen.style = r.U32();
       pen.width = r.I32();
       r.I32();
-      pen.color = ColorFromRef(r.U32());
+      SetColorRef(pen, r.U32());
       objects_.Put(index, pen);
       return true;
     }
@@ -277,7 +275,7 @@ bool EmfInterpreter::PlayObject(uint32_t type, ByteReader& r, const ByteReader& 
       pen.style = r.U32();
       pen.width = r.U32();
       const uint32_t brushStyle = r.U32();
-      pen.color = ColorFromRef(r.U32());
+      SetColorRef(pen, r.U32());
       r.U32();  // hatch
       const uint32_t entries = r.U32();
       if ((pen.style & gdi::PS_STYLE_MASK) == gdi::PS_USERSTYLE && entries <= 16 && r.CanRead(qsizetype(entries) * 4)) {
@@ -298,7 +296,7 @@ bool EmfInterpreter::PlayObject(uint32_t type, ByteReader& r, const ByteReader& 
       const uint32_t index = r.U32();
       Brush brush;
       brush.style = r.U32();
-      brush.color = ColorFromRef(r.U32());
+      SetColorRef(brush, r.U32());
       brush.hatch = r.U32();
       if (brush.style != gdi::BS_SOLID && brush.style != gdi::BS_NULL && brush.style != gdi::BS_HATCHED)
         brush.style = gdi::BS_SOLID;
@@ -342,7 +340,39 @@ bool EmfInterpreter::PlayObject(uint32_t type, ByteReader& r, const ByteReader& 
       objects_.Put(index, font);
       return true;
     }
-    case emr::CREATEPALETTE: objects_.Put(r.U32(), Palette{}); return true;
+    case emr::CREATEPALETTE: {
+      const uint32_t index = r.U32();
+      Palette palette;
+      r.U16();  // the palette version, 0x0300
+      const uint16_t count = r.U16();
+      ReadPaletteEntries(palette, 0, count, r);
+      objects_.Put(index, std::move(palette));
+      return true;
+    }
+    case emr::SELECTPALETTE: {
+      const uint32_t index = r.U32();
+      const GdiObject* object = objects_.Find(index);
+      if (const auto* palette = object ? std::get_if<Palette>(object) : nullptr) {
+        dc_.SelectPalette(*palette);
+        selectedPalette_ = index;
+      }
+      return true;
+    }
+    case emr::SETPALETTEENTRIES:
+    case emr::RESIZEPALETTE: {
+      const uint32_t index = r.U32();
+      Palette* palette = objects_.FindPalette(index);
+      if (!palette) return true;
+      if (type == emr::RESIZEPALETTE) {
+        ResizePalette(*palette, r.U32());
+      } else {
+        const uint32_t start = r.U32(), count = r.U32();
+        ReadPaletteEntries(*palette, start, count, r);
+      }
+      // The device context draws with the palette it holds: a change to it shows at once.
+      if (selectedPalette_ == index) dc_.SelectPalette(*palette);
+      return true;
+    }
     case emr::CREATECOLORSPACE:
     case emr::CREATECOLORSPACEW: objects_.Put(r.U32(), UnsupportedObject{}); return true;
     default: return false;

@@ -38,6 +38,7 @@ class EmfInterpreter {
   std::vector<std::int16_t> shortCoords_;
   std::vector<std::int32_t> coords_;
   std::vector<QPointF> points_;
+  std::optional<uint32_t> selectedPalette_;  // the slot whose palette the device context holds
 };
 
 const char* EmfRecordName(uint32_t type);

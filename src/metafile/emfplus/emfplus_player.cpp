@@ -48,6 +48,12 @@ constexpr uint16_t kClosed = 0x2000;       // DrawLines: close the figure
 constexpr uint16_t kContinued = 0x8000;    // Object: the object goes on in the next record
 constexpr int kObjectSlots = 64;           // object ids run from 0 to 63
 
+// A figure's device bounds within kFarthestFigurePoint of the origin; false for a NaN too.
+bool WithinReach(const QRectF& device) {
+  const auto near = [](double v) { return std::abs(v) <= kFarthestFigurePoint; };
+  return near(device.left()) && near(device.right()) && near(device.top()) && near(device.bottom());
+}
+
 // Page units in inches; 0 for world/pixel/display units, which are device pixels here.
 double UnitInches(int unit) {
   switch (unit) {
@@ -455,6 +461,7 @@ class EmfPlusPlayer::Player {
   }
 
   void Push(const QPainterPath& path, const QTransform& transform, const QPen& pen, const emfplus::Brush& brush) {
+    if (!WithinReach(transform.mapRect(path.boundingRect()))) return;
     PathOp op;
     op.path = path;
     op.transform = transform;

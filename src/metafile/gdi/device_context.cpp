@@ -1,6 +1,7 @@
 #include "metafile/gdi/device_context.h"
 
 #include "metafile/gdi/device_region.h"
+#include "metafile/gdi/palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,12 +30,32 @@ void DeviceContext::SetWorld(const QTransform& world) {
 
 QTransform DeviceContext::WorldToDevice() const { return PageTransform(state_.mapping, devicePerMm_) * refine_; }
 
+const Palette& DeviceContext::SelectedPalette() const { return state_.palette ? *state_.palette : DefaultPalette(); }
+
+template <class PenOrBrush>
+void DeviceContext::ResolvePaletteIndex(PenOrBrush& object) const {
+  if (object.paletteIndex) object.color = PaletteColor(SelectedPalette(), *object.paletteIndex);
+}
+
+void DeviceContext::SelectPalette(const Palette& palette) {
+  state_.palette = std::make_shared<const Palette>(palette);
+  ResolvePaletteIndex(state_.pen);
+  ResolvePaletteIndex(state_.brush);
+}
+
+QColor DeviceContext::ColorOf(uint32_t colorRef) const {
+  const std::optional<uint16_t> index = PaletteIndexOf(colorRef);
+  return index ? PaletteColor(SelectedPalette(), *index) : ColorFromRef(colorRef);
+}
+
 void DeviceContext::Select(const GdiObject& object) {
-  if (const auto* pen = std::get_if<Pen>(&object))
+  if (const auto* pen = std::get_if<Pen>(&object)) {
     state_.pen = *pen;
-  else if (const auto* brush = std::get_if<Brush>(&object))
+    ResolvePaletteIndex(state_.pen);
+  } else if (const auto* brush = std::get_if<Brush>(&object)) {
     state_.brush = *brush;
-  else if (const auto* font = std::get_if<Font>(&object))
+    ResolvePaletteIndex(state_.brush);
+  } else if (const auto* font = std::get_if<Font>(&object))
     state_.font = *font;
   else if (const auto* region = std::get_if<Region>(&object)) {
     CombineClip(PathRegion(toDevice_.map(region->path)), gdi::RGN_COPY);

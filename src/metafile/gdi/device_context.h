@@ -7,6 +7,7 @@
 #include "metafile/gdi/shapes.h"
 
 #include <QPolygonF>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -30,6 +31,7 @@ struct DcState {
   bool clockwiseArcs = false;
   double miterLimit = 10;
   bool advancedGraphics = false;
+  std::shared_ptr<const Palette> palette;  // the one selected; null: the default palette
 };
 
 // Text as a record gives it; positions and widths in logical units.
@@ -58,6 +60,10 @@ class DeviceContext {
   QTransform WorldToDevice() const;  // the page transform alone
 
   void Select(const GdiObject& object);
+  // The pen's and brush's palette colours follow the palette selected, now and later.
+  void SelectPalette(const Palette& palette);
+  // A colour a record gives, a palette index included, as the device draws it now.
+  QColor ColorOf(uint32_t colorRef) const;
 
   void MoveTo(QPointF p);
   void LineTo(QPointF p);
@@ -114,6 +120,9 @@ class DeviceContext {
 
  private:
   void EmitFigure(QPainterPath logicalPath, bool fill, bool stroke);
+  const Palette& SelectedPalette() const;
+  template <class PenOrBrush>
+  void ResolvePaletteIndex(PenOrBrush& object) const;
   // A figure of straight lines goes to the display list as points (run_), never as a path.
   // The run is built as a path would be built from the same calls, so what is stored is the
   // same; false when a point is one a path would refuse (the figure then takes the path).

@@ -38,6 +38,7 @@ void DeviceContext::Text(const TextRequest& request) {
     const bool flippedX = axis.x() < 0 && t.m22() * t.m11() < 0;
     if (!flippedX && (std::abs(axis.y()) > 1e-9)) in.extraAngleDegrees = -std::atan2(axis.y(), axis.x()) * 180.0 / M_PI;
   }
+  in.mirrored = t.determinant() < 0;
   in.align = state_.textAlign;
   in.dxDevice.reserve(request.dx.size());
   for (double d : request.dx) in.dxDevice.push_back(d * scaleX);
@@ -51,13 +52,8 @@ void DeviceContext::Text(const TextRequest& request) {
     op.background = laid.box;
     op.backgroundColor = state_.bkColor;
   }
-  if (updateCp && scaleX > 0) {
-    const double sign = (state_.textAlign & gdi::TA_HORZ_MASK) == gdi::TA_RIGHT ? -1 : 1;
-    // A rise goes up the device whichever way the logical y axis points.
-    const double up = t.m22() < 0 ? 1 : -1;
-    state_.currentPos +=
-        QPointF(sign * laid.advanceDevice / scaleX, scaleY > 0 ? sign * up * laid.riseDevice / scaleY : 0);
-  }
+  // The current position follows the turned baseline, in whichever direction it runs.
+  if (updateCp && t.isInvertible()) state_.currentPos = t.inverted().map(laid.endDevice);
   if (state_.rop2 == gdi::R2_NOP) return;
 
   DrawOp draw{std::move(op), {}};

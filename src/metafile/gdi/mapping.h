@@ -2,6 +2,7 @@
 // GDI's page transform: mapping mode, window and viewport origin and extent.
 #include <QPointF>
 #include <QTransform>
+#include <cmath>
 
 namespace korvel::metafile {
 
@@ -12,6 +13,10 @@ struct Mapping {
   QPointF viewportOrg{0, 0};
   QPointF viewportExt{1, 1};
 };
+
+// GDI refuses a window or viewport extent with a zero side (set, or scaled to it in its
+// whole numbers): the call fails and the extents in force stay.
+inline bool UsableExtent(QPointF extent) { return std::abs(extent.x()) >= 1 && std::abs(extent.y()) >= 1; }
 
 // Page space -> device space. devicePerMm is the device's resolution in device units per
 // millimetre, used by the fixed metric and English modes.

@@ -1,5 +1,7 @@
 #include "metafile/gdi/object_table.h"
 
+#include "metafile/gdi/palette.h"
+
 #include <array>
 
 namespace korvel::metafile {
@@ -49,6 +51,17 @@ const GdiObject* ObjectTable::Find(uint32_t index) const {
   return it == sparse_.end() ? nullptr : &it->second;
 }
 
+Palette* ObjectTable::FindPalette(uint32_t index) {
+  if (index >= 0x80000000u) return nullptr;
+  GdiObject* object = nullptr;
+  if (index < slots_.size()) {
+    if (slots_[index]) object = &*slots_[index];
+  } else if (auto it = sparse_.find(index); it != sparse_.end()) {
+    object = &it->second;
+  }
+  return object ? std::get_if<Palette>(object) : nullptr;
+}
+
 namespace {
 Brush SolidBrush(int grey) { return Brush{gdi::BS_SOLID, QColor(grey, grey, grey), 0, {}}; }
 Pen SolidPen(QColor color) { return Pen{gdi::PS_SOLID, 0, color, {}}; }
@@ -78,7 +91,7 @@ const GdiObject* ObjectTable::Stock(uint32_t index) {
                                                    StockFont("Arial", 400, 13),        // ANSI_VAR_FONT
                                                    StockFont("Arial", 700, 16),        // SYSTEM_FONT
                                                    StockFont("Arial", 700, 16),        // DEVICE_DEFAULT_FONT
-                                                   Palette{},
+                                                   DefaultPalette(),
                                                    StockFont("Courier New", 400, 15),  // SYSTEM_FIXED_FONT
                                                    StockFont("Arial", 400, -11),       // DEFAULT_GUI_FONT
                                                    SolidBrush(255),

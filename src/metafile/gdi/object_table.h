@@ -19,6 +19,8 @@ class ObjectTable {
   void Remove(uint32_t index);
   // nullptr when the slot is empty or out of range.
   const GdiObject* Find(uint32_t index) const;
+  // The palette in a slot, to change its entries; nullptr when the slot holds none (or a stock object).
+  Palette* FindPalette(uint32_t index);
   // EMF stock objects (0x80000000 and up); nullptr for unknown ones.
   static const GdiObject* Stock(uint32_t index);
 

@@ -153,7 +153,7 @@ TextLayoutResult LayoutText(const TextLayoutInput& in) {
   for (TextChunk& c : op.chunks) c.position += QPointF(x0, y0);
   result.box = QRectF(x0, y0 - m.ascent, total, m.ascent + m.descent);
 
-  const double angle = in.font.escapement / 10.0 + in.extraAngleDegrees;
+  const double angle = (in.mirrored ? -in.font.escapement : in.font.escapement) / 10.0 + in.extraAngleDegrees;
   QTransform placement;
   placement.translate(in.referenceDevice.x(), in.referenceDevice.y());
   placement.rotate(-angle);
@@ -162,6 +162,9 @@ TextLayoutResult LayoutText(const TextLayoutInput& in) {
   op.font = font;
   result.advanceDevice = total * k * stretch;
   result.riseDevice = rise * k;
+  // Right alignment writes backwards from the reference point; the others forwards.
+  const double towards = (in.align & gdi::TA_HORZ_MASK) == gdi::TA_RIGHT ? -1 : 1;
+  result.endDevice = placement.map(QPointF(towards * total, -towards * rise));
   return result;
 }
 

@@ -17,6 +17,9 @@ struct TextLayoutInput {
   double deviceScaleX = 1;  // device units per logical unit along x and y
   double deviceScaleY = 1;
   double extraAngleDegrees = 0;  // rotation that the world transform adds
+  // The mapping flips exactly one axis: the escapement, counter-clockwise in the logical
+  // plane, then turns the text clockwise as the device shows it.
+  bool mirrored = false;
   uint32_t align = 0;
   std::vector<double> dxDevice;  // per-character advances in device units (may be empty)
   std::vector<double> dyDevice;  // per-character rises in device units, upwards (ETO_PDY; may be empty)
@@ -26,6 +29,7 @@ struct TextLayoutResult {
   TextOp op;
   double advanceDevice = 0;  // the run's width along the baseline, device units
   double riseDevice = 0;     // how far the run climbs across the baseline, device units
+  QPointF endDevice;         // where the current position moves to: the run's far end on the reference line
   QRectF box;                // the run's cell box in local units
 };
 

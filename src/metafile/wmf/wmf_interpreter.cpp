@@ -3,6 +3,7 @@
 #include "metafile/reading/dib.h"
 #include "metafile/reading/text_encoding.h"
 #include "metafile/wmf/wmf_interpreter.h"
+#include "metafile/gdi/palette.h"
 #include "metafile/wmf/wmf_types.h"
 
 namespace korvel::metafile {
@@ -110,15 +111,15 @@ bool WmfInterpreter::PlayState(uint16_t function, ByteReader& r) {
     case META_SETROP2: s.rop2 = r.U16(); return true;
     case META_SETPOLYFILLMODE: s.polyFillMode = r.U16(); return true;
     case META_SETTEXTALIGN: s.textAlign = r.U16(); return true;
-    case META_SETBKCOLOR: s.bkColor = ColorFromRef(r.U32()); return true;
-    case META_SETTEXTCOLOR: s.textColor = ColorFromRef(r.U32()); return true;
+    case META_SETBKCOLOR: s.bkColor = dc_.ColorOf(r.U32()); return true;
+    case META_SETTEXTCOLOR: s.textColor = dc_.ColorOf(r.U32()); return true;
     case META_SETWINDOWORG:
       m.windowOrg = ReadPointYX(r);
       dc_.SetMapping(m);
       return true;
     case META_SETWINDOWEXT:
       m.windowExt = ReadPointYX(r);
-      dc_.SetMapping(m);
+      if (UsableExtent(m.windowExt)) dc_.SetMapping(m);
       return true;
     case META_SETVIEWPORTORG:
       m.viewportOrg = ReadPointYX(r);
@@ -126,7 +127,7 @@ bool WmfInterpreter::PlayState(uint16_t function, ByteReader& r) {
       return true;
     case META_SETVIEWPORTEXT:
       m.viewportExt = ReadPointYX(r);
-      dc_.SetMapping(m);
+      if (UsableExtent(m.viewportExt)) dc_.SetMapping(m);
       return true;
     case META_OFFSETWINDOWORG:
       m.windowOrg += ReadPointYX(r);
@@ -142,7 +143,7 @@ bool WmfInterpreter::PlayState(uint16_t function, ByteReader& r) {
       if (!xDenom || !yDenom) return true;
       QPointF& ext = function == META_SCALEWINDOWEXT ? m.windowExt : m.viewportExt;
       ext = QPointF(ext.x() * xNum / xDenom, ext.y() * yNum / yDenom);
-      dc_.SetMapping(m);
+      if (UsableExtent(ext)) dc_.SetMapping(m);
       return true;
     }
     case META_EXCLUDECLIPRECT: dc_.ExcludeClipRect(ReadRectReversed(r)); return true;
@@ -164,9 +165,6 @@ bool WmfInterpreter::PlayState(uint16_t function, ByteReader& r) {
     case META_SETMAPPERFLAGS:
     case META_SETTEXTJUSTIFICATION:
     case META_REALIZEPALETTE:
-    case META_SETPALENTRIES:
-    case META_RESIZEPALETTE:
-    case META_SELECTPALETTE:
     case META_ANIMATEPALETTE:
     case META_SETLAYOUT:
     case META_ESCAPE: return true;
@@ -210,14 +208,14 @@ bool WmfInterpreter::PlayObject(uint16_t function, ByteReader& r) {
       pen.style = r.U16();
       pen.width = r.I16();
       r.I16();
-      pen.color = ColorFromRef(r.U32());
+      SetColorRef(pen, r.U32());
       Create(pen);
       return true;
     }
     case META_CREATEBRUSHINDIRECT: {
       Brush brush;
       brush.style = r.U16();
-      brush.color = ColorFromRef(r.U32());
+      SetColorRef(brush, r.U32());
       brush.hatch = r.U16();
       if (brush.style == gdi::BS_PATTERN || brush.style > gdi::BS_DIBPATTERNPT) brush.style = gdi::BS_SOLID;
       Create(brush);
@@ -266,7 +264,36 @@ bool WmfInterpreter::PlayObject(uint16_t function, ByteReader& r) {
       Create(font);
       return true;
     }
-    case META_CREATEPALETTE: Create(Palette{}); return true;
+    case META_CREATEPALETTE: {
+      Palette palette;
+      r.U16();  // the palette version, 0x0300
+      const uint16_t count = r.U16();
+      ReadPaletteEntries(palette, 0, count, r);
+      Create(std::move(palette));
+      return true;
+    }
+    case META_SELECTPALETTE: {
+      const uint16_t slot = r.U16();
+      if (const Palette* palette = objects_.FindPalette(slot)) {
+        dc_.SelectPalette(*palette);
+        selectedPalette_ = slot;
+      }
+      return true;
+    }
+    // Both change the palette selected in the device context.
+    case META_SETPALENTRIES:
+    case META_RESIZEPALETTE: {
+      Palette* palette = selectedPalette_ ? objects_.FindPalette(*selectedPalette_) : nullptr;
+      if (!palette) return true;
+      if (function == META_RESIZEPALETTE) {
+        ResizePalette(*palette, r.U16());
+      } else {
+        const uint16_t start = r.U16(), count = r.U16();
+        ReadPaletteEntries(*palette, start, count, r);
+      }
+      dc_.SelectPalette(*palette);
+      return true;
+    }
     case META_CREATEREGION: Create(ReadRegion(r)); return true;
     case META_SELECTOBJECT: {
       if (const GdiObject* o = objects_.Find(r.U16())) dc_.Select(*o);

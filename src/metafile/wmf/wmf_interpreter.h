@@ -5,6 +5,7 @@
 #include "metafile/reading/dib.h"
 #include "metafile/gdi/object_table.h"
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -32,6 +33,7 @@ class WmfInterpreter {
   ObjectTable objects_;
   DibBudget bitmaps_;  // what the picture's bitmaps may still decode to
   std::vector<std::int16_t> coords_;
+  std::optional<uint16_t> selectedPalette_;  // the slot whose palette the device context holds
 };
 
 const char* WmfRecordName(uint16_t function);

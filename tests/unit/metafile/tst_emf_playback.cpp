@@ -79,6 +79,27 @@ class EmfPlayback : public QObject {
                .record(emf::RECTANGLE, {0, 0, 50, 50})
                .bytes()
         << QStringList{"path [0,0 480x240] pen=#000000/cosmetic brush=#ffffff"};
+    // GDI refuses an extent with a zero side, set or scaled to it; the one in force stays.
+    QTest::newRow("zero-extents-are-refused") << Picture()
+                                                     .record(emf::SETMAPMODE, {8})
+                                                     .record(emf::SETWINDOWEXTEX, {100, 100})
+                                                     .record(emf::SETVIEWPORTEXTEX, {960, 480})
+                                                     .record(emf::SETWINDOWEXTEX, {0, 100})
+                                                     .record(emf::SETVIEWPORTEXTEX, {0, 0})
+                                                     .record(emf::SCALEVIEWPORTEXTEX, {1, 1000, 1, 1})
+                                                     .record(emf::SCALEWINDOWEXTEX, {1, 1, 0, 1})
+                                                     .record(emf::RECTANGLE, {0, 0, 50, 50})
+                                                     .bytes()
+                                              << QStringList{"path [0,0 480x240] pen=#000000/cosmetic brush=#ffffff"};
+    // A converted page in 1/1200 pixel with a viewport of 0 x 0: the viewport stays 1 x 1.
+    QTest::newRow("zero-viewport-keeps-the-first-one")
+        << Picture()
+               .record(emf::SETMAPMODE, {8})
+               .record(emf::SETWINDOWEXTEX, {1200, 1200})
+               .record(emf::SETVIEWPORTEXTEX, {0, 0})
+               .record(emf::RECTANGLE, {0, 0, 120000, 60000})
+               .bytes()
+        << QStringList{"path [0,0 100x50] pen=#000000/cosmetic brush=#ffffff"};
     QTest::newRow("lometric-counts-tenths-of-a-millimetre-upwards")
         << Picture().record(emf::SETMAPMODE, {2}).record(emf::RECTANGLE, {0, 0, 254, -127}).bytes()
         << QStringList{"path [0,0 96x48] pen=#000000/cosmetic brush=#ffffff"};

@@ -435,6 +435,37 @@ class EmfPlusPlayback : public QObject {
                  std::abs(got.blue() - expected.blue()) <= 24,
              qPrintable(got.name()));
   }
+
+  // A damaged file's path with one point some 10^28 pixels out: that figure alone is left
+  // out, and the figures after it paint as in the intact file.
+  void figureFarOutOfEveryDeviceLeavesTheRestOfThePage_data() {
+    QTest::addColumn<float>("farY");
+    QTest::newRow("far-up") << -5.6e28f;
+    QTest::newRow("far-down") << 3.4e38f;
+  }
+
+  void figureFarOutOfEveryDeviceLeavesTheRestOfThePage() {
+    QFETCH(float, farY);
+    const Bytes pen = std::move(Bytes().u32(kVersion).u32(0).u32(0).u32(0).f32(2).u32(kVersion).u32(0).u32(0xFF000000));
+    const QByteArray file =
+        Picture()
+            .record(
+                emf::GDICOMMENT,
+                PlusComment({PlusRecord(plus::Object, ObjectFlags(3, 4), PathOf({{10, 10}, {100, farY}, {200, 100}})),
+                             PlusRecord(plus::Object, ObjectFlags(2, 1), pen),
+                             PlusRecord(0x4015, 4, Bytes().u32(1)),  // DrawPath with pen 1
+                             FillRect(0xFF00FF00, {300, 100, 100, 100})}))
+            .bytes();
+    const auto metafile = ParseMetafile(file, 96, 96);
+    QVERIFY(metafile);
+    QImage image(960, 480, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintMetafile(*metafile, painter, QRectF(0, 0, 960, 480));
+    painter.end();
+    QCOMPARE(image.pixelColor(350, 150), QColor(0, 255, 0));
+    QCOMPARE(DumpMetafile(*metafile), QStringList{"path [300,100 100x100] pen=none brush=#00ff00"});
+  }
 };
 
 QTEST_MAIN(EmfPlusPlayback)

@@ -69,6 +69,16 @@ class WmfPlayback : public QObject {
                .record(wmf::RECTANGLE, {25, 50, 0, 0})
                .bytes()
         << QStringList{"path [0,0 48x24] pen=#000000/cosmetic brush=#ffffff"};
+    // GDI refuses an extent with a zero side; the one in force stays.
+    QTest::newRow("zero-extents-are-refused") << Picture()
+                                                     .record(wmf::SETWINDOWEXT, {50, 100})
+                                                     .record(wmf::SETWINDOWEXT, {0, 100})
+                                                     .record(wmf::SETVIEWPORTEXT, {0, 0})
+                                                     .record(wmf::SCALEWINDOWEXT, {1, 1, 1, 0})
+                                                     .record(wmf::SCALEVIEWPORTEXT, {1, 1, 2000, 1})
+                                                     .record(wmf::RECTANGLE, {25, 50, 0, 0})
+                                                     .bytes()
+                                              << QStringList{"path [0,0 48x24] pen=#000000/cosmetic brush=#ffffff"};
     QTest::newRow("deleted-slot-is-reused-by-the-next-create")
         << Picture()
                .record(wmf::CREATEPENINDIRECT, {0, 10, 0, kRed[0], kRed[1]})
