@@ -56,8 +56,9 @@ QByteArray SlowWmf() {
   points.i16(kPoints);
   for (int i = 0; i < kPoints; ++i) points.i16(int16_t(i % 2 ? 1000 : 0)).i16(int16_t((i * 7) % 1000));
   WmfWriter writer;
-  writer.placeable(QRect(0, 0, 1000, 1000), 1000).record(wmf::CREATEPENINDIRECT, {0, 30, 0, 0x00FF, 0}).record(
-      wmf::SELECTOBJECT, {0});
+  writer.placeable(QRect(0, 0, 1000, 1000), 1000)
+      .record(wmf::CREATEPENINDIRECT, {0, 30, 0, 0x00FF, 0})
+      .record(wmf::SELECTOBJECT, {0});
   for (int i = 0; i < 2000; ++i) writer.record(wmf::POLYLINE, points);
   return writer.bytes();
 }
@@ -145,8 +146,8 @@ class TestKorvelRender : public QObject {
     QTest::newRow("box, tall") << tall << QStringList{"--size", "256"} << QSize(151, 256);
     QTest::newRow("box, wide") << wide << QStringList{"--size", "256"} << QSize(256, 128);
     QTest::newRow("no size: 800 wide") << wide << QStringList{} << QSize(800, 400);
-    QTest::newRow("the last size option counts") << wide << QStringList{"--width", "50", "--height", "30"}
-                                                 << QSize(60, 30);
+    QTest::newRow("the last size option counts")
+        << wide << QStringList{"--width", "50", "--height", "30"} << QSize(60, 30);
     QTest::newRow("bitmap height") << bmp << QStringList{"--height", "50"} << QSize(100, 50);
     QTest::newRow("bitmap box") << bmp << QStringList{"--size", "64"} << QSize(64, 32);
     QTest::newRow("at most 20000 a side") << tall << QStringList{"--width", "15000"} << QSize(11765, 20000);
