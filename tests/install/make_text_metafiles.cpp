@@ -18,36 +18,23 @@ constexpr uint8_t kGb2312Charset = 134;
 
 QByteArray ChineseWmf() {
   // 2 x 1 inches; a font 0.4 inch high, black text from the left edge.
-  Bytes font;
-  font.i16(-400).i16(0).i16(0).i16(0).i16(400).u8(0).u8(0).u8(0).u8(kGb2312Charset).u8(0).u8(0).u8(0).u8(0);
-  font.raw("SimSun").u8(0).padTo(2);
   const QByteArray gbk = QStringEncoder("GB18030").encode(kText);
-  Bytes text;
-  text.i16(int16_t(gbk.size())).raw(gbk).padTo(2).i16(300).i16(100);
   return WmfWriter()
       .placeable(QRect(0, 0, 2000, 1000), 1000)
-      .record(wmf::CREATEFONTINDIRECT, font)
+      .record(wmf::CREATEFONTINDIRECT, WmfFont(-400, 0, kGb2312Charset, "SimSun"))
       .record(wmf::SELECTOBJECT, {0})
       .record(wmf::SETTEXTCOLOR, {0, 0})
-      .record(wmf::TEXTOUT, text)
+      .record(wmf::TEXTOUT, WmfTextOut(gbk, 100, 300))
       .bytes();
 }
 
 QByteArray ChineseEmf() {
   // 2 x 1 inches (50.8 x 25.4 mm) on a 96 dpi reference device: 192 x 96 device pixels.
-  Bytes font;
-  font.u32(1).i32(-40).i32(0).i32(0).i32(0).i32(400).u8(0).u8(0).u8(0).u8(kGb2312Charset).u8(0).u8(0).u8(0).u8(0);
-  font.utf16(QStringLiteral("SimSun").leftJustified(32, QChar(0)));
-  const uint32_t offString = 8 + 16 + 12 + 40;
-  Bytes text;
-  text.i32(0).i32(0).i32(-1).i32(-1).u32(1).f32(1).f32(1);
-  text.i32(16).i32(24).u32(uint32_t(kText.size())).u32(offString).u32(0).i32(0).i32(0).i32(-1).i32(-1).u32(0);
-  text.utf16(kText).padTo(4);
   return EmfWriter(QRect(0, 0, 192, 96), QRect(0, 0, 5080, 2540), QSize(960, 960), QSize(254, 254))
-      .record(emf::EXTCREATEFONTINDIRECTW, font)
+      .record(emf::EXTCREATEFONTINDIRECTW, EmfFontW(1, -40, kGb2312Charset, "SimSun"))
       .record(emf::SELECTOBJECT, {1})
       .record(emf::SETTEXTCOLOR, {0})
-      .record(emf::EXTTEXTOUTW, text)
+      .record(emf::EXTTEXTOUTW, EmfTextW(16, 24, kText))
       .bytes();
 }
 

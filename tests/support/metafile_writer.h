@@ -107,6 +107,15 @@ Bytes PlusComment(const QList<Bytes>& records, bool withHeader = true);
 // An EMF+ rectangle of floats.
 Bytes PlusRect(float x, float y, float w, float h);
 
+// The parameters of a WMF CREATEFONTINDIRECT record (a 16-bit LOGFONT, the face in its own
+// bytes), and of a TEXTOUT of text's bytes at (x, y).
+Bytes WmfFont(int16_t height, int16_t width, uint8_t charset, const QByteArray& face);
+Bytes WmfTextOut(const QByteArray& text, int16_t x, int16_t y);
+// The parameters of an EMF EXTCREATEFONTINDIRECTW record into slot index, and of an
+// EXTTEXTOUTW of text at (x, y) without advances.
+Bytes EmfFontW(uint32_t index, int32_t height, uint8_t charset, const QString& face);
+Bytes EmfTextW(int32_t x, int32_t y, const QString& text);
+
 // A packed 24-bit bottom-up DIB (header and pixels) of width x height in one colour.
 QByteArray SolidDib(int width, int height, uint32_t colorRef);
 
