@@ -10,10 +10,12 @@
 #include "platform/single_instance.h"
 #include "rules/command_line.h"
 #include "rules/geometry.h"
+#include "rendering/work_pools.h"
 #include "rules/instance_name.h"
 
 #include <QApplication>
 #include <QThread>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
@@ -22,6 +24,9 @@
 #include <unistd.h>
 
 namespace {
+
+// How long the exit gives work still running to see that it was asked to stop.
+constexpr std::chrono::milliseconds kExitGraceMs{200};
 
 constexpr const char* kUsage =
     "Usage: korvel [pic PICTURE]\n"
@@ -131,6 +136,12 @@ int main(int argc, char* argv[]) {
   }
   Form1->show();
   const int result = app.exec();
-  delete Form1;
+  delete Form1;  // lets go of every load, rendering and reading ahead, asking each to stop
+  // Work that does not stop at once (one long figure, a decoder) has nothing left to give and
+  // nothing to save: the process ends without waiting for it.
+  if (!korvel::widgets::WorkersFinishedWithin(kExitGraceMs)) {
+    std::fflush(nullptr);
+    std::_Exit(result);
+  }
   return result;
 }

@@ -5,6 +5,7 @@
 namespace korvel::picture {
 
 void DeferredPicture::Paint(QPainter& painter, const QRectF& target) const {
+  std::lock_guard lock(mutex_);
   if (!loaded_ && !failed_) {
     try {
       loaded_ = LoadPictureFile(fileName_);

@@ -4,6 +4,7 @@
 // replaces before anything is painted.
 #include "picture/picture.h"
 #include <QString>
+#include <mutex>
 
 namespace korvel::picture {
 
@@ -17,6 +18,7 @@ class DeferredPicture : public Picture {
  private:
   QString fileName_;
   QSize size_;
+  mutable std::mutex mutex_;  // renderings run on workers, two of them at times
   mutable std::unique_ptr<Picture> loaded_;
   mutable bool failed_ = false;
 };

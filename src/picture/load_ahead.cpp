@@ -5,6 +5,8 @@
 #include "metafile/metafile.h"
 #include "rules/path_parts.h"
 
+#include <thread>
+
 namespace korvel::picture {
 
 PictureLoadAhead::ApplicationAwaited::ApplicationAwaited() { metafile::ExpectGuiApplication(); }
@@ -21,7 +23,17 @@ PictureLoadAhead PictureLoadAhead::Start(const QString& fileName, QSize cover) {
 PictureLoadAhead PictureLoadAhead::StartAnyFormat(const QString& fileName, QSize cover) {
   PictureLoadAhead ahead;
   ahead.fileName_ = fileName;
-  ahead.result_ = std::async(std::launch::async, [fileName, cover] { return LoadPictureFile(fileName, cover); });
+  auto promise = std::make_shared<std::promise<std::unique_ptr<Picture>>>();
+  ahead.result_ = promise->get_future();
+  // A thread of its own, let go of: nothing waits for it, so an exit while it reads is not held
+  // up (a future of std::async would wait for it when dropped).
+  std::thread([promise, fileName, cover] {
+    try {
+      promise->set_value(LoadPictureFile(fileName, cover));
+    } catch (...) {
+      promise->set_exception(std::current_exception());
+    }
+  }).detach();
   return ahead;
 }
 
@@ -29,6 +41,10 @@ std::unique_ptr<Picture> PictureLoadAhead::TakeOrLoad(const QString& fileName, Q
   if (!result_.valid() || fileName != fileName_) return LoadPictureFile(fileName, cover);
   fileName_.clear();
   return result_.get();  // leaves result_ empty, so the next call reads the file itself
+}
+
+bool PictureLoadAhead::ReadyWithin(std::chrono::milliseconds timeout) const {
+  return result_.valid() && result_.wait_for(timeout) == std::future_status::ready;
 }
 
 }  // namespace korvel::picture

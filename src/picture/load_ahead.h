@@ -1,5 +1,5 @@
 #pragma once
-// A picture read on a worker thread while the application starts: the picture named on the
+// A picture read on a thread of its own while the application starts: the picture named on the
 // command line is decoded while the application object connects to the display and the window
 // is built, instead of after them. Before the application object exists only formats whose
 // reading needs nothing of the GUI, or waits for it where it does, are read ahead: JPEG, which
@@ -8,6 +8,7 @@
 // application object: BMP and ICO are read ahead once it exists.
 #include "picture/picture.h"
 #include <QString>
+#include <chrono>
 #include <future>
 #include <memory>
 
@@ -41,10 +42,15 @@ class PictureLoadAhead {
   static PictureLoadAhead StartAnyFormat(const QString& fileName, QSize cover = QSize());
 
   bool Started() const { return result_.valid(); }
+  // Whether the reading has finished within timeout (TakeOrLoad then returns at once).
+  bool ReadyWithin(std::chrono::milliseconds timeout) const;
+  // The file being read.
+  const QString& FileName() const { return fileName_; }
 
   // The picture read ahead when fileName is the one started (waiting for it if need be, and
   // throwing its PictureError), otherwise LoadPictureFile(fileName). The read-ahead result is
-  // given out once: a later call reads the file again.
+  // given out once: a later call reads the file again. Waits: call it on a worker, or once
+  // Ready().
   std::unique_ptr<Picture> TakeOrLoad(const QString& fileName, QSize cover = QSize());
 
  private:

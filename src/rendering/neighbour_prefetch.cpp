@@ -3,7 +3,7 @@
 #include "picture/load_picture.h"
 #include "picture/picture_errors.h"
 
-#include <QThreadPool>
+#include "rendering/work_pools.h"
 
 namespace korvel::widgets {
 namespace {
@@ -23,19 +23,14 @@ std::optional<PrefetchedPicture> ReadAndRender(const QString& fileName, const Ne
   if (control.isEmpty() || control.width() > showing.layout.screenWidth ||
       control.height() > showing.layout.screenHeight)
     return out;
+  // On its one thread: bands would ask the shown picture's threads for help.
   PictureRendering rendering =
-      PictureRenderCache::Render(*out.picture, control, showing.pixelRatio, showing.ground, QRect(), &cancel);
+      PictureRenderCache::Render(*out.picture, control, showing.pixelRatio, showing.ground, QRect(), &cancel, 1);
   if (!rendering.cancelled) out.rendering = std::move(rendering);
   return out;
 }
 
 }  // namespace
-
-// Shared by the worker and the window, so that either may let go first.
-struct NeighbourPrefetch::Job {
-  std::atomic<bool> cancelRendering{false};
-  std::promise<std::optional<PrefetchedPicture>> result;
-};
 
 NeighbourPrefetch::~NeighbourPrefetch() { Clear(); }
 
@@ -45,17 +40,16 @@ void NeighbourPrefetch::Start(const QString& fileName, const Showing& showing) {
   if (!stamp || stamp->size > kMaxPrefetchFileBytes) return;
   stamp_ = stamp;
   fileName_ = fileName;
-  job_ = std::make_shared<Job>();
-  result_ = job_->result.get_future();
-  QThreadPool::globalInstance()->start([job = job_, fileName, showing] {
-    job->result.set_value(ReadAndRender(fileName, showing, job->cancelRendering));
-  });
+  job_.Start(ReadAheadPool(),
+             [fileName, showing](const std::atomic<bool>& cancel) { return ReadAndRender(fileName, showing, cancel); });
 }
 
 std::optional<PrefetchedPicture> NeighbourPrefetch::Take(const QString& fileName) {
-  if (!result_.valid() || fileName != fileName_) return std::nullopt;
-  job_->cancelRendering = true;  // a rendering not finished by now would only delay the step
-  std::optional<PrefetchedPicture> taken = result_.get();
+  if (!job_.Ready() || fileName != fileName_) {
+    Clear();  // still under way: the step reads the file itself, at the shown picture's priority
+    return std::nullopt;
+  }
+  std::optional<PrefetchedPicture> taken = job_.Take();
   const bool unchanged = korvel::picture::StampOf(fileName) == stamp_;
   Clear();
   if (!unchanged) return std::nullopt;
@@ -63,9 +57,7 @@ std::optional<PrefetchedPicture> NeighbourPrefetch::Take(const QString& fileName
 }
 
 void NeighbourPrefetch::Clear() {
-  if (job_) job_->cancelRendering = true;
-  job_.reset();
-  result_ = {};
+  job_.Drop();
   fileName_.clear();
   stamp_.reset();
 }

@@ -1,16 +1,16 @@
 #pragma once
 // The next picture of a series, read and rendered on a worker thread while the presenter looks
-// at the current one, so that a step shows it at once. One picture is held at a time (the one
+// at the current one, so that a step shows it at once. The work runs on the read-ahead pool's
+// one idle-priority thread, so it takes nothing from the shown picture. One picture is held at a time (the one
 // a step in the last direction would show), and only from files small enough that holding a
 // second picture costs little; a file that changes after it was read is read again.
 #include "picture/picture.h"
 #include "picture/picture_file.h"
 #include "rules/geometry.h"
+#include "rendering/background_job.h"
 #include "rendering/picture_render_cache.h"
 #include <QColor>
 #include <QString>
-#include <atomic>
-#include <future>
 #include <memory>
 #include <optional>
 
@@ -46,23 +46,22 @@ class NeighbourPrefetch {
   // Drops what is held and starts reading fileName (a file that is too large is left alone).
   void Start(const QString& fileName, const Showing& showing);
 
-  // The picture read ahead for fileName if it is the one started, read without error, and its
-  // file is unchanged since; waits for the reading if it is still under way (a rendering still
-  // under way is stopped and left out). Empty otherwise: the caller reads the file itself.
-  // What is held is given out once.
+  // The picture read ahead for fileName if it is the one started, read without error, finished,
+  // and its file is unchanged since. Never waits: work still under way is let go of. Empty
+  // otherwise: the caller reads the file itself. What is held is given out once.
   std::optional<PrefetchedPicture> Take(const QString& fileName);
+
+  // Whether fileName is the one started and its reading has finished.
+  bool ReadyFor(const QString& fileName) const { return fileName == fileName_ && job_.Ready(); }
 
   // Drops what is held without waiting: a reading under way goes on on its worker and its
   // picture is thrown away; a rendering under way stops.
   void Clear();
 
  private:
-  struct Job;
-
   QString fileName_;
   std::optional<korvel::picture::FileStamp> stamp_;
-  std::shared_ptr<Job> job_;
-  std::future<std::optional<PrefetchedPicture>> result_;
+  BackgroundJob<std::optional<PrefetchedPicture>> job_;
 };
 
 }  // namespace korvel::widgets

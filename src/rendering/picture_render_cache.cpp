@@ -39,11 +39,11 @@ void PaintArea(QImage& image, const korvel::picture::Picture& picture, QSize siz
 // Qt lays patterns over a scaled painter by stepping through them in fixed point from where
 // each band starts, which can shift a hatch by a pixel between bands: a rendering for a screen
 // of more device pixels than pixels is painted whole.
-int BandCount(const korvel::picture::Picture& picture, QRect area, qreal pixelRatio) {
+int BandCount(const korvel::picture::Picture& picture, QRect area, qreal pixelRatio, int threads) {
   if (!picture.PaintsInBands() || pixelRatio != 1) return 1;
   // One band a thread: each band sets up every figure that reaches into it, so more bands for
   // an evener share cost more than they save (a third more time in the start-up window).
-  return std::clamp(area.height() / kMinBandRows, 1, RenderingThreads());
+  return std::clamp(area.height() / kMinBandRows, 1, threads);
 }
 
 // Horizontal bands of area painted at once, each onto the rows of image it covers.
@@ -61,7 +61,7 @@ void PaintBands(QImage& image, const korvel::picture::Picture& picture, QSize si
 }  // namespace
 
 PictureRendering PictureRenderCache::Render(const korvel::picture::Picture& picture, QSize size, qreal pixelRatio,
-                                            QColor ground, QRect area, const std::atomic<bool>* cancel) {
+                                            QColor ground, QRect area, const std::atomic<bool>* cancel, int threads) {
   QElapsedTimer clock;
   clock.start();
   area = AreaWithin(size, area);
@@ -69,7 +69,7 @@ PictureRendering PictureRenderCache::Render(const korvel::picture::Picture& pict
   if (image.isNull()) return {};
   image.setDevicePixelRatio(pixelRatio);
   image.fill(ground);
-  if (const int bands = BandCount(picture, area, pixelRatio); bands > 1)
+  if (const int bands = BandCount(picture, area, pixelRatio, threads > 0 ? threads : RenderingThreads()); bands > 1)
     PaintBands(image, picture, size, area, bands, cancel);
   else
     PaintArea(image, picture, size, area, cancel);
@@ -98,27 +98,34 @@ bool PictureRenderCache::Holds(QSize size, qreal pixelRatio, QColor ground, QRec
 PictureRenderCache::Outcome PictureRenderCache::Draw(QPainter& painter, const korvel::picture::Picture& picture,
                                                      QSize size, qreal pixelRatio, QColor ground, QRect area) {
   area = AreaWithin(size, area);
+  const bool slowWork =
+      !Holds(size, pixelRatio, ground, area) && (SlowToRenderAt(DevicePixels(area.size(), pixelRatio)) ||
+                                                 !picture.ReadyToPaintAt(DevicePixels(size, pixelRatio)));
+  if (const Outcome held = DrawHeld(painter, size, pixelRatio, ground, area, slowWork); held != Outcome::Missing)
+    return held;
+  rendering_ = Render(picture, size, pixelRatio, ground, area);
+  if (!rendering_.image.isNull()) painter.drawImage(QRectF(rendering_.area), rendering_.image);
+  return Outcome::Rendered;
+}
+
+PictureRenderCache::Outcome PictureRenderCache::DrawHeld(QPainter& painter, QSize size, qreal pixelRatio, QColor ground,
+                                                         QRect area, bool scaleOld) {
+  area = AreaWithin(size, area);
   if (DevicePixels(area.size(), pixelRatio).isEmpty()) return Outcome::Copied;  // nothing of the control is visible
   if (Holds(size, pixelRatio, ground, area)) {
     painter.drawImage(QRectF(rendering_.area), rendering_.image);
     return Outcome::Copied;
   }
-  const bool slowWork =
-      SlowToRenderAt(DevicePixels(area.size(), pixelRatio)) || !picture.ReadyToPaintAt(DevicePixels(size, pixelRatio));
-  if (slowWork && !Empty() && rendering_.ground == ground && !rendering_.size.isEmpty()) {
-    // The old rendering stretched as the picture is now: its area scales with the picture.
-    const qreal sx = qreal(size.width()) / rendering_.size.width();
-    const qreal sy = qreal(size.height()) / rendering_.size.height();
-    const QRectF old = rendering_.area;
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);  // fast: it is replaced soon
-    painter.drawImage(QRectF(old.left() * sx, old.top() * sy, old.width() * sx, old.height() * sy), rendering_.image);
-    painter.restore();
-    return Outcome::ScaledOld;
-  }
-  rendering_ = Render(picture, size, pixelRatio, ground, area);
-  if (!rendering_.image.isNull()) painter.drawImage(QRectF(rendering_.area), rendering_.image);
-  return Outcome::Rendered;
+  if (!scaleOld || Empty() || rendering_.ground != ground || rendering_.size.isEmpty()) return Outcome::Missing;
+  // The old rendering stretched as the picture is now: its area scales with the picture.
+  const qreal sx = qreal(size.width()) / rendering_.size.width();
+  const qreal sy = qreal(size.height()) / rendering_.size.height();
+  const QRectF old = rendering_.area;
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);  // fast: it is replaced soon
+  painter.drawImage(QRectF(old.left() * sx, old.top() * sy, old.width() * sx, old.height() * sy), rendering_.image);
+  painter.restore();
+  return Outcome::ScaledOld;
 }
 
 }  // namespace korvel::widgets

@@ -31,7 +31,7 @@ class PictureRenderCache {
   // rendering is shown scaled until a new one is ready.
   static constexpr qint64 kSlowRenderMs = 40;
 
-  enum class Outcome { Copied, Rendered, ScaledOld };
+  enum class Outcome { Copied, Rendered, ScaledOld, Missing };
 
   // Renders the part area (device-independent pixels) of picture stretched over (0, 0, size)
   // on an opaque ground of the colour the control sits on, so that the picture's raster
@@ -39,9 +39,10 @@ class PictureRenderCache {
   // is allocated and painted: a control far larger than the screen costs what the screen
   // shows. An empty area means all of it. Touches nothing but its arguments: callable on any
   // thread for a picture whose painting only reads it. A metafile stops painting soon after
-  // cancel becomes true; the rendering is then marked cancelled.
+  // cancel becomes true; the rendering is then marked cancelled. threads: how many threads
+  // may paint bands of it at once (the caller's included).
   static PictureRendering Render(const korvel::picture::Picture& picture, QSize size, qreal pixelRatio, QColor ground,
-                                 QRect area = QRect(), const std::atomic<bool>* cancel = nullptr);
+                                 QRect area = QRect(), const std::atomic<bool>* cancel = nullptr, int threads = 0);
 
   // Forgets the rendering: the next draw renders the picture anew.
   void Clear();
@@ -57,6 +58,10 @@ class PictureRenderCache {
   // the new size), else a new rendering.
   Outcome Draw(QPainter& painter, const korvel::picture::Picture& picture, QSize size, qreal pixelRatio, QColor ground,
                QRect area = QRect());
+
+  // Draws what is held without rendering: a copy when it fits, else (scaleOld) the old
+  // rendering scaled; Missing when neither.
+  Outcome DrawHeld(QPainter& painter, QSize size, qreal pixelRatio, QColor ground, QRect area, bool scaleOld);
 
   // Whether a rendering of devicePixels is expected to be slow, by the last one's time per pixel
   // (drawing costs at most in proportion to the pixels: a drawing fast in the start-up window

@@ -1,45 +1,41 @@
 #include "widgets/image_control.h"
 
+#include "rendering/work_pools.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPromise>
 #include <QScreen>
-#include <QThreadPool>
 
 namespace korvel::widgets {
 namespace {
 // How long the size of a slow picture must stay unchanged before it is rendered anew.
 constexpr int kSettleMs = 150;
+// How long a paint waits for a rendering it started: a picture that renders within a frame is
+// shown at once, without the ground showing first; a slower one is shown when it is ready.
+constexpr std::chrono::milliseconds kFrameWait{16};
 }  // namespace
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   settleTimer_.setSingleShot(true);
   settleTimer_.setInterval(kSettleMs);
-  connect(&settleTimer_, &QTimer::timeout, this, &TImage::StartBackgroundRendering);
-  connect(&backgroundRendering_, &QFutureWatcher<PictureRendering>::finished, this, &TImage::AdoptBackgroundRendering);
+  connect(&settleTimer_, &QTimer::timeout, this, &TImage::StartRenderingAtSettledSize);
+  connect(&renderingJob_.Watcher(), &QFutureWatcher<void>::finished, this, &TImage::AdoptFinishedRendering);
   if (parent) parent->installEventFilter(this);
   FillParent();
 }
 
 // A rendering still under way holds its own reference to the picture; it is told to stop and
-// waited for, so that the program does not end under a worker that paints, nor wait for a
-// long rendering nobody will see.
-TImage::~TImage() {
-  DropRenderingAhead();
-  if (backgroundCancel_) *backgroundCancel_ = true;
-  backgroundRendering_.waitForFinished();
-}
+// let go of, so that neither closing nor a new picture waits for it.
+TImage::~TImage() = default;
 
 void TImage::SetPicture(std::shared_ptr<const korvel::picture::Picture> picture) {
-  DropRenderingAhead();
-  if (backgroundCancel_) *backgroundCancel_ = true;  // its result would be dropped anyway
+  renderingJob_.Drop();  // its result would be dropped anyway
   picture_ = std::move(picture);
-  ++pictureGeneration_;  // a rendering of the old picture under way is dropped when it arrives
+  ++pictureGeneration_;
   rendering_.Clear();
   settleTimer_.stop();
-  backgroundRenderingWanted_ = false;
   update();
 }
 
@@ -49,41 +45,42 @@ void TImage::SetPicture(std::shared_ptr<const korvel::picture::Picture> picture,
 }
 
 void TImage::RenderAheadAt(QSize size) {
-  DropRenderingAhead();
   if (!picture_ || picture_->DrawsAtOwnSize() || size.isEmpty() ||
       rendering_.Holds(size, devicePixelRatioF(), Ground()))
     return;
-  auto promise = std::make_shared<std::promise<PictureRendering>>();
-  renderingAhead_ = promise->get_future();
-  renderingAheadSize_ = size;
-  renderingAheadCancel_ = std::make_shared<std::atomic<bool>>(false);
-  QThreadPool::globalInstance()->start([promise, cancel = renderingAheadCancel_, picture = picture_, size,
-                                        ratio = devicePixelRatioF(), ground = Ground()] {
-    try {
-      promise->set_value(PictureRenderCache::Render(*picture, size, ratio, ground, QRect(), cancel.get()));
-    } catch (...) {
-      promise->set_value({});  // the paint renders it itself, and meets the failure there
-    }
+  StartRendering(KeyFor(size, QRect()));
+}
+
+bool TImage::RenderingKey::Covers(const RenderingKey& wanted) const {
+  return generation == wanted.generation && size == wanted.size && pixelRatio == wanted.pixelRatio &&
+         ground == wanted.ground && (area.isEmpty() || area.contains(wanted.area));
+}
+
+TImage::RenderingKey TImage::KeyFor(QSize size, QRect area) const {
+  return {pictureGeneration_, size, devicePixelRatioF(), Ground(), area};
+}
+
+void TImage::StartRendering(const RenderingKey& key) {
+  renderingKey_ = key;
+  renderingWaitedFor_ = false;
+  renderingJob_.Start(ShownPicturePool(), [picture = picture_, key](const std::atomic<bool>& cancel) {
+    return PictureRenderCache::Render(*picture, key.size, key.pixelRatio, key.ground, key.area, &cancel);
   });
 }
 
-// A promise's future lets go without waiting: the worker finishes into a state nobody reads.
-void TImage::DropRenderingAhead() {
-  if (renderingAheadCancel_) *renderingAheadCancel_ = true;
-  renderingAheadCancel_.reset();
-  renderingAhead_ = {};
-}
-
-// The rendering ahead, if the control took the size it was made for and it covers the part
-// to be drawn; it is waited for, as a rendering here would take as long.
-void TImage::AdoptRenderingAhead(QRect area) {
-  if (!renderingAhead_.valid()) return;
-  if (renderingAheadSize_ == size()) {
-    PictureRendering rendering = renderingAhead_.get();
-    if (!rendering.image.isNull() && !rendering.cancelled && rendering.area.contains(area))
-      rendering_.Adopt(std::move(rendering));
+// A rendering that failed or was stopped leaves the old one; the key stays, so that it is not
+// started again at the same size.
+void TImage::AdoptFinishedRendering() {
+  if (!renderingJob_.Ready()) return;
+  PictureRendering rendering;
+  try {
+    rendering = renderingJob_.Take();
+  } catch (...) {
+    return;
   }
-  DropRenderingAhead();
+  if (renderingKey_.generation != pictureGeneration_ || rendering.image.isNull() || rendering.cancelled) return;
+  rendering_.Adopt(std::move(rendering));
+  update();
 }
 
 int TImage::PictureWidth() const { return picture_ ? picture_->Size().width() : 0; }
@@ -118,13 +115,28 @@ void TImage::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   if (picture_->DrawsAtOwnSize()) {
-    picture_->Paint(painter, QRectF(QPointF(0, 0), QSizeF(picture_->Size())));
+    picture_->Paint(painter, QRectF(QPointF(0, 0), QSizeF(picture_->Size())));  // an icon: small
     return;
   }
+  const qreal ratio = devicePixelRatioF();
   const QRect visible = VisibleArea();
-  AdoptRenderingAhead(visible);
-  const auto outcome = rendering_.Draw(painter, *picture_, size(), devicePixelRatioF(), Ground(), visible);
-  if (outcome == PictureRenderCache::Outcome::ScaledOld) settleTimer_.start();
+  if (!rendering_.Holds(size(), ratio, Ground(), visible)) {
+    const RenderingKey wanted = KeyFor(size(), visible);
+    const QSize devicePixels = (QSizeF(visible.size()) * ratio).toSize();
+    const bool slow =
+        rendering_.SlowToRenderAt(devicePixels) || !picture_->ReadyToPaintAt((QSizeF(size()) * ratio).toSize());
+    const bool underWay = renderingKey_.Covers(wanted);
+    if (slow && !underWay) {
+      settleTimer_.start();  // while the size keeps changing, the old rendering stands in
+    } else {
+      if (!underWay) StartRendering(wanted);
+      if (!renderingWaitedFor_ && renderingJob_.Started()) {
+        renderingWaitedFor_ = true;
+        if (renderingJob_.WaitFor(kFrameWait)) AdoptFinishedRendering();
+      }
+    }
+  }
+  rendering_.DrawHeld(painter, size(), ratio, Ground(), visible, true);
 }
 
 QRect TImage::VisibleArea() const {
@@ -135,38 +147,11 @@ QRect TImage::VisibleArea() const {
   return visible.isEmpty() ? rect() : visible;
 }
 
-void TImage::StartBackgroundRendering() {
+void TImage::StartRenderingAtSettledSize() {
   const QRect area = VisibleArea();
   if (!picture_ || rendering_.Holds(size(), devicePixelRatioF(), Ground(), area)) return;
-  if (backgroundRendering_.isRunning()) {
-    backgroundRenderingWanted_ = true;  // one worker at a time; the latest size follows
-    return;
-  }
-  backgroundGeneration_ = pictureGeneration_;
-  backgroundCancel_ = std::make_shared<std::atomic<bool>>(false);
-  auto promise = std::make_shared<QPromise<PictureRendering>>();
-  backgroundRendering_.setFuture(promise->future());
-  QThreadPool::globalInstance()->start([promise, cancel = backgroundCancel_, picture = picture_, size = size(),
-                                        ratio = devicePixelRatioF(), ground = Ground(), area] {
-    promise->start();
-    promise->addResult(PictureRenderCache::Render(*picture, size, ratio, ground, area, cancel.get()));
-    promise->finish();
-  });
-}
-
-void TImage::AdoptBackgroundRendering() {
-  const QFuture<PictureRendering> future = backgroundRendering_.future();
-  if (backgroundGeneration_ == pictureGeneration_ && future.resultCount() > 0) {
-    PictureRendering result = future.result();
-    if (!result.image.isNull() && !result.cancelled) {
-      rendering_.Adopt(std::move(result));
-      update();
-    }
-  }
-  if (backgroundRenderingWanted_) {
-    backgroundRenderingWanted_ = false;
-    StartBackgroundRendering();
-  }
+  const RenderingKey wanted = KeyFor(size(), area);
+  if (!renderingKey_.Covers(wanted)) StartRendering(wanted);
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {

@@ -1,15 +1,15 @@
 #pragma once
 // TImage: the picture control. It draws its picture stretched over its bounds (an icon
 // at its own size, top left) and is either aligned to fill its parent or placed explicitly.
-// The stretched picture is rendered once per size and copied on later repaints; a slow
-// picture is rendered at a new size on a worker thread while its old rendering stands in.
+// The stretched picture is rendered once per size and copied on later repaints. Renderings run
+// on a worker thread: a paint waits at most a frame for one, then shows the old rendering
+// scaled (or the ground) and paints again when the new one arrives, so that no picture holds
+// up the window. A slow picture is rendered at a new size only once its size has settled.
 #include "picture/picture.h"
+#include "rendering/background_job.h"
 #include "rendering/picture_render_cache.h"
-#include <QFutureWatcher>
 #include <QTimer>
 #include <QWidget>
-#include <atomic>
-#include <future>
 #include <memory>
 
 class QEvent;
@@ -29,7 +29,7 @@ class TImage : public QWidget {
   // The same, with a rendering of it made ahead (shown if the control's size matches it).
   void SetPicture(std::shared_ptr<const korvel::picture::Picture> picture, PictureRendering rendering);
   // Starts rendering the picture on a worker at size, the size the control is about to take
-  // (the window is being sized and mapped meanwhile); the next paint at that size waits for it
+  // (the window is being sized and mapped meanwhile); the next paint at that size takes it
   // instead of rendering anew. Nothing is started for a rendering held or a size that is empty.
   void RenderAheadAt(QSize size);
   // The colour the control sits on, which renderings are made on.
@@ -38,6 +38,8 @@ class TImage : public QWidget {
   // The size in device pixels of the rendering held (what the picture costs on screen).
   QSize RenderedPixels() const { return rendering_.Pixels(); }
   int PictureHeight() const;
+  // Whether a rendering is under way on a worker.
+  bool Rendering() const { return renderingJob_.Started(); }
 
   TAlign Align() const { return align_; }
   // alClient: fill the parent's contents rectangle now and whenever it resizes.
@@ -60,11 +62,21 @@ class TImage : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  // What a rendering is made for: it is shown only for the picture and the size it was made at.
+  struct RenderingKey {
+    quint64 generation = 0;
+    QSize size;
+    qreal pixelRatio = 0;
+    QColor ground;
+    QRect area;  // empty: the whole picture
+    bool Covers(const RenderingKey& wanted) const;
+  };
+
   void FillParent();
-  void StartBackgroundRendering();
-  void DropRenderingAhead();
-  void AdoptRenderingAhead(QRect area);
-  void AdoptBackgroundRendering();
+  RenderingKey KeyFor(QSize size, QRect area) const;
+  void StartRendering(const RenderingKey& key);
+  void StartRenderingAtSettledSize();
+  void AdoptFinishedRendering();
   // The part of the control on its screen: all that is ever rendered, so that a control far
   // taller or wider than the screen costs no more than the screen.
   QRect VisibleArea() const;
@@ -75,16 +87,10 @@ class TImage : public QWidget {
   // Restarted at every resize of a slow picture; when it fires the rendering at the settled
   // size starts on a worker thread.
   QTimer settleTimer_;
-  QFutureWatcher<PictureRendering> backgroundRendering_;
-  quint64 pictureGeneration_ = 0;           // counts SetPicture calls
-  quint64 backgroundGeneration_ = 0;        // the picture the worker renders
-  bool backgroundRenderingWanted_ = false;  // asked for while the worker was busy
-  // Set to stop the worker's rendering part way (the control goes, or the picture changes).
-  std::shared_ptr<std::atomic<bool>> backgroundCancel_;
-  // The rendering started by RenderAheadAt, its size, and the flag that stops it.
-  std::future<PictureRendering> renderingAhead_;
-  QSize renderingAheadSize_;
-  std::shared_ptr<std::atomic<bool>> renderingAheadCancel_;
+  quint64 pictureGeneration_ = 0;  // counts SetPicture calls
+  BackgroundJob<PictureRendering> renderingJob_;
+  RenderingKey renderingKey_;        // of the rendering last started
+  bool renderingWaitedFor_ = false;  // a paint has waited its frame for it
   TAlign align_ = TAlign::alClient;
   int margin_ = 0;
 };

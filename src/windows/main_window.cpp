@@ -3,6 +3,7 @@
 #include "windows/help_window.h"
 #include "picture/deferred_picture.h"
 #include "picture/file_names.h"
+#include "picture/load_picture.h"
 #include "picture/picture.h"
 #include "picture/picture_file.h"
 #include "rules/command_line.h"
@@ -16,6 +17,7 @@
 #include "widgets/picture_dialog.h"
 #include "platform/resource_icons.h"
 #include "widgets/shape_overlay.h"
+#include "rendering/work_pools.h"
 #include "platform/screens.h"
 #include "platform/stay_on_top.h"
 #include "rules/screen_choice.h"
@@ -34,6 +36,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QtMath>
+#include <chrono>
+#include <climits>
 #include <utility>
 
 using korvel::widgets::TAlign;
@@ -56,6 +60,12 @@ constexpr int kPanelBorderWidth = 3;           // margin between the panel's fra
 constexpr int kShapeCount = 51;
 constexpr int kShapeListLength = 52;
 constexpr int kTimerInterval = 100;
+// How long the first show waits for the command line's picture, read since the program began:
+// long enough for a usual picture, so the window appears at its size; a slower one follows.
+constexpr std::chrono::milliseconds kCommandLineWait{100};
+
+// The start-up window's width, as main() decodes the command line's picture for.
+QSize StartupCover() { return QSize(rules::StartupClientWidth(INT_MAX), 0); }
 
 QRect GeometryOf(const QScreen* screen) { return screen ? screen->geometry() : QRect(0, 0, 1024, 768); }
 
@@ -76,6 +86,7 @@ TForm1::TForm1(ViewerState& state, QWidget* parent)
   setGeometry(53, 268, 593, 445);  // design bounds; FormCreate replaces them
   BuildControls();
   BuildMenu();
+  connect(&load_.Watcher(), &QFutureWatcher<void>::finished, this, &TForm1::FinishLoad);
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive) ApplicationEvents1Deactivate();
   });
@@ -106,13 +117,15 @@ void TForm1::BuildControls() {
   Image1->setContextMenuPolicy(Qt::PreventContextMenu);
   // Read when first painted: a picture named on the command line usually replaces it first.
   Image1->SetPicture(std::make_unique<korvel::picture::DeferredPicture>(":/start.jpg", kStartPictureSize));
-  connect(Image1, &TImage::MouseDown, this, [this](Qt::MouseButton, int x, int y) { Image1MouseDown(x, y); });
-  connect(Image1, &TImage::MouseMove, this, [this](int x, int y) { Image1MouseMove(x, y); });
+  connect(Image1, &TImage::MouseDown, this,
+          [this](Qt::MouseButton, int x, int y) { WhenIdle([this, x, y] { Image1MouseDown(x, y); }); });
+  connect(Image1, &TImage::MouseMove, this,
+          [this](int x, int y) { WhenIdle([this, x, y] { Image1MouseMove(x, y); }); });
   connect(Image1, &TImage::MouseUp, this, [this](Qt::MouseButton button, int x, int y) {
-    Image1MouseUp();
+    WhenIdle([this] { Image1MouseUp(); });
     if (button == Qt::RightButton) ShowPopupMenu(Image1->mapToGlobal(QPoint(x, y)));
   });
-  connect(Image1, &TImage::DoubleClick, this, &TForm1::N1Click);
+  connect(Image1, &TImage::DoubleClick, this, [this] { WhenIdle([this] { N1Click(); }); });
   Image1->installEventFilter(this);  // to hear of frames, see SetIcons and ReadNeighbourAhead
 
   BuildShapes();
@@ -134,11 +147,14 @@ void TForm1::BuildShapes() {
     shape->SetPenWidth(2);
     shape->setMouseTracking(true);
     shape->setContextMenuPolicy(Qt::PreventContextMenu);
-    connect(shape, &TShape::MouseDown, this,
-            [this, number](TShape*, Qt::MouseButton, int x, int y) { ShapeMouseDown(number, x, y); });
-    connect(shape, &TShape::MouseMove, this, [this, number](TShape*, int x, int y) { ShapeMouseMove(number, x, y); });
+    connect(shape, &TShape::MouseDown, this, [this, number](TShape*, Qt::MouseButton, int x, int y) {
+      WhenIdle([this, number, x, y] { ShapeMouseDown(number, x, y); });
+    });
+    connect(shape, &TShape::MouseMove, this, [this, number](TShape*, int x, int y) {
+      WhenIdle([this, number, x, y] { ShapeMouseMove(number, x, y); });
+    });
     connect(shape, &TShape::MouseUp, this, [this](TShape* sender, Qt::MouseButton button, int x, int y) {
-      Image1MouseUp();
+      WhenIdle([this] { Image1MouseUp(); });
       if (button == Qt::RightButton) ShowPopupMenu(sender->mapToGlobal(QPoint(x, y)));
     });
     Shapes.append(shape);
@@ -171,12 +187,15 @@ void TForm1::BuildMenu() {
     action->setShortcutContext(Qt::WidgetShortcut);
     action->setShortcutVisibleInContextMenu(true);
   }
-  connect(N1, &QAction::triggered, this, &TForm1::N1Click);
-  connect(N4, &QAction::triggered, this, &TForm1::N4Click);
-  connect(N5, &QAction::triggered, this, &TForm1::N5Click);
-  connect(N3, &QAction::triggered, this, &TForm1::N3Click);
-  connect(N7, &QAction::triggered, this, &TForm1::N7Click);
-  connect(N2, &QAction::triggered, this, &TForm1::N2Click);
+  const auto whenIdle = [this](void (TForm1::*handler)()) {
+    return [this, handler] { WhenIdle([this, handler] { (this->*handler)(); }); };
+  };
+  connect(N1, &QAction::triggered, this, whenIdle(&TForm1::N1Click));
+  connect(N4, &QAction::triggered, this, whenIdle(&TForm1::N4Click));
+  connect(N5, &QAction::triggered, this, whenIdle(&TForm1::N5Click));
+  connect(N3, &QAction::triggered, this, whenIdle(&TForm1::N3Click));
+  connect(N7, &QAction::triggered, this, whenIdle(&TForm1::N7Click));
+  connect(N2, &QAction::triggered, this, &TForm1::N2Click);  // closing never waits for a load
 }
 
 // The window's and the menu's icons are read after the first frame: nobody sees them before,
@@ -256,11 +275,25 @@ void TForm1::FormShow() {
                                                   state_.CurrentPicturePath);
   if (!path) return;
   state_.CurrentPicturePath = *path;
-  try {
-    LoadPicture(state_.CurrentPicturePath);
-  } catch (const korvel::picture::PictureError&) {
-    return;  // the command line is silent about failures
+  const QString fileName = state_.CurrentPicturePath;
+  const auto failed = [](const QString&) {};  // the command line is silent about failures
+  // Usually read while the application started: then the window first shows at its size.
+  if (readAhead_.FileName() == fileName && readAhead_.ReadyWithin(kCommandLineWait)) {
+    try {
+      Image1->SetPicture(readAhead_.TakeOrLoad(fileName));
+    } catch (const korvel::picture::PictureError&) {
+      return;
+    }
+    ShowCommandLinePicture();
+    return;
   }
+  // A slow one is waited for on a worker, the start picture shown meanwhile.
+  auto ahead = std::make_shared<korvel::picture::PictureLoadAhead>(std::move(readAhead_));
+  StartLoad([ahead, fileName] { return ahead->TakeOrLoad(fileName, StartupCover()); },
+            [this] { ShowCommandLinePicture(); }, failed);
+}
+
+void TForm1::ShowCommandLinePicture() {
   Image1->SetAlign(TAlign::alClient);
   FormCreate();
   // A slow picture renders while the window manager sizes and maps the window.
@@ -275,11 +308,13 @@ void TForm1::FormShow() {
 // A later start's command line, as if this were that start: the start-up rules on the
 // presenter's screen of now, the same silence about a picture that does not open.
 void TForm1::CommandLineHandedOver(const QStringList& arguments) {
-  presenterScreen_ = korvel::platform::PresenterScreen();
-  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) showNormal();
-  commandLine_ = arguments;
-  FormShow();
-  korvel::platform::BringToFront(*this);
+  WhenIdle([this, arguments] {  // after a load under way, as input is
+    presenterScreen_ = korvel::platform::PresenterScreen();
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) showNormal();
+    commandLine_ = arguments;
+    FormShow();
+    korvel::platform::BringToFront(*this);
+  });
 }
 
 void TForm1::FormDestroy() { ShapeList.clear(); }
@@ -353,17 +388,63 @@ void TForm1::AdoptPictureGeometry() {
 
 // ---- pictures -------------------------------------------------------------------------
 
-void TForm1::LoadPicture(const QString& fileName) {
+void TForm1::LoadPicture(const QString& fileName, Loaded loaded, LoadFailed failed) {
   if (std::optional<korvel::widgets::PrefetchedPicture> ahead = neighbour_.Take(fileName)) {
     Image1->SetPicture(std::move(ahead->picture), std::move(ahead->rendering));
+    loaded();
     return;
   }
   // A photo is decoded only as large as the picture control shows it: the width stays when
   // the window follows the picture's proportions, and a maximised window keeps its size.
   const qreal ratio = Image1->devicePixelRatioF();
   const QSize shown = Image1->Align() == TAlign::alNone ? Image1->size() : QSize(Image1->width(), 0);
-  Image1->SetPicture(
-      readAhead_.TakeOrLoad(fileName, QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio))));
+  const QSize cover(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio));
+  StartLoad([fileName, cover] { return korvel::picture::LoadPictureFile(fileName, cover); }, std::move(loaded),
+            std::move(failed));
+}
+
+void TForm1::StartLoad(std::function<std::unique_ptr<korvel::picture::Picture>()> read, Loaded loaded,
+                       LoadFailed failed) {
+  loaded_ = std::move(loaded);
+  loadFailed_ = std::move(failed);
+  load_.Start(korvel::widgets::ShownPicturePool(),
+              [read = std::move(read)](const std::atomic<bool>&) -> std::shared_ptr<const korvel::picture::Picture> {
+                return read();
+              });
+}
+
+void TForm1::FinishLoad() {
+  if (!load_.Ready()) return;
+  const Loaded loaded = std::exchange(loaded_, nullptr);
+  const LoadFailed failed = std::exchange(loadFailed_, nullptr);
+  std::shared_ptr<const korvel::picture::Picture> picture;
+  try {
+    picture = load_.Take();
+  } catch (const korvel::picture::PictureError& error) {
+    failed(QString::fromUtf8(error.what()));
+    HandleHeldInput();
+    return;
+  }
+  Image1->SetPicture(std::move(picture));
+  loaded();
+  HandleHeldInput();
+}
+
+void TForm1::WhenIdle(std::function<void()> input) {
+  if (Loading() || !heldInput_.empty()) {
+    heldInput_.push_back(std::move(input));
+    return;
+  }
+  input();
+}
+
+// In order, until one of them starts a load: the rest wait for that one.
+void TForm1::HandleHeldInput() {
+  while (!Loading() && !heldInput_.empty()) {
+    const std::function<void()> input = std::move(heldInput_.front());
+    heldInput_.pop_front();
+    input();
+  }
 }
 
 // The reading waits for the new picture's frame, so that it does not take the processor from it.
@@ -424,19 +505,19 @@ void TForm1::N1Click() {
   auto* dialog = PictureDialog();
   if (dialog->exec() != QDialog::Accepted) return;
   const QString fileName = dialog->FileName();
-  try {
-    LoadPicture(fileName);
-  } catch (const korvel::picture::PictureError& error) {
-    // The standard error report: titled with the program's name, a full stop added.
-    QMessageBox::critical(this, QCoreApplication::applicationName(),
-                          rules::ErrorReportText(QString::fromUtf8(error.what())));
-    return;
-  }
-  ClearAnnotations();
-  ShowTitle(rules::FileNamePart(fileName));
-  state_.CurrentPicturePath = fileName;
-  AdoptPictureGeometry();
-  ReadNeighbourAheadAfterNextFrame();
+  LoadPicture(
+      fileName,
+      [this, fileName] {
+        ClearAnnotations();
+        ShowTitle(rules::FileNamePart(fileName));
+        state_.CurrentPicturePath = fileName;
+        AdoptPictureGeometry();
+        ReadNeighbourAheadAfterNextFrame();
+      },
+      [this](const QString& message) {
+        // The standard error report: titled with the program's name, a full stop added.
+        QMessageBox::critical(this, QCoreApplication::applicationName(), rules::ErrorReportText(message));
+      });
 }
 
 void TForm1::N4Click() { StepPicture(+1); }
@@ -449,15 +530,15 @@ void TForm1::StepPicture(int direction) {
   if (!step.hasNumberField) return;
   state_.CurrentPicturePath = step.candidate;
   lastStepDirection_ = direction;
-  try {
-    LoadPicture(state_.CurrentPicturePath);
-    ClearAnnotations();
-    ShowTitle(step.designation);
-    AdoptPictureGeometry();
-    ReadNeighbourAheadAfterNextFrame();
-  } catch (const korvel::picture::PictureError&) {
-    state_.CurrentPicturePath = oldPath;  // stepping is silent; the old picture stays
-  }
+  LoadPicture(
+      state_.CurrentPicturePath,
+      [this, designation = step.designation] {
+        ClearAnnotations();
+        ShowTitle(designation);
+        AdoptPictureGeometry();
+        ReadNeighbourAheadAfterNextFrame();
+      },
+      [this, oldPath](const QString&) { state_.CurrentPicturePath = oldPath; });  // silent; the old picture stays
 }
 
 void TForm1::N3Click() {
@@ -602,13 +683,15 @@ void TForm1::ChangePen(const rules::KeyAction& action) {
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
-  FormKeyDown(korvel::platform::VirtualKeyOf(*event), korvel::platform::ModifiersOf(*event));
+  const int key = korvel::platform::VirtualKeyOf(*event);
+  const rules::KeyModifiers shift = korvel::platform::ModifiersOf(*event);
+  WhenIdle([this, key, shift] { FormKeyDown(key, shift); });
   QWidget::keyPressEvent(event);
 }
 
 void TForm1::mouseDoubleClickEvent(QMouseEvent* event) {
   QWidget::mouseDoubleClickEvent(event);
-  N1Click();
+  WhenIdle([this] { N1Click(); });
 }
 
 // The panel's own mouse events, in its client coordinates.
@@ -623,23 +706,25 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
       const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-      Panel1MouseDown(p.x(), p.y());
+      WhenIdle([this, p] { Panel1MouseDown(p.x(), p.y()); });
       return true;
     }
     case QEvent::MouseButtonDblClick: {
       const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-      N1Click();
-      Panel1MouseDown(p.x(), p.y());
+      WhenIdle([this, p] {
+        N1Click();
+        Panel1MouseDown(p.x(), p.y());
+      });
       return true;
     }
     case QEvent::MouseMove: {
       const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-      Panel1MouseMove(p.x(), p.y());
+      WhenIdle([this, p] { Panel1MouseMove(p.x(), p.y()); });
       return true;
     }
     case QEvent::MouseButtonRelease: {
       auto* mouse = static_cast<QMouseEvent*>(event);
-      Image1MouseUp();
+      WhenIdle([this] { Image1MouseUp(); });
       if (mouse->button() == Qt::RightButton) ShowPopupMenu(mouse->globalPosition().toPoint());
       return true;
     }

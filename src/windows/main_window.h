@@ -1,10 +1,14 @@
 #pragma once
 // TForm1: the main window. A thin shell: each handler reads its event, asks a rule in
-// rules/ and applies the answer to the widgets.
+// rules/ and applies the answer to the widgets. Pictures are read on a worker: the window
+// keeps painting and can be closed meanwhile, and the input that arrives during a load (keys,
+// menu commands, the mouse) is held and handled once the load has ended, in its order, as if
+// the load had taken no time.
 #include "picture/load_ahead.h"
 #include "rules/keys.h"
 #include "rules/pen.h"
 #include "platform/window_placement.h"
+#include "rendering/background_job.h"
 #include "rendering/neighbour_prefetch.h"
 #include "windows/viewer_state.h"
 #include <QList>
@@ -12,6 +16,9 @@
 #include <QScreen>
 #include <QString>
 #include <QWidget>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -94,13 +101,23 @@ class TForm1 : public QWidget {
   void DragShape(int x, int y, int left, int top);
   void AdoptPictureGeometry();
   void StepPicture(int direction);
-  // Loads a file into Image1; throws korvel::picture::PictureError and then keeps the old picture.
-  void LoadPicture(const QString& fileName);
+  // Loads a file into Image1 on a worker; then, on the interface thread, loaded() runs with
+  // Image1 showing the new picture, or failed(message) with everything as it was. A neighbour
+  // read ahead and finished is taken at once, loaded() running before this returns.
+  using Loaded = std::function<void()>;
+  using LoadFailed = std::function<void(const QString& message)>;
+  void LoadPicture(const QString& fileName, Loaded loaded, LoadFailed failed);
+  // Whether a load is under way (input is held until it ends).
+  bool Loading() const { return load_.Started(); }
+  // Runs input now, or after the load under way and the input held before it.
+  void WhenIdle(std::function<void()> input);
   void ShowTitle(const QString& pictureName);
   // Starts reading the picture the next step would show: in the last direction, or back at
   // the end of a series.
   void ReadNeighbourAhead();
   void ReadNeighbourAheadAfterNextFrame();
+  // Whether fileName has been read ahead and is ready for the step.
+  bool NeighbourReadAheadFor(const QString& fileName) const { return neighbour_.ReadyFor(fileName); }
   // The picture control's layout with the client clientWidth pixels wide, for foreseeing its size.
   korvel::rules::ControlLayout ControlLayoutAt(int clientWidth) const;
   // The command line's picture, already being read; the first load of that file takes it.
@@ -131,6 +148,10 @@ class TForm1 : public QWidget {
   void BuildShapes();
   void SetIcons();
   void ShowPopupMenu(const QPoint& globalPosition);
+  void StartLoad(std::function<std::unique_ptr<korvel::picture::Picture>()> read, Loaded loaded, LoadFailed failed);
+  void FinishLoad();
+  void HandleHeldInput();
+  void ShowCommandLinePicture();
   void HideShapePool();
   QPoint TopRightFramePosition(QSize outerSize) const;
   QRect PresenterScreenGeometry() const;
@@ -150,4 +171,9 @@ class TForm1 : public QWidget {
   int lastStepDirection_ = +1;
   bool neighbourWanted_ = false;
   std::optional<QStringList> commandLine_;
+  // The load under way and what follows it.
+  korvel::widgets::BackgroundJob<std::shared_ptr<const korvel::picture::Picture>> load_;
+  Loaded loaded_;
+  LoadFailed loadFailed_;
+  std::deque<std::function<void()>> heldInput_;
 };

@@ -15,11 +15,20 @@
  *   xprobe pixel X Y                     root pixel as RRGGBB
  *   xprobe count X Y W H RRGGBB TOL      pixels of the area within TOL of the colour
  *   xprobe bbox X Y W H RRGGBB TOL       "x y w h" of those pixels, "none" if there are none
+ *   xprobe repaint X Y W H               cover the area with a window of a colour nobody
+ *                                        paints, take it away, and print the milliseconds
+ *                                        until whoever lies below has painted over all of it
+ *   xprobe keyshows KEY MOD X Y W H RRGGBB TOL
+ *                                        type KEY (a keysym name) with MOD held ("none" for
+ *                                        no modifier) and print the milliseconds until a pixel
+ *                                        of the area shows the colour
+ * The two timed ones give up after 5 s, printing "timeout" (exit status 1).
  */
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -220,6 +229,79 @@ static int scan(Display* dpy, char** argv, int want_bbox) {
   return 0;
 }
 
+static double now_ms(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+static long count_near(Display* dpy, int x, int y, int w, int h, unsigned long colour, int tol) {
+  XImage* img = grab(dpy, &x, &y, &w, &h);
+  if (!img) return 0;
+  long count = 0;
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) count += near(rgb_of(XGetPixel(img, i, j)), colour, tol);
+  XDestroyImage(img);
+  return count;
+}
+
+/* Polls every 2 ms until the area holds at least (want_some) or no (!want_some) pixel of the
+ * colour; the milliseconds since start, or -1 after 5 s. */
+static double until_colour(Display* dpy, int x, int y, int w, int h, unsigned long colour, int tol, int want_some,
+                           double start) {
+  while (now_ms() - start < 5000) {
+    if ((count_near(dpy, x, y, w, h, colour, tol) > 0) == want_some) return now_ms() - start;
+    sleep_ms(2);
+  }
+  return -1;
+}
+
+static int print_ms(double ms) {
+  if (ms < 0) {
+    puts("timeout");
+    return 1;
+  }
+  printf("%.0f\n", ms);
+  return 0;
+}
+
+/* A window without background leaves what covered it on the screen until its owner paints. */
+static int repaint(Display* dpy, int x, int y, int w, int h) {
+  const unsigned long magenta = 0xFF00FFUL;
+  XSetWindowAttributes attributes;
+  attributes.override_redirect = True;
+  attributes.background_pixel = magenta;
+  Window cover = XCreateWindow(dpy, DefaultRootWindow(dpy), x, y, (unsigned)w, (unsigned)h, 0, CopyFromParent,
+                               InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(dpy, cover);
+  XSync(dpy, False);
+  if (until_colour(dpy, x, y, w, h, magenta, 0, 1, now_ms()) < 0) return print_ms(-1);
+  const double start = now_ms();
+  XUnmapWindow(dpy, cover);
+  XSync(dpy, False);
+  const double ms = until_colour(dpy, x, y, w, h, magenta, 0, 0, start);
+  XDestroyWindow(dpy, cover);
+  return print_ms(ms);
+}
+
+static int keyshows(Display* dpy, char** argv) {
+  const KeySym key = XStringToKeysym(argv[0]);
+  const KeySym mod = strcmp(argv[1], "none") ? XStringToKeysym(argv[1]) : NoSymbol;
+  int x = atoi(argv[2]), y = atoi(argv[3]), w = atoi(argv[4]), h = atoi(argv[5]);
+  const unsigned long colour = strtoul(argv[6], NULL, 16);
+  const int tol = atoi(argv[7]);
+  if (key == NoSymbol) return usage();
+  const KeyCode keyCode = XKeysymToKeycode(dpy, key);
+  const KeyCode modCode = mod == NoSymbol ? 0 : XKeysymToKeycode(dpy, mod);
+  const double start = now_ms();
+  if (modCode) XTestFakeKeyEvent(dpy, modCode, True, CurrentTime);
+  XTestFakeKeyEvent(dpy, keyCode, True, CurrentTime);
+  XTestFakeKeyEvent(dpy, keyCode, False, CurrentTime);
+  if (modCode) XTestFakeKeyEvent(dpy, modCode, False, CurrentTime);
+  XSync(dpy, False);
+  return print_ms(until_colour(dpy, x, y, w, h, colour, tol, 1, start));
+}
+
 /* Windows come and go while the tests look: a vanished window is an answer, not a crash. */
 static int ignore_errors(Display* dpy, XErrorEvent* error) {
   (void)dpy;
@@ -298,6 +380,10 @@ int main(int argc, char** argv) {
     } else {
       rc = 1;
     }
+  } else if (!strcmp(cmd, "repaint") && argc == 6) {
+    rc = repaint(dpy, atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]));
+  } else if (!strcmp(cmd, "keyshows") && argc == 10) {
+    rc = keyshows(dpy, argv + 2);
   } else if ((!strcmp(cmd, "count") || !strcmp(cmd, "bbox")) && argc == 8) {
     rc = scan(dpy, argv + 2, !strcmp(cmd, "bbox"));
   } else {

@@ -42,6 +42,25 @@ class MainWindowTest : public QObject {
   void Settle() { QTest::qWait(60); }
   QString Path(const QString& name) const { return dir.filePath(name); }
   korvel::widgets::TShape* Slot(int slot) const { return form->ShapeListEntries().at(slot); }
+  // Loads on the window's worker and waits for the outcome: the message of a failure, or empty.
+  QString Load(const QString& fileName) {
+    QString failure;
+    bool done = false;
+    form->LoadPicture(
+        fileName, [&] { done = true; },
+        [&](const QString& message) {
+          failure = message;
+          done = true;
+        });
+    [&] { QTRY_VERIFY(done); }();
+    return failure;
+  }
+  void WaitForLoads() { QTRY_VERIFY(!form->Loading()); }
+  // A key as the window system delivers it, without running the event loop meanwhile.
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, quint32 virtualKey = 0) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, 0, virtualKey, 0);
+    QCoreApplication::sendEvent(form, &event);
+  }
 
  private slots:
   void init() {
@@ -102,7 +121,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(state.FitToScreenActive, false);  // height-limited leaves it as it was
 
     WriteBitmap(Path("wide.bmp"), 200, 100);  // 0.5: width-limited on 1024x768
-    form->LoadPicture(Path("wide.bmp"));
+    QCOMPARE(Load(Path("wide.bmp")), QString());
     form->AdoptPictureGeometry();
     QCOMPARE(form->Image1->geometry(), QRect(5, 100, 1004, 502));
     QCOMPARE(state.FitToScreenActive, true);
@@ -114,7 +133,7 @@ class MainWindowTest : public QObject {
 
   void loadingAPictureKeepsTheWidthAndTakesItsProportions() {
     WriteBitmap(Path("tall.bmp"), 100, 150);
-    form->LoadPicture(Path("tall.bmp"));
+    QCOMPARE(Load(Path("tall.bmp")), QString());
     form->AdoptPictureGeometry();
     Settle();
     QCOMPARE(state.AspectRatio, 1.5f);
@@ -124,7 +143,7 @@ class MainWindowTest : public QObject {
 
   void failedLoadKeepsThePicture() {
     const QSize before(form->Image1->PictureWidth(), form->Image1->PictureHeight());
-    QVERIFY_THROWS_EXCEPTION(korvel::picture::PictureError, form->LoadPicture(Path("missing.bmp")));
+    QCOMPARE(Load(Path("missing.bmp")), QStringLiteral("Cannot open file ") + Path("missing.bmp"));
     QCOMPARE(QSize(form->Image1->PictureWidth(), form->Image1->PictureHeight()), before);
   }
 
@@ -133,16 +152,19 @@ class MainWindowTest : public QObject {
     WriteBitmap(Path("A02.bmp"), 200, 100);
     state.CurrentPicturePath = Path("A01.bmp");
     form->N4Click();
+    WaitForLoads();
     Settle();
     QCOMPARE(state.CurrentPicturePath, Path("A02.bmp"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Korvel  02.bmp"));
     QCOMPARE(form->ClientHeight(), 145);
 
     form->N4Click();  // no A03: nothing changes
+    WaitForLoads();
     QCOMPARE(state.CurrentPicturePath, Path("A02.bmp"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Korvel  02.bmp"));
 
     form->N5Click();
+    WaitForLoads();
     QCOMPARE(state.CurrentPicturePath, Path("A01.bmp"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Korvel  01.bmp"));
   }
@@ -155,8 +177,8 @@ class MainWindowTest : public QObject {
     WriteBitmap(Path("C03.bmp"), 100, 150);
     state.CurrentPicturePath = Path("C01.bmp");
     form->N4Click();  // C02; C03 is read ahead
-    Settle();
-    QTest::qWait(200);
+    WaitForLoads();
+    QTRY_VERIFY(form->NeighbourReadAheadFor(Path("C03.bmp")));
     form->N4Click();
     const QSize renderedAtTheStep = form->Image1->RenderedPixels();
     Settle();
@@ -164,10 +186,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(renderedAtTheStep, form->Image1->size() * form->Image1->devicePixelRatio());
 
     form->N5Click();  // C02; stepping back reads C01 ahead
-    Settle();
-    QTest::qWait(200);
+    WaitForLoads();
+    QTRY_VERIFY(form->NeighbourReadAheadFor(Path("C01.bmp")));
     WriteBitmap(Path("C01.bmp"), 100, 300);
     form->N5Click();
+    WaitForLoads();
     QCOMPARE(form->Image1->PictureHeight(), 300);
   }
 
@@ -179,8 +202,51 @@ class MainWindowTest : public QObject {
     damaged.close();
     state.CurrentPicturePath = Path("B1.bmp");
     form->N4Click();
+    WaitForLoads();
     QCOMPARE(state.CurrentPicturePath, Path("B1.bmp"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Korvel"));
+  }
+
+  // Input that arrives while a picture loads acts after the load, in its order: the step's
+  // clearing comes before a pen key pressed during it, a second step starts from the first
+  // one's picture, and a load that fails leaves everything but the held input as it was.
+  void inputDuringALoadActsAfterIt_data() {
+    QTest::addColumn<QString>("next");  // what D2 holds
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("slot");  // the pen after all: a successful step turns it off
+    QTest::newRow("the steps succeed") << "bitmap"
+                                       << "D3.bmp"
+                                       << "Korvel  3.bmp" << 0;
+    QTest::newRow("the steps fail") << "damaged"
+                                    << "D1.bmp"
+                                    << "Korvel" << 1;
+  }
+  void inputDuringALoadActsAfterIt() {
+    QFETCH(QString, next);
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QFETCH(int, slot);
+    WriteBitmap(Path("D1.bmp"), 100, 100);
+    if (next == "bitmap") {
+      WriteBitmap(Path("D2.bmp"), 200, 100);
+      WriteBitmap(Path("D3.bmp"), 100, 200);
+    } else {
+      QFile damaged(Path("D2.bmp"));
+      QVERIFY(damaged.open(QIODevice::WriteOnly));
+      damaged.write("not a bitmap");
+    }
+    state.CurrentPicturePath = Path("D1.bmp");
+    form->N4Click();
+    QVERIFY(form->Loading());
+    Press(Qt::Key_A, Qt::AltModifier);                   // pen on: ellipse, after the first step's clearing
+    Press(Qt::Key_Right);                                // the next step, from what the first one left
+    QCOMPARE(state.PenState, rules::DefaultPenState());  // nothing has acted yet
+    WaitForLoads();
+    QCOMPARE(state.CurrentPicturePath, Path(path));
+    QCOMPARE(form->windowTitle(), title);
+    QCOMPARE(state.PenState.ShapeKind, int(rules::skEllipse));
+    QCOMPARE(state.PenState.CurrentShapeSlot, slot);
   }
 
   void drawsShapesIntoConsecutiveSlots_data() {

@@ -139,7 +139,7 @@ class ImageControlTest : public QObject {
     window.image->SetPicture(
         std::make_unique<CountingPicture>(&renders, QPainter::CompositionMode_SourceOver, renderMs));
     QVERIFY(QTest::qWaitForWindowExposed(&window.top));
-    window.Shown();
+    QTRY_COMPARE(window.Shown().pixel(before.width() / 10, before.height() / 2), kGreen);
     const int first = renders;
 
     window.top.resize(after);
@@ -152,6 +152,20 @@ class ImageControlTest : public QObject {
     QTRY_COMPARE(window.Shown().pixel(after.width() / 2 - 1, after.height() / 2), kGreen);
     QCOMPARE(window.Shown().pixel(after.width() / 2 + 1, after.height() / 2) == kGreen, false);
     QCOMPARE(renders.load(), first + 1);
+  }
+
+  // A paint never waits for a slow rendering: the ground shows until it is ready, then the
+  // picture, rendered once.
+  void aSlowRenderingDoesNotHoldUpThePaint() {
+    std::atomic<int> renders = 0;
+    Window window({200, 150});
+    window.image->SetPicture(std::make_unique<CountingPicture>(&renders, QPainter::CompositionMode_SourceOver, 1500));
+    QVERIFY(QTest::qWaitForWindowExposed(&window.top));
+    const QColor ground = window.top.palette().color(QPalette::Window);
+    QCOMPARE(window.Shown().pixel(20, 75), ground.rgb());
+    QVERIFY(window.image->Rendering());
+    QTRY_COMPARE(window.Shown().pixel(20, 75), kGreen);
+    QCOMPARE(renders.load(), 1);
   }
 
   // A rendering started ahead at the size the control then takes is what the first paint

@@ -1,0 +1,78 @@
+/* make_tangle_wmf: writes a placeable WMF of one filled polygon whose points lie at random
+ * over the whole 16-bit range, filled by the winding rule: a figure that crosses itself
+ * thousands of times, slow to paint in any size (the heavy picture of the responsiveness
+ * tests). The same seed gives the same file.
+ *
+ *   make_tangle_wmf POINTS SEED FILE
+ */
+#include <stdio.h>
+#include <stdlib.h>
+
+static void put16(FILE* f, unsigned v) {
+  fputc(v & 0xFF, f);
+  fputc((v >> 8) & 0xFF, f);
+}
+
+static void put32(FILE* f, unsigned long v) {
+  put16(f, v & 0xFFFF);
+  put16(f, (v >> 16) & 0xFFFF);
+}
+
+static void record(FILE* f, unsigned long words, unsigned function) {
+  put32(f, words);
+  put16(f, function);
+}
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    fputs("usage: make_tangle_wmf POINTS SEED FILE\n", stderr);
+    return 2;
+  }
+  const long points = atol(argv[1]);
+  if (points < 3 || points > 32000) {
+    fputs("make_tangle_wmf: points out of range\n", stderr);
+    return 2;
+  }
+  srand((unsigned)strtoul(argv[2], NULL, 10));
+  FILE* f = fopen(argv[3], "wb");
+  if (!f) {
+    perror(argv[3]);
+    return 1;
+  }
+  /* placeable header: key, handle, bounds, units per inch, reserved, checksum */
+  const unsigned header[10] = {0xCDD7, 0x9AC6, 0, 0xC000, 0xC000, 0x3FFF, 0x3FFF, 1440, 0, 0};
+  unsigned checksum = 0;
+  for (int i = 0; i < 10; ++i) {
+    put16(f, header[i]);
+    checksum ^= header[i];
+  }
+  put16(f, checksum);
+  const unsigned long polygonWords = 4 + 2 * (unsigned long)points;
+  const unsigned long totalWords = 9 + 5 + 5 + 7 + 4 + 4 + polygonWords + 3;
+  put16(f, 1);     /* in memory */
+  put16(f, 9);     /* header words */
+  put16(f, 0x300); /* version */
+  put32(f, totalWords);
+  put16(f, 1);            /* objects */
+  put32(f, polygonWords); /* largest record */
+  put16(f, 0);
+  record(f, 5, 0x020B); /* SETWINDOWORG y x: the middle half of the range is shown */
+  put16(f, 0xC000);
+  put16(f, 0xC000);
+  record(f, 5, 0x020C); /* SETWINDOWEXT y x */
+  put16(f, 0x7FFF);
+  put16(f, 0x7FFF);
+  record(f, 7, 0x02FC); /* CREATEBRUSHINDIRECT: solid, dark blue */
+  put16(f, 0);
+  put32(f, 0x00800000UL);
+  put16(f, 0);
+  record(f, 4, 0x012D); /* SELECTOBJECT 0 */
+  put16(f, 0);
+  record(f, 4, 0x0106); /* SETPOLYFILLMODE WINDING */
+  put16(f, 2);
+  record(f, polygonWords, 0x0324); /* POLYGON */
+  put16(f, (unsigned)points);
+  for (long i = 0; i < 2 * points; ++i) put16(f, (unsigned)(rand() & 0xFFFF));
+  record(f, 3, 0x0000); /* EOF */
+  return fclose(f) == 0 ? 0 : 1;
+}
