@@ -180,7 +180,8 @@ class TestKorvelRender : public QObject {
     QVERIFY2(run.standardError.contains("usage: korvel-render"), qPrintable(run.standardError));
   }
 
-  // A picture after "--" may begin with a dash; --help and --version answer alone.
+  // A picture after "--" may begin with a dash; an output named without a format's extension
+  // (a file manager's temporary file) is a PNG; --help and --version answer alone.
   void readsOptionsAsAFileManagerGivesThem() {
     QVERIFY(QDir(dir_.path()).mkpath("opts"));
     const QString wmf = Write("opts/-dash.wmf", BlueWmf());
@@ -189,6 +190,11 @@ class TestKorvelRender : public QObject {
     QDir::setCurrent(dir_.path());
     QVERIFY2(run.exitCode == 0, qPrintable(run.standardError));
     QCOMPARE(QImageReader(dir_.filePath("opts/out.png")).size(), QSize(100, 50));
+    const QString temporary = dir_.filePath(".gnome_thumbnail.0WOIDU");
+    QCOMPARE(Render({"--size", "64", wmf, temporary}).exitCode, 0);
+    QFile written(temporary);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.read(8) == QByteArray("\x89PNG\r\n\x1a\n"));
     const Run help = Render({"--help"});
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.standardOutput.contains("--time-limit"));
