@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Writes the display-list dump of every metafile Korvel is checked against (the shared corpus,
+# Writes the record tally and the display-list dump of every metafile Korvel is checked against (the shared corpus,
 # the examples, the regression fixtures) into OUT_DIR, one file per picture, so two builds can
 # be compared with `diff -r`: a change that should not alter what is drawn must leave every dump
 # byte-identical.
@@ -27,7 +27,7 @@ dump_tree() {  # label dir
     # A damaged picture's error is part of what it plays as, so the exit status and stderr are
     # kept beside the dump instead of stopping the run.
     local status=0
-    "$render" "$file" /dev/null --dump >"$target" 2>"$target.err" || status=$?
+    "$render" "$file" /dev/null --records --dump >"$target" 2>"$target.err" || status=$?
     grep -v '^QStandardPaths:' "$target.err" >"$target.stderr" || true
     rm -f "$target.err"
     echo "exit $status" >>"$target.stderr"

@@ -161,41 +161,56 @@ void TForm1::BuildShapes() {
   }
 }
 
+namespace {
+// The popup menu, top to bottom: each item's name, caption, icon (a strip holds the greyed
+// copy too), the key shown beside it, what it does and whether that waits for a load under
+// way (closing never does); an item with no caption is a separator.
+struct MenuItem {
+  QAction* TForm1::*action;
+  const char* name;
+  const char16_t* caption;
+  const char* icon;
+  bool iconStrip;
+  Qt::Key key;
+  void (TForm1::*click)();
+  bool waitsForLoad;
+};
+// clang-format off
+const MenuItem kMenuItems[] = {
+    {&TForm1::N1, "N1", u"打开文件(&O)", ":/folder.png", false, Qt::Key_unknown, &TForm1::N1Click, true},
+    {&TForm1::N4, "N4", u"下一张", ":/arrow-right.png", true, Qt::Key_unknown, &TForm1::N4Click, true},
+    {&TForm1::N5, "N5", u"上一张", ":/arrow-left.png", true, Qt::Key_unknown, &TForm1::N5Click, true},
+    {&TForm1::N6, "N6", nullptr, nullptr, false, Qt::Key_unknown, nullptr, false},
+    {&TForm1::N3, "N3", u" 帮助 ", ":/help.png", false, Qt::Key_F1, &TForm1::N3Click, true},
+    {&TForm1::N7, "N7", u" 画笔设置 ", ":/palette.png", false, Qt::Key_F2, &TForm1::N7Click, true},
+    {&TForm1::N8, "N8", nullptr, nullptr, false, Qt::Key_unknown, nullptr, false},
+    {&TForm1::N2, "N2", u" 退出(&E)", ":/door.png", false, Qt::Key_unknown, &TForm1::N2Click, false},
+};
+// clang-format on
+}  // namespace
+
 void TForm1::BuildMenu() {
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
-  auto item = [this](const char* name, const QString& caption) {
-    auto* action = PopupMenu1->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    return action;
-  };
-  N1 = item("N1", QStringLiteral("打开文件(&O)"));
-  N4 = item("N4", QStringLiteral("下一张"));
-  N5 = item("N5", QStringLiteral("上一张"));
-  N6 = PopupMenu1->addSeparator();
-  N6->setObjectName("N6");
-  N3 = item("N3", QStringLiteral(" 帮助 "));
-  N7 = item("N7", QStringLiteral(" 画笔设置 "));
-  N8 = PopupMenu1->addSeparator();
-  N8->setObjectName("N8");
-  N2 = item("N2", QStringLiteral(" 退出(&E)"));
-  // F1 and F2 are shown beside their items; the key handler runs them, so the
-  // shortcuts only act while the menu itself has the keyboard.
-  N3->setShortcut(QKeySequence(Qt::Key_F1));
-  N7->setShortcut(QKeySequence(Qt::Key_F2));
-  for (QAction* action : {N3, N7}) {
-    action->setShortcutContext(Qt::WidgetShortcut);
-    action->setShortcutVisibleInContextMenu(true);
+  for (const MenuItem& item : kMenuItems) {
+    QAction* action =
+        item.caption ? PopupMenu1->addAction(QString::fromUtf16(item.caption)) : PopupMenu1->addSeparator();
+    action->setObjectName(QString::fromLatin1(item.name));
+    this->*item.action = action;
+    if (item.key != Qt::Key_unknown) {
+      // Shown beside the item; the key handler runs it, so the shortcut only acts while the
+      // menu itself has the keyboard.
+      action->setShortcut(QKeySequence(item.key));
+      action->setShortcutContext(Qt::WidgetShortcut);
+      action->setShortcutVisibleInContextMenu(true);
+    }
+    if (!item.click) continue;
+    if (item.waitsForLoad)
+      connect(action, &QAction::triggered, this,
+              [this, click = item.click] { WhenIdle([this, click] { (this->*click)(); }); });
+    else
+      connect(action, &QAction::triggered, this, item.click);
   }
-  const auto whenIdle = [this](void (TForm1::*handler)()) {
-    return [this, handler] { WhenIdle([this, handler] { (this->*handler)(); }); };
-  };
-  connect(N1, &QAction::triggered, this, whenIdle(&TForm1::N1Click));
-  connect(N4, &QAction::triggered, this, whenIdle(&TForm1::N4Click));
-  connect(N5, &QAction::triggered, this, whenIdle(&TForm1::N5Click));
-  connect(N3, &QAction::triggered, this, whenIdle(&TForm1::N3Click));
-  connect(N7, &QAction::triggered, this, whenIdle(&TForm1::N7Click));
-  connect(N2, &QAction::triggered, this, &TForm1::N2Click);  // closing never waits for a load
 }
 
 // The window's and the menu's icons are read after the first frame: nobody sees them before,
@@ -204,12 +219,11 @@ void TForm1::SetIcons() {
   if (iconsSet_) return;
   iconsSet_ = true;
   setWindowIcon(korvel::platform::PngIcon({":/korvel-48.png", ":/korvel-128.png"}));
-  N1->setIcon(korvel::platform::PngIcon({":/folder.png"}));
-  N4->setIcon(korvel::platform::PngStripIcon(":/arrow-right.png"));  // with its greyed copy
-  N5->setIcon(korvel::platform::PngStripIcon(":/arrow-left.png"));
-  N3->setIcon(korvel::platform::PngIcon({":/help.png"}));
-  N7->setIcon(korvel::platform::PngIcon({":/palette.png"}));
-  N2->setIcon(korvel::platform::PngIcon({":/door.png"}));
+  for (const MenuItem& item : kMenuItems) {
+    if (!item.icon) continue;
+    (this->*item.action)
+        ->setIcon(item.iconStrip ? korvel::platform::PngStripIcon(item.icon) : korvel::platform::PngIcon({item.icon}));
+  }
 }
 
 void TForm1::ShowPopupMenu(const QPoint& globalPosition) {
@@ -579,10 +593,15 @@ void TForm1::ClearAnnotations() {
   state_.PenState.CurrentShapeSlot = 0;
 }
 
-void TForm1::ApplyPenToCurrentShape() {
+TShape* TForm1::CurrentShape() const {
   const int slot = state_.PenState.CurrentShapeSlot;
-  if (slot < 1 || slot > rules::kShapeSlots || ShapeList.size() <= slot) return;
-  TShape* shape = ShapeList[slot];
+  if (slot < 1 || slot > rules::kShapeSlots || ShapeList.size() <= slot) return nullptr;
+  return ShapeList[slot];
+}
+
+void TForm1::ApplyPenToCurrentShape() {
+  TShape* shape = CurrentShape();
+  if (!shape) return;
   shape->SetPenWidth(state_.PenState.PenWidth);
   shape->SetPenColor(state_.PenState.PenColor);
   shape->SetPenStyle(state_.PenState.PenStyle);
@@ -593,9 +612,8 @@ void TForm1::ApplyPenToCurrentShape() {
 }
 
 void TForm1::BeginShape(int x, int y, int left, int top) {
-  const int slot = state_.PenState.CurrentShapeSlot;
-  if (slot < 1 || slot > rules::kShapeSlots || ShapeList.size() <= slot) return;
-  TShape* shape = ShapeList[slot];
+  TShape* shape = CurrentShape();
+  if (!shape) return;
   shape->SetVisible(true);
   shape->SetLeft(x + left);
   shape->SetTop(y + top);
@@ -605,9 +623,8 @@ void TForm1::BeginShape(int x, int y, int left, int top) {
 }
 
 void TForm1::DragShape(int x, int y, int left, int top) {
-  const int slot = state_.PenState.CurrentShapeSlot;
-  if (slot < 1 || slot > rules::kShapeSlots || ShapeList.size() <= slot) return;
-  TShape* shape = ShapeList[slot];
+  TShape* shape = CurrentShape();
+  if (!shape) return;
   const int dx = x + left - shape->Left();
   const int dy = y + top - shape->Top();
   if (state_.PenState.ShapeKind == rules::skLine) {

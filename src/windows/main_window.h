@@ -153,6 +153,8 @@ class TForm1 : public QWidget {
   void HandleHeldInput();
   void ShowCommandLinePicture();
   void HideShapePool();
+  // The slot the pen draws in now; nullptr with the pen off or before the pool exists.
+  korvel::widgets::TShape* CurrentShape() const;
   QPoint TopRightFramePosition(QSize outerSize) const;
   QRect PresenterScreenGeometry() const;
   QRect WindowScreenGeometry() const;

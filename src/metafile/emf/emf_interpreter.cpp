@@ -1,5 +1,6 @@
 // The meaning of EMF state, object and figure records.
 #include "metafile/reading/dib.h"
+#include "metafile/reading/log_font.h"
 #include "metafile/emf/emf_interpreter.h"
 #include "metafile/emf/emf_types.h"
 #include "metafile/gdi/palette.h"
@@ -14,38 +15,11 @@ struct NamedRecord {
   uint32_t type;
   const char* name;
 };
-// clang-format off
 constexpr NamedRecord kNames[] = {
-    {1, "EMR_HEADER"}, {2, "EMR_POLYBEZIER"}, {3, "EMR_POLYGON"}, {4, "EMR_POLYLINE"}, {5, "EMR_POLYBEZIERTO"},
-    {6, "EMR_POLYLINETO"}, {7, "EMR_POLYPOLYLINE"}, {8, "EMR_POLYPOLYGON"}, {9, "EMR_SETWINDOWEXTEX"},
-    {10, "EMR_SETWINDOWORGEX"}, {11, "EMR_SETVIEWPORTEXTEX"}, {12, "EMR_SETVIEWPORTORGEX"}, {13, "EMR_SETBRUSHORGEX"},
-    {14, "EMR_EOF"}, {15, "EMR_SETPIXELV"}, {16, "EMR_SETMAPPERFLAGS"}, {17, "EMR_SETMAPMODE"}, {18, "EMR_SETBKMODE"},
-    {19, "EMR_SETPOLYFILLMODE"}, {20, "EMR_SETROP2"}, {21, "EMR_SETSTRETCHBLTMODE"}, {22, "EMR_SETTEXTALIGN"},
-    {23, "EMR_SETCOLORADJUSTMENT"}, {24, "EMR_SETTEXTCOLOR"}, {25, "EMR_SETBKCOLOR"}, {26, "EMR_OFFSETCLIPRGN"},
-    {27, "EMR_MOVETOEX"}, {28, "EMR_SETMETARGN"}, {29, "EMR_EXCLUDECLIPRECT"}, {30, "EMR_INTERSECTCLIPRECT"},
-    {31, "EMR_SCALEVIEWPORTEXTEX"}, {32, "EMR_SCALEWINDOWEXTEX"}, {33, "EMR_SAVEDC"}, {34, "EMR_RESTOREDC"},
-    {35, "EMR_SETWORLDTRANSFORM"}, {36, "EMR_MODIFYWORLDTRANSFORM"}, {37, "EMR_SELECTOBJECT"}, {38, "EMR_CREATEPEN"},
-    {39, "EMR_CREATEBRUSHINDIRECT"}, {40, "EMR_DELETEOBJECT"}, {41, "EMR_ANGLEARC"}, {42, "EMR_ELLIPSE"},
-    {43, "EMR_RECTANGLE"}, {44, "EMR_ROUNDRECT"}, {45, "EMR_ARC"}, {46, "EMR_CHORD"}, {47, "EMR_PIE"},
-    {48, "EMR_SELECTPALETTE"}, {49, "EMR_CREATEPALETTE"}, {50, "EMR_SETPALETTEENTRIES"}, {51, "EMR_RESIZEPALETTE"},
-    {52, "EMR_REALIZEPALETTE"}, {53, "EMR_EXTFLOODFILL"}, {54, "EMR_LINETO"}, {55, "EMR_ARCTO"}, {56, "EMR_POLYDRAW"},
-    {57, "EMR_SETARCDIRECTION"}, {58, "EMR_SETMITERLIMIT"}, {59, "EMR_BEGINPATH"}, {60, "EMR_ENDPATH"},
-    {61, "EMR_CLOSEFIGURE"}, {62, "EMR_FILLPATH"}, {63, "EMR_STROKEANDFILLPATH"}, {64, "EMR_STROKEPATH"},
-    {65, "EMR_FLATTENPATH"}, {66, "EMR_WIDENPATH"}, {67, "EMR_SELECTCLIPPATH"}, {68, "EMR_ABORTPATH"},
-    {70, "EMR_GDICOMMENT"}, {71, "EMR_FILLRGN"}, {72, "EMR_FRAMERGN"}, {73, "EMR_INVERTRGN"}, {74, "EMR_PAINTRGN"},
-    {75, "EMR_EXTSELECTCLIPRGN"}, {76, "EMR_BITBLT"}, {77, "EMR_STRETCHBLT"}, {78, "EMR_MASKBLT"}, {79, "EMR_PLGBLT"},
-    {80, "EMR_SETDIBITSTODEVICE"}, {81, "EMR_STRETCHDIBITS"}, {82, "EMR_EXTCREATEFONTINDIRECTW"},
-    {83, "EMR_EXTTEXTOUTA"}, {84, "EMR_EXTTEXTOUTW"}, {85, "EMR_POLYBEZIER16"}, {86, "EMR_POLYGON16"},
-    {87, "EMR_POLYLINE16"}, {88, "EMR_POLYBEZIERTO16"}, {89, "EMR_POLYLINETO16"}, {90, "EMR_POLYPOLYLINE16"},
-    {91, "EMR_POLYPOLYGON16"}, {92, "EMR_POLYDRAW16"}, {93, "EMR_CREATEMONOBRUSH"}, {94, "EMR_CREATEDIBPATTERNBRUSHPT"},
-    {95, "EMR_EXTCREATEPEN"}, {96, "EMR_POLYTEXTOUTA"}, {97, "EMR_POLYTEXTOUTW"}, {98, "EMR_SETICMMODE"},
-    {99, "EMR_CREATECOLORSPACE"}, {100, "EMR_SETCOLORSPACE"}, {101, "EMR_DELETECOLORSPACE"}, {102, "EMR_GLSRECORD"},
-    {103, "EMR_GLSBOUNDEDRECORD"}, {104, "EMR_PIXELFORMAT"}, {105, "EMR_DRAWESCAPE"}, {106, "EMR_EXTESCAPE"},
-    {108, "EMR_SMALLTEXTOUT"}, {109, "EMR_FORCEUFIMAPPING"}, {110, "EMR_NAMEDESCAPE"}, {111, "EMR_COLORCORRECTPALETTE"},
-    {112, "EMR_SETICMPROFILEA"}, {113, "EMR_SETICMPROFILEW"}, {114, "EMR_ALPHABLEND"}, {115, "EMR_SETLAYOUT"},
-    {116, "EMR_TRANSPARENTBLT"}, {118, "EMR_GRADIENTFILL"}, {119, "EMR_SETLINKEDUFIS"},
-    {120, "EMR_SETTEXTJUSTIFICATION"}, {121, "EMR_COLORMATCHTOTARGETW"}, {122, "EMR_CREATECOLORSPACEW"}};
-// clang-format on
+#define KORVEL_EMF_RECORD_NAME(name, number) {number, "EMR_" #name},
+    KORVEL_EMF_RECORD_TYPES(KORVEL_EMF_RECORD_NAME)
+#undef KORVEL_EMF_RECORD_NAME
+};
 
 QPointF ReadPointL(ByteReader& r) {
   const int32_t x = r.I32();
@@ -81,15 +55,6 @@ QPolygonF ReadPoints(ByteReader& r, uint32_t count, bool small) {
 
 std::span<const QPointF> Span(const QPolygonF& p) { return {p.constData(), size_t(p.size())}; }
 
-QString FaceName(ByteReader& r) {
-  QString face;
-  for (int i = 0; i < 32; ++i) {
-    const uint16_t c = r.U16();
-    if (c == 0 || !r.Ok()) break;
-    face.append(QChar(c));
-  }
-  return face;
-}
 }  // namespace
 
 std::span<const std::int16_t> EmfInterpreter::ReadShortCoords(ByteReader& r, uint32_t count) {
@@ -120,6 +85,7 @@ QRectF ReadRectL(ByteReader& r) {
 }
 
 const char* EmfRecordName(uint32_t type) {
+  if (type == emr::EOF_) return "EMR_EOF";
   for (const NamedRecord& n : kNames)
     if (n.type == type) return n.name;
   return nullptr;
@@ -325,19 +291,7 @@ bool EmfInterpreter::PlayObject(uint32_t type, ByteReader& r, const ByteReader& 
     }
     case emr::EXTCREATEFONTINDIRECTW: {
       const uint32_t index = r.U32();
-      Font font;
-      font.height = r.I32();
-      font.width = r.I32();
-      font.escapement = r.I32();
-      r.I32();
-      font.weight = r.I32();
-      font.italic = r.U8();
-      font.underline = r.U8();
-      font.strikeOut = r.U8();
-      font.charset = r.U8();
-      r.Skip(4);
-      font.face = FaceName(r);
-      objects_.Put(index, font);
+      objects_.Put(index, ReadLogFont(r, LogFontForm::Emf));
       return true;
     }
     case emr::CREATEPALETTE: {

@@ -5,6 +5,7 @@
 #include "metafile/emfplus/emfplus_player.h"
 #include "metafile/common/limits.h"
 #include "metafile/playback/playback.h"
+#include "metafile/playback/record_walk.h"
 
 #include <bitset>
 #include <cmath>
@@ -138,58 +139,38 @@ bool DrawsWithoutGui(uint32_t type, ByteReader record) {
   return type < drawn.size() && drawn.test(type);
 }
 
-// Walks the records after the header, stopping at damage and at the bounds of limits.h.
-// play(type, record, emfPlus) plays one record; emfPlus holds the EMF+ records of a comment
-// that carries them (after the identifier) and is empty otherwise.
-template <class Play>
-void PlayRecords(QByteArrayView bytes, qsizetype start, Playback& out, Play play) {
-  ByteReader r(bytes);
-  r.Seek(start);
-  qint64 recordsPlayed = 0;
-  RecordTally tally;
-  bool guiAwaited = false;
-  while (r.Remaining() >= 8) {
-    if (out.list.Full()) {
-      out.stats.StopAtDamage(QStringLiteral("display list beyond %1 MiB").arg(kMaxDisplayListBytes >> 20));
-      break;
-    }
-    if (++recordsPlayed > kMaxRecords) {
-      out.stats.StopAtDamage(QStringLiteral("more than %1 records").arg(kMaxRecords));
-      break;
-    }
-    const qsizetype at = r.Position();
+// How EMF frames its records: a type and a size in bytes, a multiple of four.
+struct EmfRecords {
+  static constexpr qsizetype kHeadBytes = 8;
+  static constexpr bool kEndIsTallied = true;
+  static RecordHead ReadHead(ByteReader& r) {
     const uint32_t type = r.U32();
     const uint32_t size = r.U32();
-    if (size < 8 || size % 4 != 0) {
-      out.stats.StopAtDamage(QStringLiteral("record at %1 has size %2").arg(at).arg(size));
-      break;
-    }
-    if (qint64(size) > r.Remaining() + 8) {
-      out.stats.StopAtDamage(QStringLiteral("record at %1 runs past the end").arg(at));
-      break;
-    }
-    r.Seek(at);
-    const ByteReader record = r.Take(size);
-    if (type == emr::EOF_) {
-      tally.Count(type, true);
-      break;
-    }
-    if (!guiAwaited && !DrawsWithoutGui(type, record)) {
-      GuiApplicationAvailable();  // waits, once, for an application a program is still creating
-      guiAwaited = true;
-    }
-    QByteArrayView emfPlus;
-    if (type == emr::GDICOMMENT && size >= 16) {
-      ByteReader comment = record;
-      comment.Skip(8);
-      const uint32_t dataSize = comment.U32();
-      if (comment.U32() == kEmfPlusIdentifier && dataSize >= 4 && dataSize <= size - 12)
-        emfPlus = bytes.sliced(at + 16, dataSize - 4);
-    }
-    const bool played = play(type, record, emfPlus);
-    tally.Count(type, played);
+    return {type, size, qint64(size)};
   }
-  tally.AddTo(out.stats, RecordLabel);
+  static RecordKind Classify(const RecordHead& head, qint64 remaining) {
+    if (head.size < 8 || head.size % 4 != 0) return RecordKind::BadSize;
+    if (head.bytes > remaining + 8) return RecordKind::PastEnd;
+    return head.type == emr::EOF_ ? RecordKind::End : RecordKind::Record;
+  }
+  static ByteReader Body(ByteReader& r, qsizetype at, const RecordHead& head) {
+    r.Seek(at);
+    return r.Take(head.bytes);
+  }
+  static bool DrawsWithoutGui(uint32_t type, const ByteReader& record) {
+    return metafile::DrawsWithoutGui(type, record);
+  }
+  static QString Label(uint32_t type) { return RecordLabel(type); }
+};
+
+// The EMF+ records a comment carries (after the identifier); empty for any other record.
+QByteArrayView EmfPlusRecordsOf(uint32_t type, const ByteReader& record) {
+  if (type != emr::GDICOMMENT || record.Bytes().size() < 16) return {};
+  ByteReader comment = record;
+  comment.Skip(8);
+  const uint32_t dataSize = comment.U32();
+  if (comment.U32() != kEmfPlusIdentifier || dataSize < 4 || dataSize > record.Bytes().size() - 12) return {};
+  return record.Bytes().sliced(16, dataSize - 4);
 }
 
 // The first record after the header carries EMF+ records: the file was made for EMF+ playback.
@@ -212,7 +193,10 @@ bool PlayPass(QByteArrayView bytes, qsizetype start, QPointF perMm, double refin
   EmfInterpreter interpreter(dc);
   std::optional<EmfPlusPlayer> player;
   if (emfPlus) player.emplace(out.list, refine, out.stats);
-  PlayRecords(bytes, start, out, [&](uint32_t type, const ByteReader& record, QByteArrayView plus) {
+  ByteReader r(bytes);
+  r.Seek(start);
+  WalkRecords<EmfRecords>(r, out, [&](uint32_t type, const ByteReader& record, const RecordHead&) {
+    const QByteArrayView plus = EmfPlusRecordsOf(type, record);
     if (player && !plus.isEmpty()) player->PlayComment(plus);
     const bool drawsGdi = !player || !madeForEmfPlus || player->DrawsGdi();
     return drawsGdi ? interpreter.Play(type, record) : true;

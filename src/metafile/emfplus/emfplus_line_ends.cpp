@@ -1,6 +1,6 @@
 #include "metafile/emfplus/emfplus_line_ends.h"
 
-#include "metafile/emfplus/emfplus_path.h"
+#include "metafile/emfplus/emfplus_geometry.h"
 
 #include <QTransform>
 #include <cmath>

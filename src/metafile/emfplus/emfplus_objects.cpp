@@ -24,11 +24,6 @@ constexpr uint32_t kBrushPath = 0x1, kBrushTransform = 0x2, kBrushPresetColours 
 // Metafiles nested in images, counted on the thread that plays them.
 thread_local int nestedMetafiles = 0;
 
-QTransform ReadMatrix(ByteReader& r) {
-  const double m11 = r.F32(), m12 = r.F32(), m21 = r.F32(), m22 = r.F32(), dx = r.F32(), dy = r.F32();
-  return QTransform(m11, m12, m21, m22, dx, dy);
-}
-
 bool Finite(const QTransform& m) {
   return std::isfinite(m.m11()) && std::isfinite(m.m12()) && std::isfinite(m.m21()) && std::isfinite(m.m22()) &&
          std::isfinite(m.dx()) && std::isfinite(m.dy());

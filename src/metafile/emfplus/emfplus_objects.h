@@ -5,7 +5,7 @@
 #include "metafile/reading/dib.h"
 #include "metafile/display_list/display_list.h"
 #include "metafile/emfplus/emfplus_line_ends.h"
-#include "metafile/emfplus/emfplus_path.h"
+#include "metafile/emfplus/emfplus_geometry.h"
 
 #include <QBrush>
 #include <QImage>

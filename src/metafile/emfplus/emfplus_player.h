@@ -7,6 +7,9 @@
 
 namespace korvel::metafile {
 
+class EmfPlusInterpreter;
+
+// The EMF+ records of a file, comment by comment, with what they played.
 class EmfPlusPlayer {
  public:
   // devicePixel: units of the display list's device space per pixel of the reference device.
@@ -24,8 +27,7 @@ class EmfPlusPlayer {
   bool MetHeader() const { return metHeader_; }
 
  private:
-  class Player;
-  std::unique_ptr<Player> player_;
+  std::unique_ptr<EmfPlusInterpreter> player_;
   RecordStatistics& stats_;
   bool drawsGdi_ = false;
   bool playedAll_ = true;

@@ -2,6 +2,7 @@
 #include "metafile/metafile.h"
 #include "metafile/common/limits.h"
 #include "metafile/playback/playback.h"
+#include "metafile/playback/record_walk.h"
 #include "metafile/wmf/wmf_interpreter.h"
 #include "metafile/wmf/wmf_types.h"
 
@@ -183,6 +184,28 @@ QString RecordLabel(uint16_t function) {
   if (const char* name = WmfRecordName(function)) return QString::fromLatin1(name);
   return QStringLiteral("META_0x%1").arg(function, 4, 16, QLatin1Char('0'));
 }
+
+// How WMF frames its records: a size in 16-bit words, then the function; function 0 ends.
+struct WmfRecords {
+  static constexpr qsizetype kHeadBytes = 6;
+  static constexpr bool kEndIsTallied = false;
+  static RecordHead ReadHead(ByteReader& r) {
+    const uint32_t words = r.U32();
+    const uint16_t function = r.U16();
+    return {function, words, qint64(words) * 2};
+  }
+  static RecordKind Classify(const RecordHead& head, qint64 remaining) {
+    if (head.type == 0 && head.size >= 3) return RecordKind::End;
+    if (head.size < 3) return RecordKind::BadSize;
+    if (head.bytes > remaining + 6) return RecordKind::PastEnd;
+    return RecordKind::Record;
+  }
+  static ByteReader Body(ByteReader& r, qsizetype, const RecordHead& head) { return r.Take(qsizetype(head.bytes) - 6); }
+  static bool DrawsWithoutGui(uint32_t function, const ByteReader&) {
+    return metafile::DrawsWithoutGui(uint16_t(function));
+  }
+  static QString Label(uint32_t function) { return RecordLabel(uint16_t(function)); }
+};
 }  // namespace
 
 bool LooksLikeWmf(QByteArrayView bytes) {
@@ -236,44 +259,12 @@ std::optional<Playback> PlayWmf(QByteArrayView bytes) {
   dc.SetMapping(initial);
   WmfInterpreter interpreter(dc);
   ByteReader r(records);
-  bool sawEof = false;
-  qint64 recordsPlayed = 0;
-  RecordTally tally;
-  bool guiAwaited = false;
-  while (r.Remaining() >= 6) {
-    if (out.list.Full()) {
-      out.stats.StopAtDamage(QStringLiteral("display list beyond %1 MiB").arg(kMaxDisplayListBytes >> 20));
-      break;
-    }
-    if (++recordsPlayed > kMaxRecords) {
-      out.stats.StopAtDamage(QStringLiteral("more than %1 records").arg(kMaxRecords));
-      break;
-    }
-    const qsizetype at = r.Position();
-    const uint32_t words = r.U32();
-    const uint16_t function = r.U16();
-    if (function == 0 && words >= 3) {
-      sawEof = true;
-      break;
-    }
-    if (words < 3) {
-      out.stats.StopAtDamage(QStringLiteral("record at %1 has size %2").arg(at).arg(words));
-      break;
-    }
-    if (qint64(words) * 2 > r.Remaining() + 6) {
-      out.stats.StopAtDamage(QStringLiteral("record at %1 runs past the end").arg(at));
-      break;
-    }
-    ByteReader params = r.Take(qsizetype(words) * 2 - 6);
-    if (!guiAwaited && !DrawsWithoutGui(function)) {
-      GuiApplicationAvailable();  // waits, once, for an application a program is still creating
-      guiAwaited = true;
-    }
-    const bool played = interpreter.Play(function, params, words);
-    tally.Count(function, played);
-  }
-  tally.AddTo(out.stats, [](uint32_t function) { return RecordLabel(uint16_t(function)); });
-  if (!sawEof && !out.stats.damaged && r.Remaining() > 0) out.stats.damage = QStringLiteral("no end record");
+  const WalkEnd end =
+      WalkRecords<WmfRecords>(r, out, [&](uint32_t function, ByteReader params, const RecordHead& head) {
+        return interpreter.Play(uint16_t(function), params, head.size);
+      });
+  if (end != WalkEnd::EndRecord && !out.stats.damaged && r.Remaining() > 0)
+    out.stats.damage = QStringLiteral("no end record");
 
   if (frame.isEmpty()) frame = DrawnBounds(out.list);
   if (frame.isEmpty()) frame = QRectF(0, 0, 1, 1);
