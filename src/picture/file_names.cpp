@@ -128,4 +128,20 @@ QStringList NonUtf8FileNamesIn(const QString& folder) {
   return names;
 }
 
+QString NonUtf8FileShownAs(const QString& folder, const QString& shownName) {
+  for (const QString& name : NonUtf8FileNamesIn(folder))
+    if (ReadableFileName(name) == shownName) return folder + u'/' + name;
+  return {};
+}
+
+// The path is taken percent-encoded and decoded to bytes here: QUrl's own decoding reads the
+// bytes as UTF-8 and would lose a GBK name.
+QString DroppedFile(const QList<QUrl>& urls) {
+  if (urls.isEmpty()) return {};
+  const QUrl& url = urls.first();
+  if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost"))) return {};
+  const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+  return path.startsWith('/') ? DecodeFileName(path) : QString();
+}
+
 }  // namespace korvel::picture

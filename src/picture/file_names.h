@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 namespace korvel::picture {
 
@@ -26,9 +27,18 @@ QStringList DecodedArguments(int argc, const char* const* argv);
 // files by the name itself.
 QString ReadableFileName(const QString& name);
 
+// The file a drop brings: the first of the URLs when it is a file of this machine, its name's
+// bytes kept as DecodeFileName keeps them; empty for anything else (a web address, a remote
+// file, nothing).
+QString DroppedFile(const QList<QUrl>& urls);
+
 // The names (decoded as above, escapes kept) of the files in a folder whose names are not
 // UTF-8 — the files Qt's own folder listings leave out. Sorted; empty if the folder cannot
 // be read.
 QStringList NonUtf8FileNamesIn(const QString& folder);
+
+// The path (escapes kept) of the file in the folder whose name is not UTF-8 and reads as
+// shownName (see ReadableFileName); empty when there is none.
+QString NonUtf8FileShownAs(const QString& folder, const QString& shownName);
 
 }  // namespace korvel::picture

@@ -47,6 +47,9 @@ struct JpegJob {
   qint64 zeroRun;        // zero bytes read in a row, up to the end of the last chunk
   QByteArray* recorded;  // owned by the caller, above the setjmp frames
   bool recordingFailed;
+  bool cmyk;         // four channels of ink, converted to RGB row by row
+  bool invertedInk;  // Adobe's convention: 255 is no ink
+  JSAMPLE* inkRows;  // kRowsPerCall rows of CMYK, owned by the caller
   JOCTET buffer[kReadChunkBytes];
 };
 
@@ -131,7 +134,14 @@ int ReadHeader(JpegJob* job) {
   job->cinfo.src = &job->source;
   jpeg_read_header(&job->cinfo, TRUE);
   job->headerRead = true;
-  job->cinfo.out_color_space = JCS_RGB;
+  // libjpeg converts YCCK to CMYK but CMYK to nothing else; every other colour space is
+  // asked for as RGB, and the ones libjpeg cannot give as RGB fail with its error number.
+  const J_COLOR_SPACE space = job->cinfo.jpeg_color_space;
+  job->cmyk = space == JCS_CMYK || space == JCS_YCCK;
+  // A file with Adobe's marker stores its ink inverted (Adobe's programs wrote it so, and
+  // libjpeg keeps the marker's convention); one without it, as the standard reads.
+  job->invertedInk = job->cmyk && job->cinfo.saw_Adobe_marker;
+  job->cinfo.out_color_space = job->cmyk ? JCS_CMYK : JCS_RGB;
   const quint64 pixels = quint64(job->cinfo.image_width) * job->cinfo.image_height;
   if (pixels > kMaxJpegPixels) ERREXIT1(&job->cinfo, JERR_IMAGE_TOO_BIG, JPEG_MAX_DIMENSION);
   job->denominator =
@@ -140,6 +150,17 @@ int ReadHeader(JpegJob* job) {
   job->cinfo.scale_denom = unsigned(job->denominator);
   jpeg_calc_output_dimensions(&job->cinfo);
   return 0;
+}
+
+// Ink to light: each colour channel is what its ink and the black ink let through.
+void InkRowToRgb(const JSAMPLE* ink, unsigned char* rgb, JDIMENSION width, bool inverted) {
+  for (JDIMENSION x = 0; x < width; ++x, ink += 4, rgb += 3) {
+    const unsigned k = inverted ? ink[3] : 255u - ink[3];
+    for (int channel = 0; channel < 3; ++channel) {
+      const unsigned light = inverted ? ink[channel] : 255u - ink[channel];
+      rgb[channel] = static_cast<unsigned char>((light * k + 127) / 255);
+    }
+  }
 }
 
 // Phase 2: decode every row straight into the caller's pixel buffer. Returns 0 or a code.
@@ -154,9 +175,16 @@ int DecodeRows(JpegJob* job, unsigned char* pixels, std::size_t bytesPerLine) {
   // of several, later scans still hold what the rows show.
   const bool oneScan = !jpeg_has_multiple_scans(&cinfo);
   while (cinfo.output_scanline < cinfo.output_height && !job->dataEnded && !(oneScan && job->hitMarker)) {
-    const JDIMENSION count = std::min(kRowsPerCall, cinfo.output_height - cinfo.output_scanline);
-    for (JDIMENSION i = 0; i < count; ++i) rows[i] = pixels + (cinfo.output_scanline + i) * bytesPerLine;
-    jpeg_read_scanlines(&cinfo, rows, count);
+    const JDIMENSION first = cinfo.output_scanline;
+    const JDIMENSION count = std::min(kRowsPerCall, cinfo.output_height - first);
+    for (JDIMENSION i = 0; i < count; ++i) {
+      rows[i] = job->cmyk ? job->inkRows + i * cinfo.output_width * 4 : pixels + (first + i) * bytesPerLine;
+    }
+    const JDIMENSION read = jpeg_read_scanlines(&cinfo, rows, count);
+    if (job->cmyk) {
+      for (JDIMENSION i = 0; i < read; ++i)
+        InkRowToRgb(rows[i], pixels + (first + i) * bytesPerLine, cinfo.output_width, job->invertedInk);
+    }
   }
   // When the data ended early the rows decoded so far are kept, rather than decoding the rest
   // of a possibly huge image from nothing; the rows below are never touched, so a picture
@@ -201,6 +229,12 @@ ScaledJpeg DecodeScaledJpeg(QIODevice& device, QSize cover, QByteArray* recorded
 
   result.image = QImage(int(job->cinfo.output_width), int(job->cinfo.output_height), QImage::Format_RGB888);
   if (result.image.isNull()) Fail(*job, JERR_OUT_OF_MEMORY);
+  std::unique_ptr<JSAMPLE[]> inkRows;
+  if (job->cmyk) {
+    inkRows.reset(new (std::nothrow) JSAMPLE[std::size_t(kRowsPerCall) * job->cinfo.output_width * 4]);
+    if (!inkRows) Fail(*job, JERR_OUT_OF_MEMORY);
+    job->inkRows = inkRows.get();
+  }
   if (const int code = DecodeRows(job.get(), result.image.bits(), std::size_t(result.image.bytesPerLine())))
     Fail(*job, code);
   result.rowsDecoded = int(job->cinfo.output_scanline);

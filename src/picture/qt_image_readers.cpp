@@ -17,6 +17,11 @@ namespace {
 // the limit is the JPEG pixel bound at 4 bytes; the pixel bound itself is checked separately.
 constexpr int kAllocationLimitMiB = int((kMaxJpegPixels * 4 + (1 << 20) - 1) >> 20);
 
+constexpr qint64 kFileHeaderBytes = 14;
+constexpr qint64 kBitmapHeadersBytes = kFileHeaderBytes + 20;  // as far as the compression field
+constexpr quint32 kInfoHeaderBytes = 40;
+constexpr quint32 kBiRgb = 0;
+
 constexpr qint64 kIconHeaderBytes = 6;
 constexpr qint64 kIconEntryBytes = 16;
 // Entries whose image fails to decode are passed over for the next best; a file whose first
@@ -55,14 +60,29 @@ QList<IconImageInfo> ReadIconDirectory(QIODevice& device) {
   return entries;
 }
 
+// A 32-bit bitmap stored as BI_RGB has no alpha: its fourth byte is padding, as the system
+// that defined the format draws it, whatever it holds. Qt takes the alpha mask of a version 4
+// or 5 header for one even then, though with BI_RGB no mask of that header is in force; only
+// BI_BITFIELDS (with an alpha mask) gives a bitmap alpha.
+bool HasNoAlphaChannel(const QByteArray& headers) {
+  if (headers.size() < kBitmapHeadersBytes) return false;
+  const auto* bytes = reinterpret_cast<const uchar*>(headers.constData());
+  if (qFromLittleEndian<quint32>(bytes + kFileHeaderBytes) < kInfoHeaderBytes) return false;  // an OS/2 header
+  const quint16 bitCount = qFromLittleEndian<quint16>(bytes + kFileHeaderBytes + 14);
+  const quint32 compression = qFromLittleEndian<quint32>(bytes + kFileHeaderBytes + 16);
+  return bitCount == 32 && compression == kBiRgb;
+}
+
 }  // namespace
 
 QImage ReadBitmapImage(QIODevice& device) {
+  const bool opaque = HasNoAlphaChannel(device.peek(kBitmapHeadersBytes));
   QImageReader reader(&device);
   PrepareReader(reader, "bmp");
   if (!WithinPixelBound(reader.size())) throw PictureError(kBitmapNotValid);
   QImage image = reader.read();
   if (image.isNull()) throw PictureError(kBitmapNotValid);
+  if (opaque && image.hasAlphaChannel()) image = image.convertToFormat(QImage::Format_RGB32);
   return image;
 }
 

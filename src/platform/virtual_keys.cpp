@@ -46,6 +46,8 @@ int VirtualKeyOfQtKey(int key) {
   switch (key) {
     case Qt::Key_F1: return VK_F1;
     case Qt::Key_F2: return VK_F2;
+    case Qt::Key_F10: return VK_F10;
+    case Qt::Key_Menu: return VK_APPS;
     case Qt::Key_Left: return VK_LEFT;
     case Qt::Key_Up: return VK_UP;
     case Qt::Key_Right: return VK_RIGHT;
@@ -61,7 +63,13 @@ int VirtualKeyOfQtKey(int key) {
 }  // namespace
 
 int VirtualKeyOf(const QKeyEvent& event) {
-  if (event.modifiers().testFlag(Qt::KeypadModifier)) return 0;
+  // With Num Lock off the keypad's 4, 8, 6 and 2 are arrow keys, as the window system
+  // gives them the arrows' codes; every other keypad key is none of the table's.
+  if (event.modifiers().testFlag(Qt::KeypadModifier)) {
+    const int key = event.key();
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
+    return arrow ? VirtualKeyOfQtKey(key) : 0;
+  }
 
   // A digit-row key is its digit even when Shift turned it into "!" or the layout puts
   // punctuation there unshifted.

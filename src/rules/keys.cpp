@@ -70,6 +70,11 @@ KeyAction LookupKeyCommand(int virtualKey, KeyModifiers modifiers) {
   return {};
 }
 
+bool OpensPopupMenu(int virtualKey, KeyModifiers modifiers) {
+  if (virtualKey == VK_APPS) return true;
+  return virtualKey == VK_F10 && modifiers.shift && !modifiers.alt && !modifiers.ctrl;
+}
+
 bool ApplyKeyActionToPen(const KeyAction& action, PenState& pen) {
   switch (action.command) {
     case SetPenWidth: pen.PenWidth = action.value; return true;

@@ -13,6 +13,8 @@ constexpr int VK_RIGHT = 39;
 constexpr int VK_DOWN = 40;
 constexpr int VK_F1 = 112;
 constexpr int VK_F2 = 113;
+constexpr int VK_F10 = 121;
+constexpr int VK_APPS = 93;        // the Menu key
 constexpr int VK_OEM_PLUS = 187;   // the '=' / '+' key
 constexpr int VK_OEM_MINUS = 189;  // the '-' / '_' key
 
@@ -41,6 +43,10 @@ struct KeyAction {
 };
 
 KeyAction LookupKeyCommand(int virtualKey, KeyModifiers modifiers);
+
+// The window system's own handling after the key handler: the Menu key and Shift+F10 ask for
+// the popup menu, at the window's centre since no pointer position comes with them.
+bool OpensPopupMenu(int virtualKey, KeyModifiers modifiers);
 
 // Applies a pen-changing action to the pen (width, colour, kind + pen on). Returns true
 // when the caller must then apply the pen to the current shape.

@@ -92,6 +92,11 @@ QString NonUtf8FilesModel::AddedFilePathNamed(const QString& shownName) const {
   return {};
 }
 
+QModelIndexList NonUtf8FilesModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                         Qt::MatchFlags flags) const {
+  return QAbstractItemModel::match(start, role, value, hits, flags);
+}
+
 QModelIndex NonUtf8FilesModel::index(int row, int column, const QModelIndex& parent) const {
   if (IsFolderShown(parent)) {
     const int sourceRows = SourceRows();

@@ -35,6 +35,10 @@ class NonUtf8FilesModel : public QIdentityProxyModel {
   QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // The views' search by typed letters looks through the added rows too (the identity proxy's
+  // own asks the source model, which has not got them).
+  QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                        Qt::MatchFlags flags) const override;
 
  private:
   struct AddedFile {

@@ -1,11 +1,17 @@
 #include "widgets/picture_dialog.h"
 
+#include "picture/file_names.h"
 #include "picture/load_picture.h"
 #include "picture/picture_file.h"
 #include "widgets/non_utf8_files_model.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QSplitter>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -29,6 +35,11 @@ namespace korvel::widgets {
 
 namespace {
 constexpr int kPreviewSide = 180;
+// Wide and tall enough that the file list's four columns, the folder box and the file-type
+// box read whole beside the preview, and still within a 1024 x 768 screen with its frame.
+constexpr QSize kDialogSize(920, 540);
+constexpr int kScreenMargin = 40;
+constexpr int kSidebarWidth = 130;
 
 // The picture of a file scaled to fit the preview square with its proportions kept; null when
 // the file is no picture we can show. Runs on a worker: a big photo or drawing takes a while.
@@ -79,12 +90,16 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget* parent) : QFileDialog((KeepNoDia
   preview_->setFixedSize(kPreviewSide + 8, kPreviewSide + 8);
   preview_->setAlignment(Qt::AlignCenter);
   preview_->setFrameShape(QFrame::StyledPanel);
+  preview_->setAccessibleName(QStringLiteral("预览"));
   if (auto* grid = qobject_cast<QGridLayout*>(layout())) grid->addWidget(preview_, 1, grid->columnCount(), 1, 1);
   connect(&previewWatcher_, &QFutureWatcher<QImage>::finished, this, &TOpenPictureDialog::AdoptPreview);
   nonUtf8Files_ = new NonUtf8FilesModel(this);
   setProxyModel(nonUtf8Files_);
   WatchFileViews();
-  connect(this, &QFileDialog::directoryEntered, this, &TOpenPictureDialog::ListNonUtf8Files);
+  // However the folder was reached (a double click, a typed path, the folder box, the
+  // history buttons, setDirectory): the file list's root changes.
+  if (auto* model = findChild<QFileSystemModel*>())
+    connect(model, &QFileSystemModel::rootPathChanged, this, &TOpenPictureDialog::ListNonUtf8Files);
   connect(this, &QFileDialog::currentChanged, this, &TOpenPictureDialog::ShowPreview);
   if (auto* nameEdit = NameEdit()) {
     connect(nameEdit, &QLineEdit::textEdited, this, &TOpenPictureDialog::PreviewTypedName);
@@ -98,6 +113,26 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget* parent) : QFileDialog((KeepNoDia
   }
   connect(this, &QFileDialog::filterSelected, this, &TOpenPictureDialog::ApplyFilterPatterns);
   ApplyFilterPatterns(selectedNameFilter());
+  LayOutForReading();
+}
+
+// Qt's dialog starts small: its size column reads "610...te", the folder and file-type
+// boxes are cut. The columns take the width their contents need and the name the rest.
+void TOpenPictureDialog::LayOutForReading() {
+  if (auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
+  if (auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+    types->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  if (auto* folders = findChild<QComboBox*>(QStringLiteral("lookInCombo"))) folders->setMinimumWidth(320);
+  if (auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"))) splitter->setSizes({kSidebarWidth, 1});
+  QSize size = kDialogSize;
+  if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size() - QSize(kScreenMargin, kScreenMargin));
+  resize(size);
 }
 
 // Qt's dialog takes a filter's patterns as separated by blanks, so "All (*.jpg;*.bmp)" would
@@ -178,8 +213,11 @@ QString TOpenPictureDialog::TypedExistingFile() const {
   const QString text = nameEdit ? nameEdit->text() : QString();
   if (text.isEmpty()) return {};
   if (const QString path = nonUtf8Files_->AddedFilePathNamed(text); !path.isEmpty()) return path;
-  const QString path = QDir::isAbsolutePath(text) ? text : directory().absoluteFilePath(text);
-  return QFileInfo(path).isFile() ? QDir::cleanPath(path) : QString();
+  const QString path = QDir::cleanPath(QDir::isAbsolutePath(text) ? text : directory().absoluteFilePath(text));
+  if (QFileInfo(path).isFile()) return path;
+  // A typed path to a file whose name is not UTF-8, in the name as the list shows it.
+  const QFileInfo typed(path);
+  return korvel::picture::NonUtf8FileShownAs(typed.path(), typed.fileName());
 }
 
 // A typed name that names an existing file shows its picture, as a click on it does.

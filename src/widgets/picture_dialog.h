@@ -28,6 +28,7 @@ class TOpenPictureDialog : public QFileDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void LayOutForReading();
   void ShowPreview(const QString& path);
   void StartPreview();
   void AdoptPreview();

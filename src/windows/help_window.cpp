@@ -17,8 +17,12 @@ static void InitialiseHelpResources() { Q_INIT_RESOURCE(help); }
 
 namespace {
 
-// The lines were laid out for a page of this width.
+// The lines were laid out for a page of this width, whose background draws a thin frame
+// 4 pixels wide along its edges; a line ends a few pixels short of that frame.
 constexpr int kDesignedPageWidth = 513;
+constexpr int kBackgroundFrameWidth = 4;
+constexpr int kGapBeforeFrame = 4;
+constexpr int kTextRightLimit = kDesignedPageWidth - kBackgroundFrameWidth - kGapBeforeFrame;
 const QColor kTabCaptionColor(255, 0, 0);  // clRed
 const QColor kTextColor(128, 0, 128);      // clPurple
 const QSize kClientSize(529, 452);
@@ -123,7 +127,7 @@ QWidget* TForm2::BuildPage(int index, korvel::widgets::TImage*& image,
     label->setFont(PixelFont(line.heading ? 14 : 12, line.heading));
     label->adjustSize();
     label->move(line.left, line.top);
-    CondenseToFit(label, kDesignedPageWidth - line.left);
+    CondenseToFit(label, kTextRightLimit - line.left);
   }
   return sheet;
 }

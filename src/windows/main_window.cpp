@@ -26,6 +26,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -83,6 +86,7 @@ TForm1::TForm1(ViewerState& state, QWidget* parent)
   korvel::platform::MakeStayOnTop(*this);
   new korvel::platform::StayOnTop(*this);  // in front of full-screen programs too; owned by this
   setFocusPolicy(Qt::StrongFocus);
+  setAcceptDrops(true);
   setGeometry(53, 268, 593, 445);  // design bounds; FormCreate replaces them
   BuildControls();
   BuildMenu();
@@ -113,6 +117,7 @@ void TForm1::BuildControls() {
   Image1 = new TImage(PanelClient);
   Image1->setObjectName("Image1");
   Image1->SetClientMargin(kPanelBorderWidth);
+  Image1->setAccessibleName(QStringLiteral("图片"));
   Image1->setMouseTracking(true);
   Image1->setContextMenuPolicy(Qt::PreventContextMenu);
   // Read when first painted: a picture named on the command line usually replaces it first.
@@ -517,14 +522,21 @@ korvel::widgets::TOpenPictureDialog* TForm1::PictureDialog() {
 
 void TForm1::N1Click() {
   auto* dialog = PictureDialog();
+  // The dialog starts where the last picture was opened, as the working folder follows the
+  // dialog's choice on the system the program comes from; the process's own stays put.
+  dialog->setDirectory(lastPictureFolder_.isEmpty() ? QDir::currentPath() : lastPictureFolder_);
   if (dialog->exec() != QDialog::Accepted) return;
-  const QString fileName = dialog->FileName();
+  OpenChosenPicture(dialog->FileName());
+}
+
+void TForm1::OpenChosenPicture(const QString& fileName) {
   LoadPicture(
       fileName,
       [this, fileName] {
         ClearAnnotations();
         ShowTitle(rules::FileNamePart(fileName));
         state_.CurrentPicturePath = fileName;
+        lastPictureFolder_ = QFileInfo(fileName).absolutePath();
         AdoptPictureGeometry();
         ReadNeighbourAheadAfterNextFrame();
       },
@@ -702,8 +714,35 @@ void TForm1::ChangePen(const rules::KeyAction& action) {
 void TForm1::keyPressEvent(QKeyEvent* event) {
   const int key = korvel::platform::VirtualKeyOf(*event);
   const rules::KeyModifiers shift = korvel::platform::ModifiersOf(*event);
-  WhenIdle([this, key, shift] { FormKeyDown(key, shift); });
+  WhenIdle([this, key, shift] {
+    FormKeyDown(key, shift);
+    // The key goes on to the window system's own handling, which knows the menu keys.
+    if (rules::OpensPopupMenu(key, shift)) ShowPopupMenu(mapToGlobal(QPoint(width() / 2, height() / 2)));
+  });
   QWidget::keyPressEvent(event);
+}
+
+// A file dragged from a file manager: the first of the files, and only a file of this machine.
+// Anything else gets the ignore action.
+void TForm1::dragEnterEvent(QDragEnterEvent* event) { AnswerDrag(*event); }
+void TForm1::dragMoveEvent(QDragMoveEvent* event) { AnswerDrag(*event); }
+
+QString TForm1::AnswerDrag(QDropEvent& event) {
+  const QString fileName = korvel::picture::DroppedFile(event.mimeData()->urls());
+  if (fileName.isEmpty()) {
+    event.ignore();
+  } else {
+    event.setDropAction(Qt::CopyAction);
+    event.accept();
+  }
+  return fileName;
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QString fileName = AnswerDrag(*event);
+  if (fileName.isEmpty()) return;
+  // After the drag's source has its answer: the message box of a failure must not keep it waiting.
+  QTimer::singleShot(0, this, [this, fileName] { WhenIdle([this, fileName] { OpenChosenPicture(fileName); }); });
 }
 
 void TForm1::mouseDoubleClickEvent(QMouseEvent* event) {

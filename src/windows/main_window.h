@@ -22,6 +22,7 @@
 #include <optional>
 
 class QAction;
+class QDropEvent;
 class QFrame;
 class QMenu;
 class QTimer;
@@ -111,6 +112,9 @@ class TForm1 : public QWidget {
   bool Loading() const { return load_.Started(); }
   // Runs input now, or after the load under way and the input held before it.
   void WhenIdle(std::function<void()> input);
+  // The end of the open command, for the dialog's file and a dropped one alike: load, then
+  // title and geometry, or the error report.
+  void OpenChosenPicture(const QString& fileName);
   void ShowTitle(const QString& pictureName);
   // Starts reading the picture the next step would show: in the last direction, or back at
   // the end of a series.
@@ -140,6 +144,9 @@ class TForm1 : public QWidget {
   void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -148,6 +155,8 @@ class TForm1 : public QWidget {
   void BuildShapes();
   void SetIcons();
   void ShowPopupMenu(const QPoint& globalPosition);
+  // Accepts a drag that brings a picture file, ignores any other; the file, or empty.
+  QString AnswerDrag(QDropEvent& event);
   void StartLoad(std::function<std::unique_ptr<korvel::picture::Picture>()> read, Loaded loaded, LoadFailed failed);
   void FinishLoad();
   void HandleHeldInput();
@@ -173,6 +182,7 @@ class TForm1 : public QWidget {
   int lastStepDirection_ = +1;
   bool neighbourWanted_ = false;
   std::optional<QStringList> commandLine_;
+  QString lastPictureFolder_;  // where the dialog starts; empty: the working folder
   // The load under way and what follows it.
   korvel::widgets::BackgroundJob<std::shared_ptr<const korvel::picture::Picture>> load_;
   Loaded loaded_;

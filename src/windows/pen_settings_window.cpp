@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QShowEvent>
 
 namespace {
@@ -163,6 +164,14 @@ void TForm3::BuildShapeRow() {
   Shape1 = MakeSample(Panel1, "Shape1", {316, 31, 33, 3}, rules::stRectangle);
   RB15 = MakeRadio(Panel1, "RB15", {368, 24, 16, 17}, 0, down);
   Shape3 = MakeSample(Panel1, "Shape3", {383, 24, 33, 17}, rules::stCircle);
+  // The shape buttons have no caption, only the sample beside them: they are named by the
+  // shape, as the help window names the five.
+  RB14->setAccessibleName(QStringLiteral("椭圆"));
+  RB12->setAccessibleName(QStringLiteral("矩形"));
+  RB13->setAccessibleName(QStringLiteral("圆角矩形"));
+  Image1->setAccessibleName(QStringLiteral("圆角矩形"));
+  RB11->setAccessibleName(QStringLiteral("直线"));
+  RB15->setAccessibleName(QStringLiteral("圆"));
   MakeHints(Panel1, {{"Label6", "Alt + A", 72, 48},
                      {"Label8", "Alt + S", 150, 48},
                      {"Label9", "Alt + D", 224, 48},
@@ -214,18 +223,26 @@ void TForm3::BuildColourRow() {
 }
 
 void TForm3::BuildBoxesAndButtons() {
-  const auto makeBox = [this](const char* name, int top, const QStringList& items, const QString& text) {
+  // Each box is named by the label before it (on Linux a box's own name is its text; its
+  // label is told by the label's buddy).
+  const auto makeBox = [this](const char* name, int top, const QStringList& items, const QString& text, QLabel* label) {
     auto* box = new TFlatComboBox(Panel1);
     box->setObjectName(QString::fromLatin1(name));
+    box->setAccessibleName(label->text());
+    label->setBuddy(box);
+    if (QLineEdit* edit = box->lineEdit()) edit->setAccessibleName(label->text());
     box->setGeometry(64, top, 137, 21);
     box->SetItems(items);
     box->SetText(text);
     return box;
   };
-  FlatComboBox2 = makeBox("FlatComboBox2", 170, rules::ItemTexts(rules::kPenModeEntries), QStringLiteral("pmCopy"));
-  FlatComboBox3 = makeBox("FlatComboBox3", 218, rules::ItemTexts(rules::kBrushStyleEntries), QStringLiteral("bsClear"));
+  FlatComboBox2 =
+      makeBox("FlatComboBox2", 170, rules::ItemTexts(rules::kPenModeEntries), QStringLiteral("pmCopy"), Label35);
+  FlatComboBox3 =
+      makeBox("FlatComboBox3", 218, rules::ItemTexts(rules::kBrushStyleEntries), QStringLiteral("bsClear"), Label36);
   // The line-type row is kept but hidden, partly below the client area.
-  FlatComboBox1 = makeBox("FlatComboBox1", 256, rules::ItemTexts(rules::kLineTypeEntries), QStringLiteral("实线"));
+  FlatComboBox1 =
+      makeBox("FlatComboBox1", 256, rules::ItemTexts(rules::kLineTypeEntries), QStringLiteral("实线"), Label30);
   FlatComboBox1->hide();
 
   const auto makeButton = [this](const char* name, int top, const QString& caption, const QString& glyph,

@@ -151,8 +151,8 @@ void TestHelpWindow::texts() {
 }
 
 // A line that runs past the page is cut off on the teacher's screen: every line must
-// fit on the page as designed (513 pixels wide) and on the background picture, and stand
-// above the picture.
+// fit on the page as designed (513 pixels wide) inside the thin frame (4 pixels) the
+// background picture draws along its edges, and stand above the picture.
 void TestHelpWindow::everyLineFitsOnItsPicture() {
   form_->show();
   korvel::widgets::TImage* images[] = {form_->Image2, form_->Image3, form_->Image1};
@@ -166,7 +166,7 @@ void TestHelpWindow::everyLineFitsOnItsPicture() {
     const QList<QLabel*> labels = LabelsOf(sheet);
     QCOMPARE(labels.size(), qsizetype(std::size(korvel::help::kHelpPages[page].lines)));
     for (QLabel* label : labels) {
-      QVERIFY2(images[page]->geometry().contains(label->geometry()) && label->geometry().right() < 513,
+      QVERIFY2(images[page]->geometry().contains(label->geometry()) && label->geometry().right() < 513 - 4,
                qPrintable(QString("%1 at %2,%3 width %4 on a page %5 wide")
                               .arg(label->text())
                               .arg(label->x())

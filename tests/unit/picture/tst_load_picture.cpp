@@ -13,7 +13,11 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <jpeglib.h>
 #include <jerror.h>
 
@@ -47,6 +51,109 @@ QByteArray JpegClaimingSize(quint16 width, quint16 height) {
   const qsizetype sof = bytes.indexOf("\xFF\xC0");
   qToBigEndian<quint16>(height, bytes.data() + sof + 5);
   qToBigEndian<quint16>(width, bytes.data() + sof + 7);
+  return bytes;
+}
+
+// A picture in ink (CMYK, or YCCK as libjpeg derives it from CMYK), written by libjpeg
+// from the RGB image by the usual separation: black takes what the three colours share.
+// With Adobe's marker the ink is stored inverted, as Adobe's programs write it.
+QByteArray InkJpeg(const QImage& rgb, J_COLOR_SPACE space, bool adobeMarker) {
+  std::vector<JSAMPLE> ink(std::size_t(rgb.width()) * rgb.height() * 4);
+  for (int y = 0; y < rgb.height(); ++y) {
+    for (int x = 0; x < rgb.width(); ++x) {
+      const QColor c = rgb.pixelColor(x, y);
+      const int light = std::max({c.red(), c.green(), c.blue()});
+      const auto inkOf = [light](int channel) { return light == 0 ? 0 : (light - channel) * 255 / light; };
+      const int values[4] = {inkOf(c.red()), inkOf(c.green()), inkOf(c.blue()), 255 - light};
+      for (int i = 0; i < 4; ++i)
+        ink[(std::size_t(y) * rgb.width() + x) * 4 + i] = JSAMPLE(adobeMarker ? 255 - values[i] : values[i]);
+    }
+  }
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr errors;
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = JDIMENSION(rgb.width());
+  cinfo.image_height = JDIMENSION(rgb.height());
+  cinfo.input_components = 4;
+  cinfo.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_colorspace(&cinfo, space);
+  cinfo.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
+  jpeg_set_quality(&cinfo, 95, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = ink.data() + std::size_t(cinfo.next_scanline) * rgb.width() * 4;
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  QByteArray bytes(reinterpret_cast<const char*>(buffer), qsizetype(size));
+  std::free(buffer);
+  return bytes;
+}
+
+// Two channels of an unknown colour space: nothing libjpeg can turn into RGB.
+QByteArray TwoChannelJpeg() {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr errors;
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = 8;
+  cinfo.image_height = 8;
+  cinfo.input_components = 2;
+  cinfo.in_color_space = JCS_UNKNOWN;
+  jpeg_set_defaults(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  JSAMPLE row[16] = {};
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW rows = row;
+    jpeg_write_scanlines(&cinfo, &rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  QByteArray bytes(reinterpret_cast<const char*>(buffer), qsizetype(size));
+  std::free(buffer);
+  return bytes;
+}
+
+// Four flat quarters, so that JPEG's loss stays small inside each.
+QImage FourColours(QSize size, const std::array<QColor, 4>& colours) {
+  QImage image(size, QImage::Format_RGB32);
+  QPainter painter(&image);
+  const int w = size.width() / 2, h = size.height() / 2;
+  for (int i = 0; i < 4; ++i) painter.fillRect(QRect((i % 2) * w, (i / 2) * h, w, h), colours[i]);
+  return image;
+}
+
+// A 32-bit bitmap of one colour whose fourth byte is `fourth`, with a header of headerBytes
+// (40, or 108 and 124 for versions 4 and 5, which carry an alpha mask after the colour masks),
+// compression BI_RGB (0) or BI_BITFIELDS (3).
+QByteArray Bitmap32(QSize size, QRgb colour, quint8 fourth, int headerBytes, int compression, quint32 alphaMask) {
+  const int pixelBytes = size.width() * size.height() * 4;
+  const bool masksAfterHeader = headerBytes == 40 && compression == 3;
+  const int dataOffset = 14 + headerBytes + (masksAfterHeader ? 12 : 0);
+  QByteArray bytes;
+  auto put = [&bytes](int count, qint64 value) {
+    for (int i = 0; i < count; ++i) bytes.append(char((value >> (8 * i)) & 0xFF));
+  };
+  put(2, 0x4D42), put(4, dataOffset + pixelBytes), put(4, 0), put(4, dataOffset);
+  put(4, headerBytes), put(4, size.width()), put(4, size.height()), put(2, 1), put(2, 32);
+  put(4, compression), put(4, pixelBytes), put(4, 2835), put(4, 2835), put(4, 0), put(4, 0);
+  if (headerBytes > 40 || masksAfterHeader) put(4, 0x00FF0000), put(4, 0x0000FF00), put(4, 0x000000FF);
+  if (headerBytes > 40) {
+    put(4, alphaMask);
+    put(4, 0x73524742);  // LCS_sRGB
+    bytes.append(QByteArray(dataOffset - bytes.size(), '\0'));
+  }
+  for (int i = 0; i < size.width() * size.height(); ++i)
+    bytes.append(char(qBlue(colour))).append(char(qGreen(colour))).append(char(qRed(colour))).append(char(fourth));
   return bytes;
 }
 
@@ -229,6 +336,9 @@ class TestLoadPicture : public QObject {
     // Hostile sizes are refused from the header, before any pixel memory is taken.
     QTest::newRow("claims-400-megapixels.jpg") << Write("claims-400-megapixels.jpg", JpegClaimingSize(20000, 20000))
                                                << QStringLiteral("JPEG error #%1").arg(JERR_IMAGE_TOO_BIG);
+    // libjpeg converts CMYK to RGB for nobody: colour spaces it cannot give as RGB keep its number.
+    QTest::newRow("two-channel.jpg") << Write("two-channel.jpg", TwoChannelJpeg())
+                                     << QStringLiteral("JPEG error #%1").arg(JERR_CONVERSION_NOTIMPL);
     QTest::newRow("claims-zero-width.jpg") << Write("claims-zero-width.jpg", JpegClaimingSize(0, 8))
                                            << QStringLiteral("JPEG error #%1").arg(JERR_EMPTY_IMAGE);
   }
@@ -297,6 +407,82 @@ class TestLoadPicture : public QObject {
     QCOMPARE(canvas.pixelColor(1, 1), shown);
     QCOMPARE(canvas.pixelColor(30, 30), shown);
     QCOMPARE(canvas.pixelColor(40, 40), QColor(Qt::white));
+  }
+
+  // CMYK and YCCK photos (print workflows, some cameras) show the colours they were separated
+  // from, with Adobe's inverted ink and without.
+  void inkJpegsShowTheirColours_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QImage>("rgb");
+    const QImage rgb =
+        FourColours({32, 32}, {QColor(200, 40, 40), QColor(30, 160, 150), QColor(240, 220, 30), QColor(90, 90, 90)});
+    QTest::newRow("CMYK, Adobe marker") << Write("cmyk-adobe.jpg", InkJpeg(rgb, JCS_CMYK, true)) << rgb;
+    QTest::newRow("CMYK, no marker") << Write("cmyk-plain.jpg", InkJpeg(rgb, JCS_CMYK, false)) << rgb;
+    QTest::newRow("YCCK") << Write("ycck.jpg", InkJpeg(rgb, JCS_YCCK, true)) << rgb;
+  }
+  void inkJpegsShowTheirColours() {
+    QFETCH(QString, path);
+    QFETCH(QImage, rgb);
+    std::unique_ptr<Picture> picture;
+    try {
+      picture = LoadPictureFile(path);
+    } catch (const PictureError& error) {
+      QFAIL(error.what());
+    }
+    QCOMPARE(picture->Size(), QSizeF(rgb.size()));
+    const QImage painted = Painted(*picture, rgb.size());
+    for (const QPoint at : {QPoint(8, 8), QPoint(24, 8), QPoint(8, 24), QPoint(24, 24)}) {
+      QVERIFY2(Near(painted.pixelColor(at), rgb.pixelColor(at)),
+               qPrintable(QStringLiteral("at %1,%2: %3, expected %4")
+                              .arg(at.x())
+                              .arg(at.y())
+                              .arg(painted.pixelColor(at).name(), rgb.pixelColor(at).name())));
+    }
+  }
+
+  // In a 32-bit bitmap without an alpha mask the fourth byte is padding, whatever it holds.
+  void bitmap32AlphaOnlyWhenDeclared_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QColor>("overWhite");
+    const QRgb blue = qRgb(20, 40, 200);
+    const QColor opaque(blue), seeThrough(Qt::white);
+    struct Row {
+      const char* name;
+      quint8 fourth;
+      int headerBytes, compression;
+      quint32 alphaMask;
+      QColor overWhite;
+    };
+    const Row rows[] = {
+        {"BI_RGB, reserved 0", 0, 40, 0, 0, opaque},
+        {"BI_RGB, reserved 0x7F", 0x7F, 40, 0, 0, opaque},
+        {"BI_RGB, version 4 header, reserved 0x7F", 0x7F, 108, 0, 0, opaque},
+        {"BI_RGB, version 5 header, reserved 0", 0, 124, 0, 0, opaque},
+        // The colour masks of a BI_RGB header are not read, the alpha mask with them.
+        {"BI_RGB, version 5 header with an alpha mask", 0, 124, 0, 0xFF000000, opaque},
+        {"BI_BITFIELDS, three masks, fourth byte 0", 0, 40, 3, 0, opaque},
+        {"BI_BITFIELDS, version 5 header, no alpha mask", 0, 124, 3, 0, opaque},
+        {"BI_BITFIELDS, alpha mask, alpha 0", 0, 124, 3, 0xFF000000, seeThrough},
+        {"BI_BITFIELDS, alpha mask, alpha 255", 0xFF, 124, 3, 0xFF000000, opaque},
+    };
+    int i = 0;
+    for (const Row& row : rows) {
+      QTest::newRow(row.name) << Write(QStringLiteral("bitmap32-%1.bmp").arg(i++),
+                                       Bitmap32({4, 4}, blue, row.fourth, row.headerBytes, row.compression,
+                                                row.alphaMask))
+                              << row.overWhite;
+    }
+  }
+  void bitmap32AlphaOnlyWhenDeclared() {
+    QFETCH(QString, path);
+    QFETCH(QColor, overWhite);
+    std::unique_ptr<Picture> picture;
+    try {
+      picture = LoadPictureFile(path);
+    } catch (const PictureError& error) {
+      QFAIL(error.what());
+    }
+    QCOMPARE(Painted(*picture, {4, 4}).pixelColor(2, 2), overWhite);
   }
 
   // Width and height stretch independently, so a 2 x 1 picture fills a tall target too.

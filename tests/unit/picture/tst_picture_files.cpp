@@ -256,6 +256,31 @@ class TestPictureFiles : public QObject {
   }
 
   // Shown to a person, such a name reads as the Chinese system that wrote it reads it.
+  // A drop counts when its first URL is a file of this machine; the name's bytes, percent-
+  // encoded in the URL, are kept as a listing keeps them.
+  void droppedFiles_data() {
+    QTest::addColumn<QStringList>("urls");
+    QTest::addColumn<QString>("file");
+    const QString gbk = korvel::picture::DecodeFileName(
+        "/usb/\xBF\xCE\xBC\xFE"
+        "01.bmp");
+    QTest::newRow("a local file") << QStringList{"file:///lessons/A01.wmf"} << "/lessons/A01.wmf";
+    QTest::newRow("localhost") << QStringList{"file://localhost/lessons/A01.wmf"} << "/lessons/A01.wmf";
+    QTest::newRow("blanks and UTF-8 Chinese")
+        << QStringList{"file:///my%20lessons/%E8%AF%BE%E4%BB%B6.bmp"} << QStringLiteral("/my lessons/课件.bmp");
+    QTest::newRow("GBK bytes") << QStringList{"file:///usb/%BF%CE%BC%FE01.bmp"} << gbk;
+    QTest::newRow("the first of two") << QStringList{"file:///a.bmp", "file:///b.bmp"} << "/a.bmp";
+    QTest::newRow("a web address first") << QStringList{"http://localhost/a.bmp", "file:///b.bmp"} << QString();
+    QTest::newRow("another host's file") << QStringList{"file://server/share/a.bmp"} << QString();
+    QTest::newRow("nothing") << QStringList{} << QString();
+  }
+  void droppedFiles() {
+    QFETCH(QStringList, urls);
+    QList<QUrl> list;
+    for (const QString& url : urls) list << QUrl(url);
+    QTEST(korvel::picture::DroppedFile(list), "file");
+  }
+
   void readableFileNames_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("shown");

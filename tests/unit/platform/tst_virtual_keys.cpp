@@ -62,6 +62,17 @@ class TestVirtualKeys : public QObject {
     QTest::newRow("Ctrl+-") << int(Qt::Key_Minus) << ctrl << kKeycodeMinus << 0x2du << "-" << 189;
     QTest::newRow("Shift+- reports _") << int(Qt::Key_Underscore) << Qt::KeyboardModifiers(Qt::ShiftModifier)
                                        << kKeycodeMinus << 0x5fu << "_" << 189;
+    // Num Lock off: the keypad's 4, 8, 6 and 2 are arrows; its other keys stay unmapped.
+    QTest::newRow("keypad Left") << int(Qt::Key_Left) << keypad << 83u << 0xff96u << "" << 37;
+    QTest::newRow("keypad Up") << int(Qt::Key_Up) << keypad << 80u << 0xff97u << "" << 38;
+    QTest::newRow("Shift+keypad Right") << int(Qt::Key_Right) << (keypad | Qt::ShiftModifier) << 85u << 0xff98u << ""
+                                        << 39;
+    QTest::newRow("keypad Down") << int(Qt::Key_Down) << keypad << 88u << 0xff99u << "" << 40;
+    QTest::newRow("keypad Home") << int(Qt::Key_Home) << keypad << 79u << 0xff95u << "" << 0;
+    QTest::newRow("keypad 4 with Num Lock on") << int(Qt::Key_4) << keypad << 83u << 0xffb4u << "4" << 0;
+    QTest::newRow("Menu") << int(Qt::Key_Menu) << none << 135u << 0xff67u << "" << 93;
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 76u << 0xffc7u << ""
+                               << 121;
     QTest::newRow("keypad 1") << int(Qt::Key_1) << (alt | keypad) << kKeycodeKeypad1 << 0xffb1u << "1" << 0;
     QTest::newRow("keypad plus") << int(Qt::Key_Plus) << (ctrl | keypad) << kKeycodeKeypadPlus << 0xffabu << "+" << 0;
     QTest::newRow("keypad minus") << int(Qt::Key_Minus) << (ctrl | keypad) << 82u << 0xffadu << "-" << 0;

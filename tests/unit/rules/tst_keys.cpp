@@ -97,6 +97,36 @@ class TestKeys : public QObject {
     QTEST(int(action.value), "value");
   }
 
+  // What the window system does after the key handler: the Menu key with any modifiers, and
+  // F10 with Shift alone, ask for the popup menu. No row of the key table acts on them.
+  void popupMenuKeys_data() {
+    QTest::addColumn<int>("virtualKey");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<bool>("alt");
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<bool>("opens");
+    const auto row = [](const char* name, int key, KeyModifiers m, bool opens) {
+      QTest::newRow(name) << key << m.shift << m.alt << m.ctrl << opens;
+    };
+    row("Menu", VK_APPS, kNone, true);
+    row("Shift+Menu", VK_APPS, kShift, true);
+    row("Ctrl+Alt+Menu", VK_APPS, kCtrlAlt, true);
+    row("Shift+F10", VK_F10, kShift, true);
+    row("F10", VK_F10, kNone, false);
+    row("Ctrl+Shift+F10", VK_F10, kCtrlShift, false);
+    row("Alt+Shift+F10", VK_F10, kAltShift, false);
+    row("Shift+F2", VK_F2, kShift, false);
+    row("unmapped key", 0, kShift, false);
+  }
+  void popupMenuKeys() {
+    QFETCH(int, virtualKey);
+    QFETCH(bool, shift);
+    QFETCH(bool, alt);
+    QFETCH(bool, ctrl);
+    QTEST(OpensPopupMenu(virtualKey, {shift, alt, ctrl}), "opens");
+    QCOMPARE(LookupKeyCommand(virtualKey, {shift, alt, ctrl}).command == KeyCommand::None, virtualKey != VK_F2);
+  }
+
   void applyingChangesThePen_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("slotBefore");

@@ -73,6 +73,8 @@ QRgb Rop2(int code, QRgb p, QRgb d) {
 class TestShapeOverlay : public QObject {
   Q_OBJECT
  private slots:
+  void wideOutlineCornersAlikeInEveryMode_data();
+  void wideOutlineCornersAlikeInEveryMode();
   void figureBox_data();
   void figureBox();
   void penModeCombinesWithPictureBelow_data();
@@ -237,6 +239,36 @@ void TestShapeOverlay::outlineIsPenWideInsideTheBounds() {
     QVERIFY2(run == probe.run,
              qPrintable(where + QStringLiteral(": %1 px of ink, expected %2").arg(run).arg(probe.run)));
   }
+}
+
+// A wide pen's corners are round, as the system's wide pens join lines (CreatePenIndirect
+// gives them round joins): the outer corner pixel stays clear. Every raster mode marks the
+// same pixels; only the colour they get differs.
+void TestShapeOverlay::wideOutlineCornersAlikeInEveryMode_data() {
+  QTest::addColumn<int>("mode");
+  for (int mode = pmBlack; mode <= pmNotXor; ++mode) {
+    if (mode != pmNop) QTest::addRow("pen mode %d", mode) << mode;
+  }
+}
+
+void TestShapeOverlay::wideOutlineCornersAlikeInEveryMode() {
+  QFETCH(int, mode);
+  const auto cornerMask = [](int penMode) {
+    Scene scene;
+    scene.shape->SetPenMode(std::uint8_t(penMode));
+    scene.shape->SetPenWidth(20);
+    scene.Place(30, 20, 100, 80);
+    const QImage image = scene.panel.grab().toImage();
+    QString mask;
+    for (int y = 20; y < 32; ++y) {
+      for (int x = 30; x < 42; ++x) mask += (image.pixel(x, y) | 0xFF000000u) == kGround ? u'.' : u'#';
+      mask += u'|';
+    }
+    return mask;
+  };
+  const QString mask = cornerMask(mode);
+  QCOMPARE(mask.front(), u'.');  // the outer corner is rounded off
+  QCOMPARE(mask, cornerMask(pmCopy));
 }
 
 void TestShapeOverlay::figurePlacement_data() {
