@@ -58,8 +58,7 @@ void PreferX11UnderWayland() {
     qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-// The command line's picture, read ahead on a worker so that its decoding overlaps Qt's
-// start-up. A name that is not UTF-8 keeps its bytes.
+// The picture a command line names. A name that is not UTF-8 keeps its bytes.
 std::optional<QString> CommandLinePicture(int argc, char* argv[]) {
   return korvel::rules::CommandLinePicturePath(korvel::picture::DecodedArguments(argc, argv), QString());
 }
@@ -78,7 +77,9 @@ int main(int argc, char* argv[]) {
   const qint64 startedAt = korvel::platform::MonotonicNow();
   if (AnswersInformationRequest(argc, argv)) return 0;
   PreferX11UnderWayland();
-  const std::optional<QString> picturePath = CommandLinePicture(argc, argv);
+  // Read ahead before Qt exists, and so before it has taken its own options out of the command
+  // line: the window takes the reading only if it is of the picture named once they are out.
+  const std::optional<QString> readAheadPath = CommandLinePicture(argc, argv);
   // The picture first shows in the start-up window, whose width is known before the screen is
   // (all but the smallest screens): a big photo is decoded only that large. A larger window or
   // pixel ratio decodes it again when it is drawn.
@@ -87,9 +88,9 @@ int main(int argc, char* argv[]) {
   // Declared after the reading: should main end early, the reading is let go on before it is
   // waited for.
   korvel::picture::PictureLoadAhead::ApplicationAwaited applicationAwaited;
-  if (picturePath) {
+  if (readAheadPath) {
     QThread::currentThread();  // this thread becomes Qt's main thread before the worker's first Qt object
-    commandLinePicture = korvel::picture::PictureLoadAhead::Start(*picturePath, startupCover);
+    commandLinePicture = korvel::picture::PictureLoadAhead::Start(*readAheadPath, startupCover);
   }
   // After the reading has started: the check waits for the X server to set up a connection,
   // time the reading uses.
@@ -102,14 +103,17 @@ int main(int argc, char* argv[]) {
   applicationAwaited.Ready();
   QApplication::setApplicationName(QStringLiteral("korvel"));
   QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
+  // The command line as the program reads it, once: Qt's options taken out, names that are not
+  // UTF-8 kept byte for byte (QCoreApplication::arguments() turns their bytes into U+FFFD).
+  const QStringList arguments = korvel::picture::DecodedArguments(argc, argv);
+  const std::optional<QString> picturePath = korvel::rules::CommandLinePicturePath(arguments, QString());
   // A metafile or bitmap is read while the window is built and mapped.
   if (picturePath && !commandLinePicture.Started())
     commandLinePicture = korvel::picture::PictureLoadAhead::StartAnyFormat(*picturePath, startupCover);
   // One viewer per display and user: a later start hands its command line over and ends.
   // The picture of this start is being read meanwhile.
-  korvel::platform::InstanceClaim instance =
-      korvel::platform::ClaimInstance(korvel::rules::InstanceName(qEnvironmentVariable("DISPLAY")),
-                                      {korvel::picture::DecodedArguments(argc, argv), WorkingFolder(), startedAt});
+  korvel::platform::InstanceClaim instance = korvel::platform::ClaimInstance(
+      korvel::rules::InstanceName(qEnvironmentVariable("DISPLAY")), {arguments, WorkingFolder(), startedAt});
   if (instance.handedOver) {
     std::fflush(stdout);
     std::_Exit(0);  // the reading under way is not waited for
@@ -122,8 +126,7 @@ int main(int argc, char* argv[]) {
   // free of their fonts and pictures.
   ViewerState state;
   auto* Form1 = new TForm1(state);
-  Form1->SetPictureReadAhead(std::move(commandLinePicture));
-  Form1->SetCommandLine(korvel::picture::DecodedArguments(argc, argv));  // Qt's options taken out
+  Form1->SetStartPicture(picturePath, std::move(commandLinePicture));
   Form1->setAttribute(Qt::WA_DeleteOnClose, false);
   if (instance.server) {
     instance.server->OnHandOver([Form1](const korvel::platform::HandOver& handOver) {

@@ -290,10 +290,8 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormShow() {
-  const auto path = rules::CommandLinePicturePath(commandLine_.value_or(QCoreApplication::arguments().mid(1)),
-                                                  state_.CurrentPicturePath);
-  if (!path) return;
-  state_.CurrentPicturePath = *path;
+  if (!commandLinePicture_) return;
+  state_.CurrentPicturePath = *commandLinePicture_;
   const QString fileName = state_.CurrentPicturePath;
   const auto failed = [](const QString&) {};  // the command line is silent about failures
   // Usually read while the application started: then the window first shows at its size.
@@ -330,7 +328,7 @@ void TForm1::CommandLineHandedOver(const QStringList& arguments) {
   WhenIdle([this, arguments] {  // after a load under way, as input is
     presenterScreen_ = korvel::platform::PresenterScreen();
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) showNormal();
-    commandLine_ = arguments;
+    commandLinePicture_ = rules::CommandLinePicturePath(arguments, state_.CurrentPicturePath);
     FormShow();
     korvel::platform::BringToFront(*this);
   });

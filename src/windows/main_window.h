@@ -124,11 +124,13 @@ class TForm1 : public QWidget {
   bool NeighbourReadAheadFor(const QString& fileName) const { return neighbour_.ReadyFor(fileName); }
   // The picture control's layout with the client clientWidth pixels wide, for foreseeing its size.
   korvel::rules::ControlLayout ControlLayoutAt(int clientWidth) const;
-  // The command line's picture, already being read; the first load of that file takes it.
-  void SetPictureReadAhead(korvel::picture::PictureLoadAhead readAhead) { readAhead_ = std::move(readAhead); }
-  // The arguments after the program's name, names that are not UTF-8 kept byte for byte
-  // (QCoreApplication::arguments() turns their bytes into U+FFFD); by default Qt's.
-  void SetCommandLine(QStringList arguments) { commandLine_ = std::move(arguments); }
+  // The picture the command line names (nullopt: none), shown when the window first shows,
+  // and the reading of it started during start-up, which that first load takes when it read
+  // the same file.
+  void SetStartPicture(std::optional<QString> path, korvel::picture::PictureLoadAhead readAhead) {
+    commandLinePicture_ = std::move(path);
+    readAhead_ = std::move(readAhead);
+  }
   // What a later start of the program was given: loaded as at start-up, then to the front.
   void CommandLineHandedOver(const QStringList& arguments);
 
@@ -181,8 +183,8 @@ class TForm1 : public QWidget {
   korvel::widgets::NeighbourPrefetch neighbour_;
   int lastStepDirection_ = +1;
   bool neighbourWanted_ = false;
-  std::optional<QStringList> commandLine_;
-  QString lastPictureFolder_;  // where the dialog starts; empty: the working folder
+  std::optional<QString> commandLinePicture_;  // the picture the last command line names
+  QString lastPictureFolder_;                  // where the dialog starts; empty: the working folder
   // The load under way and what follows it.
   korvel::widgets::BackgroundJob<std::shared_ptr<const korvel::picture::Picture>> load_;
   Loaded loaded_;

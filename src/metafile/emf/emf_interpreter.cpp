@@ -1,4 +1,5 @@
 // The meaning of EMF state, object and figure records.
+#include "metafile/playback/record_walk.h"
 #include "metafile/reading/dib.h"
 #include "metafile/reading/log_font.h"
 #include "metafile/emf/emf_interpreter.h"
@@ -11,10 +12,6 @@
 namespace korvel::metafile {
 
 namespace {
-struct NamedRecord {
-  uint32_t type;
-  const char* name;
-};
 constexpr NamedRecord kNames[] = {
 #define KORVEL_EMF_RECORD_NAME(name, number) {number, "EMR_" #name},
     KORVEL_EMF_RECORD_TYPES(KORVEL_EMF_RECORD_NAME)
@@ -86,9 +83,7 @@ QRectF ReadRectL(ByteReader& r) {
 
 const char* EmfRecordName(uint32_t type) {
   if (type == emr::EOF_) return "EMR_EOF";
-  for (const NamedRecord& n : kNames)
-    if (n.type == type) return n.name;
-  return nullptr;
+  return NameIn(kNames, type);
 }
 
 bool EmfInterpreter::Play(uint32_t type, const ByteReader& record) {

@@ -8,9 +8,24 @@
 #include "metafile/reading/byte_reader.h"
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 
 namespace korvel::metafile {
+
+// A record type's name in the record statistics, as a format's list gives it.
+struct NamedRecord {
+  uint32_t type;
+  const char* name;
+};
+
+// The name of type in names; nullptr for a type the list does not know.
+template <std::size_t N>
+const char* NameIn(const NamedRecord (&names)[N], uint32_t type) {
+  for (const NamedRecord& n : names)
+    if (n.type == type) return n.name;
+  return nullptr;
+}
 
 // A record's header as its format frames it.
 struct RecordHead {

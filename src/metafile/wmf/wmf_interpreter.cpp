@@ -1,5 +1,6 @@
 // The meaning of each WMF record. Parameters come in reverse order (y before x,
 // bottom-right before top-left), as the format stores them.
+#include "metafile/playback/record_walk.h"
 #include "metafile/reading/dib.h"
 #include "metafile/reading/log_font.h"
 #include "metafile/reading/text_encoding.h"
@@ -10,10 +11,6 @@
 namespace korvel::metafile {
 
 namespace {
-struct NamedRecord {
-  uint16_t function;
-  const char* name;
-};
 constexpr NamedRecord kNames[] = {
 #define KORVEL_WMF_RECORD_NAME(name, number) {name, #name},
     KORVEL_WMF_RECORD_TYPES(KORVEL_WMF_RECORD_NAME)
@@ -53,11 +50,7 @@ std::span<const std::int16_t> WmfInterpreter::ReadFigureCoords(ByteReader& r, in
   return coords_;
 }
 
-const char* WmfRecordName(uint16_t function) {
-  for (const NamedRecord& n : kNames)
-    if (n.function == function) return n.name;
-  return nullptr;
-}
+const char* WmfRecordName(uint16_t function) { return NameIn(kNames, function); }
 
 void WmfInterpreter::Create(GdiObject object) { objects_.AddToFreeSlot(std::move(object)); }
 
