@@ -4,6 +4,7 @@
 #include "metafile/metafile.h"
 #include "picture/metafile_picture.h"
 #include "picture/picture.h"
+#include "rendering/picture_render_cache.h"
 
 #include <QFile>
 #include <QPainter>
@@ -64,14 +65,9 @@ QSizeF ProportionsOf(const picture::Picture& picture) {
   return QSizeF(picture.Size());
 }
 
+// As the picture control renders it: in bands on the machine's threads, on a white ground.
 QImage RenderPicture(const picture::Picture& picture, QSize size) {
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
-  if (image.isNull()) return image;
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  picture.Paint(painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
-  painter.end();
-  return image;
+  return widgets::PictureRenderCache::Render(picture, size, 1.0, Qt::white).image;
 }
 
 QString RecordSummary(const Metafile& metafile) {

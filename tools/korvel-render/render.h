@@ -36,8 +36,9 @@ QSizeF ProportionsOf(const picture::Picture& picture);
 std::shared_ptr<const metafile::Metafile> LoadMetafileFile(const QString& path);
 // Stretched over exactly size, on white.
 QImage RenderAtSize(const metafile::Metafile& metafile, QSize size);
-// Any loaded picture stretched over size, on white; an icon is drawn at its own size at the top
-// left, as the window does. A null image when the pixels cannot be had.
+// Any loaded picture stretched over size, on white, as the picture control renders it (in
+// bands on the machine's threads); an icon is drawn at its own size at the top left, as the
+// window does. A null image when the pixels cannot be had.
 QImage RenderPicture(const picture::Picture& picture, QSize size);
 // "TYPE count" lines for played and unplayed record types.
 QString RecordSummary(const metafile::Metafile& metafile);
