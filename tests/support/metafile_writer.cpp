@@ -156,6 +156,12 @@ EmfWriter& EmfWriter::micrometres(QSize deviceMicrometres) {
   return *this;
 }
 
+Bytes PaletteEntries(std::initializer_list<QRgb> colours) {
+  Bytes b;
+  for (QRgb c : colours) b.u8(uint8_t(qRed(c))).u8(uint8_t(qGreen(c))).u8(uint8_t(qBlue(c))).u8(0);
+  return b;
+}
+
 QByteArray SolidDib(int width, int height, uint32_t colorRef) {
   const int stride = ((width * 24 + 31) / 32) * 4;
   Bytes b;
@@ -198,9 +204,9 @@ Bytes WmfTextOut(const QByteArray& text, int16_t x, int16_t y) {
   return b;
 }
 
-Bytes EmfFontW(uint32_t index, int32_t height, uint8_t charset, const QString& face) {
+Bytes EmfFontW(uint32_t index, int32_t height, uint8_t charset, const QString& face, int32_t weight) {
   Bytes b;
-  b.u32(index).i32(height).i32(0).i32(0).i32(0).i32(400).u8(0).u8(0).u8(0).u8(charset).u8(0).u8(0).u8(0).u8(0);
+  b.u32(index).i32(height).i32(0).i32(0).i32(0).i32(weight).u8(0).u8(0).u8(0).u8(charset).u8(0).u8(0).u8(0).u8(0);
   b.utf16(face.leftJustified(32, QChar(0)));
   return b;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Builds exact WMF and EMF byte streams record by record, for test fixtures.
 #include <QByteArray>
+#include <QColor>
 #include <QList>
 #include <QRect>
 #include <QSize>
@@ -111,10 +112,14 @@ Bytes PlusRect(float x, float y, float w, float h);
 // bytes), and of a TEXTOUT of text's bytes at (x, y).
 Bytes WmfFont(int16_t height, int16_t width, uint8_t charset, const QByteArray& face);
 Bytes WmfTextOut(const QByteArray& text, int16_t x, int16_t y);
-// The parameters of an EMF EXTCREATEFONTINDIRECTW record into slot index, and of an
-// EXTTEXTOUTW of text at (x, y) without advances.
-Bytes EmfFontW(uint32_t index, int32_t height, uint8_t charset, const QString& face);
+// The parameters of an EMF EXTCREATEFONTINDIRECTW record into slot index (its weight 400 for
+// regular, 700 for bold), and of an EXTTEXTOUTW of text at (x, y) without advances.
+Bytes EmfFontW(uint32_t index, int32_t height, uint8_t charset, const QString& face, int32_t weight = 400);
 Bytes EmfTextW(int32_t x, int32_t y, const QString& text);
+// A logical palette's entries (red, green, blue, no flags), as WMF and EMF palette records carry them.
+Bytes PaletteEntries(std::initializer_list<QRgb> colours);
+// PALETTEINDEX(i): a colour that names entry i of the selected palette.
+inline uint32_t PaletteIndex(uint16_t i) { return 0x01000000u | i; }
 
 // A packed 24-bit bottom-up DIB (header and pixels) of width x height in one colour.
 QByteArray SolidDib(int width, int height, uint32_t colorRef);
