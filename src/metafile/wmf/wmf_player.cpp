@@ -209,6 +209,10 @@ struct WmfRecords {
 };
 }  // namespace
 
+bool LooksLikeWmf(QByteArrayView bytes) {
+  return (bytes.size() >= 4 && ByteReader(bytes).U32() == kPlaceableKey) || ValidStandardHeader(ByteReader(bytes));
+}
+
 std::optional<Playback> PlayWmf(QByteArrayView bytes) {
   const FileWorkScope work;
   const std::optional<Placeable> placeable = ReadPlaceable(bytes);
