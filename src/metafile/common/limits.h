@@ -64,7 +64,7 @@ inline constexpr double kMaxAntialiasedFillCells = 2e7;
 // each loaded and rendered 1920 pixels wide (korvel-render --work), the largest share of the
 // load bound any file takes is 4.1 % (a WMF of 13 000 excluded clip rectangles) and the
 // largest share of a rendering's 35 % (a damaged test file of 12 900 filled polygons, most
-// over the whole picture; the largest of a drawing is 6.8 %).
+// over the whole picture; the largest of a drawing is 16 %).
 
 // --- Load work -----------------------------------------------------------------------------
 
