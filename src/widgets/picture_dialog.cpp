@@ -97,9 +97,12 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget* parent) : QFileDialog((KeepNoDia
   setProxyModel(nonUtf8Files_);
   WatchFileViews();
   // However the folder was reached (a double click, a typed path, the folder box, the
-  // history buttons, setDirectory): the file list's root changes.
+  // history buttons, setDirectory), the file list's root changes.
   if (auto* model = findChild<QFileSystemModel*>())
-    connect(model, &QFileSystemModel::rootPathChanged, this, &TOpenPictureDialog::ListNonUtf8Files);
+    connect(model, &QFileSystemModel::rootPathChanged, this, [this] {
+      ListNonUtf8Files();
+      ShowPreview({});  // the picture of the folder left behind
+    });
   connect(this, &QFileDialog::currentChanged, this, &TOpenPictureDialog::ShowPreview);
   if (auto* nameEdit = NameEdit()) {
     connect(nameEdit, &QLineEdit::textEdited, this, &TOpenPictureDialog::PreviewTypedName);

@@ -290,6 +290,29 @@ open_in_dialog() {
 }
 _new_window_of_korvel() { windows_of "$KORVEL_PID" | grep -vxF -f <(echo "$1") | head -n 1 | grep .; }
 
+# choose_pen_in_window SHAPE_X WIDTH_X COLOUR_X MODE: from the popup menu's " 画笔设置 " item
+# (the sixth, by keyboard: separators are skipped) the pen settings window; click the shape,
+# width and colour buttons at those offsets from its left (in their rows), type the raster
+# mode into its box and confirm. Returns once the new pen has reached the shapes.
+choose_pen_in_window() {
+  local x y w h dialog dx dy
+  read -r x y w h < <(client_geometry "$WID")
+  click $((x + w / 2)) $((y + h / 2)) 3
+  wait_until 5 "the popup menu" popup_menu_window "$KORVEL_PID"
+  xdotool key Down Down Down Down Down Return
+  dialog="$(wait_window_titled "$KORVEL_PID" "画笔设置")"
+  read -r dx dy _ _ < <(client_geometry "$dialog")
+  click $((dx + $1)) $((dy + 32))
+  click $((dx + $2)) $((dy + 80))
+  click $((dx + $3)) $((dy + 128))
+  click $((dx + 120)) $((dy + 180))  # the raster-mode box
+  xdotool key ctrl+a
+  xdotool type --delay 30 "$4"
+  click $((dx + 340)) $((dy + 233))  # FlatButton1, OK
+  wait_until 5 "the pen settings window to close" bash -c "! xprop -id $dialog WM_STATE 2>/dev/null | grep -q Normal"
+  sleep 0.3  # the new pen reaches the shapes 100 ms after OK
+}
+
 # --- input -----------------------------------------------------------------------------
 
 # press_keys WID KEY...: activate the window, then type the keys (xdotool names: Right,

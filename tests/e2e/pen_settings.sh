@@ -8,22 +8,8 @@ make_bmp 400 300 FFFFFF "$WORK/white.bmp"
 start_korvel pic "$WORK/white.bmp"
 read -r x y w h < <(client_geometry "$WID")
 
-# Right click, then the sixth item (" 画笔设置 ") by keyboard: separators are skipped.
-click $((x + w / 2)) $((y + h / 2)) 3
-wait_until 5 "the popup menu" popup_menu_window "$KORVEL_PID"
-xdotool key Down Down Down Down Down Return
-dialog="$(wait_window_titled "$KORVEL_PID" "画笔设置")"
-read -r dx dy _ _ < <(client_geometry "$dialog")
-
-click $((dx + 72)) $((dy + 32))    # RB14, the ellipse
-click $((dx + 280)) $((dy + 80))   # RB26, width 9
-click $((dx + 216)) $((dy + 128))  # RB33, blue
-click $((dx + 120)) $((dy + 180))  # the raster-mode box
-xdotool key ctrl+a
-xdotool type --delay 30 pmXor
-click $((dx + 340)) $((dy + 233))  # FlatButton1, OK
-wait_until 5 "the pen settings window to close" bash -c "! xprop -id $dialog WM_STATE 2>/dev/null | grep -q Normal"
-sleep 0.3  # the new pen reaches the shapes 100 ms after OK
+# RB14 the ellipse, RB26 width 9, RB33 blue, the XOR mode.
+choose_pen_in_window 72 280 216 pmXor
 
 drag $((x + 60)) $((y + 50)) $((x + 260)) $((y + 200))
 yellow="$(count_colour "$x" "$y" "$w" "$h" FFFF00 40)"

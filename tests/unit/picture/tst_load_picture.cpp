@@ -57,6 +57,38 @@ QByteArray JpegClaimingSize(quint16 width, quint16 height) {
 // A picture in ink (CMYK, or YCCK as libjpeg derives it from CMYK), written by libjpeg
 // from the RGB image by the usual separation: black takes what the three colours share.
 // With Adobe's marker the ink is stored inverted, as Adobe's programs write it.
+// A JPEG that libjpeg writes from samples of `components` channels in the colour space `in`,
+// stored as `stored`; Adobe's marker written or not.
+QByteArray LibjpegWritten(QSize size, int components, J_COLOR_SPACE in, J_COLOR_SPACE stored, bool adobeMarker,
+                          const std::vector<JSAMPLE>& samples) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr errors;
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long bytes = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &bytes);
+  cinfo.image_width = JDIMENSION(size.width());
+  cinfo.image_height = JDIMENSION(size.height());
+  cinfo.input_components = components;
+  cinfo.in_color_space = in;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_colorspace(&cinfo, stored);
+  cinfo.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
+  jpeg_set_quality(&cinfo, 95, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  const std::size_t rowSamples = std::size_t(size.width()) * components;
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<JSAMPLE*>(samples.data()) + cinfo.next_scanline * rowSamples;
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  QByteArray file(reinterpret_cast<const char*>(buffer), qsizetype(bytes));
+  std::free(buffer);
+  return file;
+}
+
 QByteArray InkJpeg(const QImage& rgb, J_COLOR_SPACE space, bool adobeMarker) {
   std::vector<JSAMPLE> ink(std::size_t(rgb.width()) * rgb.height() * 4);
   for (int y = 0; y < rgb.height(); ++y) {
@@ -69,58 +101,12 @@ QByteArray InkJpeg(const QImage& rgb, J_COLOR_SPACE space, bool adobeMarker) {
         ink[(std::size_t(y) * rgb.width() + x) * 4 + i] = JSAMPLE(adobeMarker ? 255 - values[i] : values[i]);
     }
   }
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = JDIMENSION(rgb.width());
-  cinfo.image_height = JDIMENSION(rgb.height());
-  cinfo.input_components = 4;
-  cinfo.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_colorspace(&cinfo, space);
-  cinfo.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
-  jpeg_set_quality(&cinfo, 95, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = ink.data() + std::size_t(cinfo.next_scanline) * rgb.width() * 4;
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  QByteArray bytes(reinterpret_cast<const char*>(buffer), qsizetype(size));
-  std::free(buffer);
-  return bytes;
+  return LibjpegWritten(rgb.size(), 4, JCS_CMYK, space, adobeMarker, ink);
 }
 
 // Two channels of an unknown colour space: nothing libjpeg can turn into RGB.
 QByteArray TwoChannelJpeg() {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = 8;
-  cinfo.image_height = 8;
-  cinfo.input_components = 2;
-  cinfo.in_color_space = JCS_UNKNOWN;
-  jpeg_set_defaults(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  JSAMPLE row[16] = {};
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW rows = row;
-    jpeg_write_scanlines(&cinfo, &rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  QByteArray bytes(reinterpret_cast<const char*>(buffer), qsizetype(size));
-  std::free(buffer);
-  return bytes;
+  return LibjpegWritten({8, 8}, 2, JCS_UNKNOWN, JCS_UNKNOWN, false, std::vector<JSAMPLE>(8 * 8 * 2));
 }
 
 // Four flat quarters, so that JPEG's loss stays small inside each.
@@ -220,6 +206,16 @@ QString LoadFailure(const QString& fileName) {
   }
 }
 
+// The picture, or null with the load's failure reported as the test's.
+std::unique_ptr<Picture> LoadedOrFailed(const QString& path) {
+  try {
+    return LoadPictureFile(path);
+  } catch (const PictureError& error) {
+    QTest::qFail(error.what(), __FILE__, __LINE__);
+    return nullptr;
+  }
+}
+
 QImage Painted(const Picture& picture, QSize canvas) {
   QImage image = Filled(canvas, Qt::white);
   QPainter painter(&image);
@@ -245,12 +241,8 @@ class TestLoadPicture : public QObject {
   // A metafile's size is its frame at the screen's resolution (to a pixel).
   void CheckMetafileSize(const QString& path, QSizeF inches) {
     if (!korvel::metafile::ParseMetafile(EmptyPlaceableWmf())) QSKIP("the metafile player reads nothing yet");
-    std::unique_ptr<Picture> picture;
-    try {
-      picture = LoadPictureFile(path);
-    } catch (const PictureError& error) {
-      QFAIL(error.what());
-    }
+    const std::unique_ptr<Picture> picture = LoadedOrFailed(path);
+    QVERIFY(picture);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize expected(qRound(inches.width() * screen->logicalDotsPerInchX()),
                          qRound(inches.height() * screen->logicalDotsPerInchY()));
@@ -293,12 +285,7 @@ class TestLoadPicture : public QObject {
     QFETCH(QString, path);
     QFETCH(QSize, size);
     QFETCH(QColor, topLeft);
-    std::unique_ptr<Picture> picture;
-    try {
-      picture = LoadPictureFile(path);
-    } catch (const PictureError& error) {
-      QFAIL(error.what());
-    }
+    const std::unique_ptr<Picture> picture = LoadedOrFailed(path);
     QVERIFY(picture);
     QCOMPARE(picture->Size(), size);
     if (!topLeft.isValid()) return;  // noise: no colour to expect
@@ -423,12 +410,8 @@ class TestLoadPicture : public QObject {
   void inkJpegsShowTheirColours() {
     QFETCH(QString, path);
     QFETCH(QImage, rgb);
-    std::unique_ptr<Picture> picture;
-    try {
-      picture = LoadPictureFile(path);
-    } catch (const PictureError& error) {
-      QFAIL(error.what());
-    }
+    const std::unique_ptr<Picture> picture = LoadedOrFailed(path);
+    QVERIFY(picture);
     QCOMPARE(picture->Size(), QSizeF(rgb.size()));
     const QImage painted = Painted(*picture, rgb.size());
     for (const QPoint at : {QPoint(8, 8), QPoint(24, 8), QPoint(8, 24), QPoint(24, 24)}) {
@@ -476,12 +459,8 @@ class TestLoadPicture : public QObject {
   void bitmap32AlphaOnlyWhenDeclared() {
     QFETCH(QString, path);
     QFETCH(QColor, overWhite);
-    std::unique_ptr<Picture> picture;
-    try {
-      picture = LoadPictureFile(path);
-    } catch (const PictureError& error) {
-      QFAIL(error.what());
-    }
+    const std::unique_ptr<Picture> picture = LoadedOrFailed(path);
+    QVERIFY(picture);
     QCOMPARE(Painted(*picture, {4, 4}).pixelColor(2, 2), overWhite);
   }
 
