@@ -111,9 +111,13 @@ int main(int argc, char* argv[]) {
   if (picturePath && !commandLinePicture.Started())
     commandLinePicture = korvel::picture::PictureLoadAhead::StartAnyFormat(*picturePath, startupCover);
   // One viewer per display and user: a later start hands its command line over and ends.
-  // The picture of this start is being read meanwhile.
-  korvel::platform::InstanceClaim instance = korvel::platform::ClaimInstance(
-      korvel::rules::InstanceName(qEnvironmentVariable("DISPLAY")), {arguments, WorkingFolder(), startedAt});
+  // The picture of this start is being read meanwhile. Only a viewer on an X display is one a
+  // later start can find: the display-less platforms (offscreen, minimal) that scripts and tests
+  // use each run their own, whatever DISPLAY says.
+  korvel::platform::InstanceClaim instance;
+  if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    instance = korvel::platform::ClaimInstance(korvel::rules::InstanceName(qEnvironmentVariable("DISPLAY")),
+                                               {arguments, WorkingFolder(), startedAt});
   if (instance.handedOver) {
     std::fflush(stdout);
     std::_Exit(0);  // the reading under way is not waited for

@@ -44,9 +44,17 @@ expect 1 "korvel: cannot open the display :$free (no X server accepts a connecti
 expect 1 "korvel: cannot open the display :$free (no X server accepts a connection there)" -- -display :$free
 expect 0 "" -- --help
 expect 0 "" -- --version
-# Platforms that need no display start (and are stopped by the timeout).
-expect 124 "" QT_QPA_PLATFORM=offscreen -- pic "$picture"
-expect 124 "" -- -platform offscreen
+# Platforms that need no display start (and are stopped by the timeout), each on its own even
+# while another display-less viewer of the same user runs: only an X display has one viewer.
+mkdir -m 700 "$work/runtime"
+env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen \
+  timeout 5 "$KORVEL" pic "$picture" >/dev/null 2>&1 </dev/null &
+first=$!
+sleep 1
+expect 124 "" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen -- pic "$picture"
+expect 124 "" XDG_RUNTIME_DIR="$work/runtime" -- -platform offscreen
+kill "$first" 2>/dev/null || true
+wait "$first" 2>/dev/null || true
 
 # scripts/run.sh refuses before installing or building anything.
 status=0
