@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -204,6 +205,33 @@ void PaintMetafileFullHd(benchmark::State& state, QString path) {
   }
 }
 
+// Qt's own floor for antialiased lines: 60 000 random polylines of 10 points (540 000 segments
+// of about 20 pixels, like a CAD drawing) onto a full-HD image with Qt's one-pixel cosmetic
+// pen, on one thread. The full-HD rendering of a drawing is measured against it.
+void LineFloorFullHd(benchmark::State& state, double width) {
+  std::vector<std::vector<QPointF>> lines;
+  QRandomGenerator random(7);
+  for (int i = 0; i < 60000; ++i) {
+    std::vector<QPointF> line;
+    double x = random.bounded(1900.0), y = random.bounded(1060.0);
+    for (int k = 0; k < 10; ++k) {
+      line.push_back({x, y});
+      x += random.bounded(40.0) - 20;
+      y += random.bounded(40.0) - 20;
+    }
+    lines.push_back(std::move(line));
+  }
+  QImage canvas = FullHdCanvas();
+  QPen pen(Qt::black, width);
+  pen.setCosmetic(width == 0);
+  for (auto _ : state) {
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(pen);
+    for (const auto& line : lines) painter.drawPolyline(line.data(), int(line.size()));
+  }
+}
+
 benchmark::internal::Benchmark* Register(const std::string& name, void (*function)(benchmark::State&, QString),
                                          const QString& path) {
   if (!QFileInfo::exists(path)) return nullptr;
@@ -263,6 +291,8 @@ void RegisterAll() {
          {Register("RenderStartupWindow", RenderStartupWindow, path), Register("RenderFullHd", RenderFullHd, path)})
       if (b) b->UseRealTime();
   }
+  benchmark::RegisterBenchmark("LineFloorFullHd/qt-cosmetic-1px", LineFloorFullHd, 0.0)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("LineFloorFullHd/qt-1.5px", LineFloorFullHd, 1.5)->Unit(benchmark::kMillisecond);
   Register("RepaintFromRenderingFullHd", RepaintFromRenderingFullHd, pics + "/cad-large.wmf");
   Register("ResizeFrameFromOldRenderingFullHd", ResizeFrameFromOldRenderingFullHd, pics + "/cad-large.wmf");
 }

@@ -117,6 +117,13 @@ paint = ms("RasterPaintFullHd/jpeg-6000x4000.jpg", "real_time")
 if paint is not None:
     verdict("6000×4000 JPEG re-paints at 1920×1080 within a frame (not a stated target)", f"{paint:.1f} ms wall",
             paint <= FRAME_MS)
+# The full-HD rendering of the large drawing (bands, wall time) against Qt's own one-pixel
+# antialiased lines, 540 000 segments on one thread, in the same run.
+floor = ms("LineFloorFullHd/qt-cosmetic-1px", "real_time")
+render = ms("RenderFullHd/cad-large.wmf/real_time", "real_time")
+if floor and render:
+    verdict("cad-large.wmf: full-HD rendering within 1.5× Qt's 1 px antialiased line floor (540 000 segments)",
+            f"{render:.0f} ms against {floor:.0f} ms: {render / floor:.2f}×", render / floor <= 1.5)
 # Repaints at an unchanged size (exposes, the pen's shapes) copy the picture control's rendering.
 for file in ("jpeg-6000x4000.jpg", "cad-large.wmf"):
     paint = ms(f"RepaintFromRenderingFullHd/{file}", "real_time")

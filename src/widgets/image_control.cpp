@@ -9,7 +9,9 @@
 
 namespace korvel::widgets {
 namespace {
-// How long the size of a slow picture must stay unchanged before it is rendered anew.
+// While the size keeps changing (a drag), how long it must stay unchanged before a slow
+// picture is rendered anew. A change after a quiet spell as long (a maximise, a restore, the
+// first step of a drag) starts the rendering at once: the wait would be most of it.
 constexpr int kSettleMs = 150;
 // How long a paint waits for a rendering it started: a picture that renders within a frame is
 // shown at once, without the ground showing first; a slower one is shown when it is ready.
@@ -126,8 +128,20 @@ void TImage::paintEvent(QPaintEvent*) {
     const bool slow =
         rendering_.SlowToRenderAt(devicePixels) || !picture_->ReadyToPaintAt((QSizeF(size()) * ratio).toSize());
     const bool underWay = renderingKey_.Covers(wanted);
-    if (slow && !underWay) {
-      settleTimer_.start();  // while the size keeps changing, the old rendering stands in
+    const bool newSize = size() != lastPaintedSize_;
+    const bool quiet = !lastNewSize_.isValid() || lastNewSize_.elapsed() >= kSettleMs;
+    if (newSize) {
+      lastPaintedSize_ = size();
+      lastNewSize_.start();
+    }
+    if (slow && !underWay && !(newSize && quiet)) {
+      // A drag: the old rendering stands in while the size keeps changing, and a rendering for
+      // a size already left would only take the cores from its frames.
+      if (renderingJob_.Started()) {
+        renderingJob_.Drop();
+        renderingKey_ = {};
+      }
+      settleTimer_.start();
     } else {
       if (!underWay) StartRendering(wanted);
       if (!renderingWaitedFor_ && renderingJob_.Started()) {

@@ -8,6 +8,7 @@
 #include "picture/picture.h"
 #include "rendering/background_job.h"
 #include "rendering/picture_render_cache.h"
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -87,6 +88,8 @@ class TImage : public QWidget {
   // Restarted at every resize of a slow picture; when it fires the rendering at the settled
   // size starts on a worker thread.
   QTimer settleTimer_;
+  QElapsedTimer lastNewSize_;  // since a paint last met a new size
+  QSize lastPaintedSize_;
   quint64 pictureGeneration_ = 0;  // counts SetPicture calls
   BackgroundJob<PictureRendering> renderingJob_;
   RenderingKey renderingKey_;        // of the rendering last started

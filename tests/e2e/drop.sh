@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Files dropped on the window, as a file manager drags them (XDND): a picture opens as
 # through the picture dialog (title, geometry, the error box); of several files the first
-# opens; anything that is not a file of this machine is refused with the ignore action.
+# opens; anything that is not a file of this machine, and any drop while a dialog is open,
+# is refused with the ignore action.
 source "$(dirname "$0")/lib.sh"
 
 mkdir -p "$WORK/pics" "$WORK/usb"
@@ -41,6 +42,12 @@ done
 sleep 0.3
 expect_eq "$(window_title "$WID")" "Korvel  课件01.bmp" "title after the refused drops"
 expect_eq "$(client_size "$WID")" 290x145 "client size after the refused drops"
+
+# While a dialog is open the viewer takes no input: a drop on it is refused.
+help="$(show_dialog F1 帮助)"
+expect_eq "$(drop "file://$WORK/pics/square.bmp")" "status refused None" "answer to a drop while the help is open"
+close_dialog "$help" 帮助
+expect_eq "$(window_title "$WID")" "Korvel  课件01.bmp" "title after the drop during the help"
 
 # A file that cannot be opened: the dialog's error box, and the picture stays.
 expect_eq "$(drop "file://$WORK/pics/missing.bmp")" "$accepted" "answers to a missing file"

@@ -3,6 +3,7 @@
 #include "metafile/display_list/display_list.h"
 #include "metafile/metafile.h"
 #include "picture/picture.h"
+#include "rendering/picture_render_cache.h"
 
 #include <QFile>
 #include <QPainter>
@@ -43,13 +44,9 @@ QImage RenderAtWidth(const Metafile& metafile, int width) {
   return RenderAtSize(metafile, SizeAtWidth(FrameSizePixels(metafile), width));
 }
 
+// As the picture control renders it: in bands on the machine's threads, on a white ground.
 QImage RenderPictureAtWidth(const picture::Picture& picture, int width) {
-  QImage image(SizeAtWidth(picture.Size(), width), QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  picture.Paint(painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
-  painter.end();
-  return image;
+  return widgets::PictureRenderCache::Render(picture, SizeAtWidth(picture.Size(), width), 1.0, Qt::white).image;
 }
 
 QString RecordSummary(const Metafile& metafile) {

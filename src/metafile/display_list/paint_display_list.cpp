@@ -1,9 +1,13 @@
 #include "metafile/display_list/paint_display_list.h"
 
 #include "metafile/display_list/glyph_route.h"
+#include "metafile/display_list/line_rasteriser.h"
+
+#include <QPaintEngine>
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace korvel::metafile {
@@ -68,6 +72,57 @@ void DrawFigure(QPainter& p, const DrawOps& ops, const DrawOps::Entry& entry) {
     default: DrawCurves(p, ops.PathOf(entry)); break;
   }
 }
+
+// Straight runs and ellipses stroked a few pixels wide go to the line rasteriser, straight into
+// the image, where the painter draws onto one the rasteriser can write to with nothing in the
+// way: plain source-over drawing, clipped to a rectangle of whole pixels. Their fills stay
+// Qt's, drawn first as Qt draws them.
+class FastStrokes {
+ public:
+  explicit FastStrokes(QPainter& painter) {
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image) return;
+    QImage* image = static_cast<QImage*>(device);
+    if (!LineRasteriser::CanDrawOn(*image) || painter.paintEngine()->type() != QPaintEngine::Raster) return;
+    rasteriser_.emplace(*image);
+  }
+  // The painter's clip as it is now (no transform set beyond the outer one): only a
+  // rectangle of whole device pixels, or none, lets the rasteriser draw.
+  void ClipChanged(const QPainter& painter) {
+    usable_ = false;
+    if (!rasteriser_) return;
+    if (!painter.hasClipping()) {
+      rasteriser_->SetClip(QRect(0, 0, painter.device()->width(), painter.device()->height()));
+      usable_ = true;
+      return;
+    }
+    const QTransform& toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxTranslate) return;
+    if (painter.clipRegion().rectCount() > 1) return;
+    const QRectF onDevice = toDevice.mapRect(painter.clipBoundingRect());
+    const QRect whole = onDevice.toRect();
+    if (QRectF(whole) != onDevice) return;
+    rasteriser_->SetClip(whole);
+    usable_ = true;
+  }
+  bool Usable() const { return usable_; }
+  // Strokes entry if it can; then the caller only fills it.
+  bool Stroke(const DrawOps& ops, const DrawOps::Entry& entry, const QTransform& toDevice, const LinePen& pen) {
+    thread_local std::vector<QPointF> scratch;
+    const QPointF* points = ops.PointsOf(entry, scratch);
+    switch (entry.kind) {
+      case DrawOps::Kind::Polyline: return rasteriser_->StrokeRun(std::span(points, entry.count), false, toDevice, pen);
+      case DrawOps::Kind::Polygon:
+        return rasteriser_->StrokeRun(std::span(points, entry.count - 1), true, toDevice, pen);
+      case DrawOps::Kind::Ellipse: return rasteriser_->StrokeEllipse(QRectF(points[0], points[1]), toDevice, pen);
+      default: return false;
+    }
+  }
+
+ private:
+  std::optional<LineRasteriser> rasteriser_;
+  bool usable_ = false;
+};
 
 // Consecutive thin open polylines drawn alike (pen, transform, clip, plain opaque drawing)
 // are stroked as one path: one call into the rasteriser instead of one per line. A thin pen
@@ -179,6 +234,7 @@ struct FigureState {
   QTransform toTarget;
   QPen pen;
   QBrush brush;
+  std::optional<LinePen> linePen;  // when the line rasteriser strokes with pen
 };
 }  // namespace
 
@@ -208,6 +264,8 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
   std::uint32_t currentClip = 0;
   FigureState figure;
   PolylineBatch batch;
+  FastStrokes fast(painter);
+  fast.ClipChanged(painter);
   std::size_t index = 0;
   for (const DrawOps::Entry& entry : ops.Entries()) {
     if (stop && (++index & 63) == 0 && stop->load(std::memory_order_relaxed)) break;
@@ -224,6 +282,8 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
         painter.setTransform(base);
         painter.setClipRegion(*region, Qt::IntersectClip);
       }
+      painter.setTransform(outer);
+      fast.ClipChanged(painter);
       figure.transformSet = false;
     }
     switch (entry.kind) {
@@ -250,6 +310,7 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
           figure.style = entry.style;
           figure.pen = AtLeastOnePixel(style.pen, figure.toTarget);
           figure.brush = style.patternInPathUnits ? style.brush : PatternInOutputPixels(style.brush, figure.toTarget);
+          figure.linePen = LineRasteriser::PenFor(figure.pen, figure.toTarget);
         }
         painted +=
             FigureCost(ops, entry, ScaleOf(figure.toTarget), ScaleOf(base), figure.pen,
@@ -259,6 +320,19 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
           painter.setPen(Qt::NoPen);
           painter.setBrush(style.hatchBackground);
           DrawFigure(painter, ops, entry);
+        }
+        if (figure.linePen && fast.Usable() && entry.composition == QPainter::CompositionMode_SourceOver &&
+            entry.kind != DrawOps::Kind::Path) {
+          if (figure.brush.style() != Qt::NoBrush && entry.kind != DrawOps::Kind::Polyline) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(figure.brush);
+            DrawFigure(painter, ops, entry);
+          }
+          if (fast.Stroke(ops, entry, figure.toTarget, *figure.linePen)) break;
+          painter.setBrush(Qt::NoBrush);  // filled already: what is left is Qt's own dot
+          painter.setPen(figure.pen);
+          DrawFigure(painter, ops, entry);
+          break;
         }
         painter.setPen(figure.pen);
         painter.setBrush(figure.brush);

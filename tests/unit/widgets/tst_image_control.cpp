@@ -144,7 +144,8 @@ class ImageControlTest : public QObject {
 
     window.top.resize(after);
     const QImage during = window.Shown();
-    QCOMPARE(renders.load(), first);
+    // not on the interface thread: the worker's rendering may have begun meanwhile
+    QVERIFY(renders.load() <= first + 1);
     // the old rendering stretched over the new size: the picture's colour, not the ground
     QCOMPARE(during.pixel(after.width() / 10, after.height() / 2), kGreen);
     QTRY_COMPARE(renders.load(), first + 1);
