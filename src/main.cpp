@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 
@@ -92,6 +93,19 @@ int main(int argc, char* argv[]) {
     QThread::currentThread();  // this thread becomes Qt's main thread before the worker's first Qt object
     commandLinePicture = korvel::picture::PictureLoadAhead::Start(*readAheadPath, startupCover);
   }
+  // One viewer per display and user: a later start hands its command line over and ends,
+  // before it has even connected to the display (so with Qt's own options still in it, which
+  // a slide show's button does not give). A first start's picture is being read meanwhile;
+  // it pays one failed connect.
+  // Only a viewer on an X display is one a later start can find: the display-less platforms
+  // (offscreen, minimal) that scripts and tests use each run their own, whatever DISPLAY says.
+  const bool findable = korvel::platform::UsesX11(argc, argv);
+  const QString instanceName = korvel::rules::InstanceName(qEnvironmentVariable("DISPLAY"));
+  const korvel::platform::HandOver handOver{korvel::picture::DecodedArguments(argc, argv), WorkingFolder(), startedAt};
+  if (findable && korvel::platform::HandToRunningInstance(instanceName, handOver)) {
+    std::fflush(stdout);
+    std::_Exit(0);  // the reading under way is not waited for
+  }
   // After the reading has started: the check waits for the X server to set up a connection,
   // time the reading uses.
   if (const auto problem = korvel::platform::DisplayProblem(argc, argv)) {
@@ -110,18 +124,6 @@ int main(int argc, char* argv[]) {
   // A metafile or bitmap is read while the window is built and mapped.
   if (picturePath && !commandLinePicture.Started())
     commandLinePicture = korvel::picture::PictureLoadAhead::StartAnyFormat(*picturePath, startupCover);
-  // One viewer per display and user: a later start hands its command line over and ends.
-  // The picture of this start is being read meanwhile. Only a viewer on an X display is one a
-  // later start can find: the display-less platforms (offscreen, minimal) that scripts and tests
-  // use each run their own, whatever DISPLAY says.
-  korvel::platform::InstanceClaim instance;
-  if (QGuiApplication::platformName() == QLatin1String("xcb"))
-    instance = korvel::platform::ClaimInstance(korvel::rules::InstanceName(qEnvironmentVariable("DISPLAY")),
-                                               {arguments, WorkingFolder(), startedAt});
-  if (instance.handedOver) {
-    std::fflush(stdout);
-    std::_Exit(0);  // the reading under way is not waited for
-  }
   korvel::platform::InstallQtChineseTranslation(app);
   korvel::platform::KeepModalDialogsShown(app);
 
@@ -132,18 +134,21 @@ int main(int argc, char* argv[]) {
   auto* Form1 = new TForm1(state);
   Form1->SetStartPicture(picturePath, std::move(commandLinePicture));
   Form1->setAttribute(Qt::WA_DeleteOnClose, false);
-  if (instance.server) {
-    instance.server->OnHandOver([Form1](const korvel::platform::HandOver& handOver) {
-      // A relative path names a file in the folder that start was made in, as it would there.
-      if (korvel::rules::CommandLinePicturePath(handOver.arguments, QString()) &&
-          chdir(handOver.workingFolder.constData()) != 0)
-        return;  // that folder is gone: the picture could not have opened there either
-      Form1->CommandLineHandedOver(handOver.arguments);
+  std::unique_ptr<korvel::platform::InstanceServer> instance;
+  QObject::connect(Form1, &TForm1::FirstFrameShown, Form1, [&instance, &instanceName, &handOver, findable, Form1] {
+    if (!findable) return;
+    korvel::platform::InstanceClaim claim = korvel::platform::ClaimInstance(instanceName, handOver);
+    if (claim.handedOver) QCoreApplication::exit(0);  // a viewer that started meanwhile shows it
+    instance = std::move(claim.server);
+    if (!instance) return;
+    instance->OnHandOver([Form1](const korvel::platform::HandOver& later) {
+      Form1->CommandLineHandedOver(later.arguments, later.workingFolder);
     });
-  }
+  });
   Form1->show();
   const int result = app.exec();
-  delete Form1;  // lets go of every load, rendering and reading ahead, asking each to stop
+  instance.reset();  // the socket goes before the window
+  delete Form1;      // lets go of every load, rendering and reading ahead, asking each to stop
   // Work that does not stop at once (one long figure, a decoder) has nothing left to give and
   // nothing to save: the process ends without waiting for it.
   if (!korvel::widgets::WorkersFinishedWithin(kExitGraceMs)) {

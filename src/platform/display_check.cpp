@@ -57,10 +57,14 @@ bool XServerAnswers(const char* display) {
 
 }  // namespace
 
-std::optional<std::string> DisplayProblem(int argc, char* argv[]) {
+bool UsesX11(int argc, char* argv[]) {
   const char* platform = QtArgument(argc, argv, "-platform");
   if (!platform) platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform && !OnlyX11(platform)) return std::nullopt;
+  return !platform || OnlyX11(platform);
+}
+
+std::optional<std::string> DisplayProblem(int argc, char* argv[]) {
+  if (!UsesX11(argc, argv)) return std::nullopt;
 
   const char* display = QtArgument(argc, argv, "-display");
   if (!display) display = std::getenv("DISPLAY");

@@ -11,4 +11,8 @@ namespace korvel::platform {
 // argv as main() received it: Qt's own -platform and -display arguments are honoured.
 std::optional<std::string> DisplayProblem(int argc, char* argv[]);
 
+// Whether Qt will show the windows on an X display (its xcb platform), by the same arguments
+// and environment.
+bool UsesX11(int argc, char* argv[]);
+
 }  // namespace korvel::platform

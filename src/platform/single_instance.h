@@ -1,18 +1,22 @@
 #pragma once
-// One viewer per display and user. The first viewer listens on a local socket in a folder
-// only its user can enter; a later start hands its command line and working folder over
-// and ends. A socket left by a killed viewer is taken over; a lock file beside it makes
-// sure that of two viewers starting together only one listens.
+// One viewer per display and user. The first viewer listens on a local (Unix domain) socket
+// in a folder only its user can enter; a later start hands its command line and working
+// folder over and ends. A socket left by a killed viewer is taken over; a lock file beside
+// it makes sure that of two viewers starting together only one listens. The socket is
+// spoken to with the system's calls and Qt Core's notifier, not Qt Network's local socket:
+// that library brings Kerberos and GSSAPI along, which cost every start a millisecond of
+// loading and 2.5 MB, for a protocol of one message and one byte of answer.
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
-class QLocalServer;
-class QLocalSocket;
 class QLockFile;
+class QSocketNotifier;
 
 namespace korvel::platform {
 
@@ -24,6 +28,9 @@ struct HandOver {
   qint64 startedAt = 0;  // when that start began, on the machine's monotonic clock (ns)
 };
 
+// Makes `folder` the working folder, as a later start's relative paths need; false if gone.
+bool EnterFolder(const QByteArray& folder);
+
 // Now on the clock of HandOver::startedAt.
 qint64 MonotonicNow();
 
@@ -34,15 +41,20 @@ std::optional<QString> PrivateRuntimeFolder();
 
 class InstanceServer;
 
-// The outcome of looking for the running viewer.
+// Before the window is built: hands `handOver` to the running viewer of `name`
+// (rules::InstanceName), if there is one. True: it has it, this start ends now. Needs the
+// application object; costs one failed connect when no viewer runs.
+bool HandToRunningInstance(const QString& name, const HandOver& handOver);
+
+// The outcome of becoming the viewer.
 struct InstanceClaim {
-  bool handedOver = false;                 // the running viewer has the command line: end now
-  std::unique_ptr<InstanceServer> server;  // we are the viewer (null: we run alone)
+  bool handedOver = false;                 // another viewer came up meanwhile and has it: end
+  std::unique_ptr<InstanceServer> server;  // we are the viewer (both empty: we run alone)
 };
 
-// Hands `handOver` to the viewer of `name` (rules::InstanceName) if one runs, or becomes it.
-// Needs the application object. A viewer that does not answer is not waited for long: then
-// this one runs alone.
+// Once the first frame is shown (the lock and the socket are not the first frame's
+// business): becomes the viewer of `name`, or hands over to one that started meanwhile. A
+// viewer that does not answer is not waited for long: then this one runs alone.
 InstanceClaim ClaimInstance(const QString& name, const HandOver& handOver);
 
 // The listening side: every hand-over from a peer of the same user reaches `received`,
@@ -50,18 +62,24 @@ InstanceClaim ClaimInstance(const QString& name, const HandOver& handOver);
 // whichever reaches the socket first.
 class InstanceServer : public QObject {
  public:
-  // `startedAt`: this viewer's own start; a hand-over from a start made before it is dropped.
-  InstanceServer(std::unique_ptr<QLockFile> lock, std::unique_ptr<QLocalServer> server, qint64 startedAt);
+  // `listening`: the socket's descriptor, bound and listening; `startedAt`: this viewer's own
+  // start, so that a hand-over from a start made before it is dropped.
+  InstanceServer(std::unique_ptr<QLockFile> lock, QString path, int listening, qint64 startedAt);
   ~InstanceServer() override;
 
   void OnHandOver(std::function<void(const HandOver&)> received) { received_ = std::move(received); }
 
  private:
+  struct Peer;
   void Accept();
-  void Read(QLocalSocket* peer);
+  void Read(Peer* peer);
+  void Drop(Peer* peer);
 
   std::unique_ptr<QLockFile> lock_;  // held while we listen
-  std::unique_ptr<QLocalServer> server_;
+  QString path_;
+  int listening_;
+  QSocketNotifier* acceptor_ = nullptr;
+  std::vector<std::unique_ptr<Peer>> peers_;
   std::function<void(const HandOver&)> received_;
   qint64 latestStart_;
 };

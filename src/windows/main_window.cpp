@@ -19,6 +19,7 @@
 #include "widgets/shape_overlay.h"
 #include "rendering/work_pools.h"
 #include "platform/screens.h"
+#include "platform/single_instance.h"
 #include "platform/stay_on_top.h"
 #include "rules/screen_choice.h"
 #include "platform/virtual_keys.h"
@@ -324,8 +325,11 @@ void TForm1::ShowCommandLinePicture() {
 
 // A later start's command line, as if this were that start: the start-up rules on the
 // presenter's screen of now, the same silence about a picture that does not open.
-void TForm1::CommandLineHandedOver(const QStringList& arguments) {
-  WhenIdle([this, arguments] {  // after a load under way, as input is
+void TForm1::CommandLineHandedOver(const QStringList& arguments, const QByteArray& workingFolder) {
+  WhenIdle([this, arguments, workingFolder] {  // after a load under way, as input is
+    // A relative path names a file in the folder that start was made in, as it would there;
+    // when that folder is gone, the picture could not have opened there either.
+    if (rules::CommandLinePicturePath(arguments, QString()) && !korvel::platform::EnterFolder(workingFolder)) return;
     presenterScreen_ = korvel::platform::PresenterScreen();
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) showNormal();
     commandLinePicture_ = rules::CommandLinePicturePath(arguments, state_.CurrentPicturePath);
@@ -753,6 +757,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Image1 && event->type() == QEvent::Paint) {
     // Each runs once this frame is on the screen.
     if (!iconsSet_) QTimer::singleShot(0, this, &TForm1::SetIcons);
+    if (!firstFramePainted_) QTimer::singleShot(0, this, &TForm1::FirstFrameShown);
+    firstFramePainted_ = true;
     if (neighbourWanted_) QTimer::singleShot(0, this, &TForm1::ReadNeighbourAhead);
     neighbourWanted_ = false;
   }

@@ -132,8 +132,13 @@ class TForm1 : public QWidget {
     readAhead_ = std::move(readAhead);
   }
   // What a later start of the program was given: loaded as at start-up, then to the front.
-  void CommandLineHandedOver(const QStringList& arguments);
+  void CommandLineHandedOver(const QStringList& arguments, const QByteArray& workingFolder);
 
+ signals:
+  // The first frame is on the screen: what can wait for it starts now.
+  void FirstFrameShown();
+
+ public:
   // The client area is Panel1.
   int ClientWidth() const;
   int ClientHeight() const;
@@ -179,6 +184,7 @@ class TForm1 : public QWidget {
   korvel::platform::WindowPlacement placement_;
   bool firstShowDone_ = false;
   bool iconsSet_ = false;
+  bool firstFramePainted_ = false;
   korvel::picture::PictureLoadAhead readAhead_;
   korvel::widgets::NeighbourPrefetch neighbour_;
   int lastStepDirection_ = +1;

@@ -19,7 +19,9 @@ hand_over() {
   (cd "${KORVEL_CWD:-$WORK}" && QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$WORK/runtime" exec "$KORVEL" "$@") \
     >>"$WORK/later.log" 2>&1 &
   pid=$!
-  wait_for_exit "$pid" 1 || { kill "$pid"; fail "the later start 'korvel $*' still runs after a second"; }
+  # Polled for a second by count: the shell's SECONDS would give anything from 0 to 1 s.
+  for _ in $(seq 20); do process_running "$pid" || break; sleep 0.05; done
+  process_running "$pid" && { kill "$pid"; fail "the later start 'korvel $*' still runs after a second"; }
   wait "$pid" || status=$?
   expect_eq "$status" 0 "exit status of the later start 'korvel $*'"
 }

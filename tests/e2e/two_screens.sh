@@ -78,3 +78,16 @@ wait_for_value 5 "the frame once the projector is gone" "$((LAPTOP_WIDTH - 45 - 
 xrandr --setmonitor PROJ "$PROJ_WIDTH/300x$PROJ_HEIGHT/200+$PROJ_LEFT+0" none >/dev/null
 sleep 0.5
 expect_eq "$(settle frame_geometry "$WID")" "$((LAPTOP_WIDTH - 45 - fw)) -3 $fw $fh" "the frame once the projector is back"
+
+# Each screen its own scale: at 2 the laptop is 640x400 logical pixels, so the start-up
+# rules give a client 240 wide (a screen of 800 or less), 480x360 device pixels, 45 logical
+# pixels from its right edge.
+kill "$KORVEL_PID"
+wait "$KORVEL_PID" 2>/dev/null || true
+xdotool mousemove 200 300
+QT_SCREEN_SCALE_FACTORS="LAPTOP=2;PROJ=1" start_korvel pic "$WORK/A01.bmp"
+read -r fx fy fw fh < <(settle frame_geometry "$WID")
+expect_eq "$(client_size "$WID")" 480x360 "the start-up client size in device pixels on the laptop at scale 2"
+# The frame's one-pixel border is half a logical pixel: its place may round either way.
+off=$((fx + fw - (LAPTOP_WIDTH - 2 * 45)))
+[ "$off" -ge -1 ] && [ "$off" -le 1 ] || fail "the frame's right edge on the laptop at scale 2 is $((fx + fw)), expected $((LAPTOP_WIDTH - 2 * 45))"
