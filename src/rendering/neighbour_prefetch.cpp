@@ -40,8 +40,10 @@ void NeighbourPrefetch::Start(const QString& fileName, const Showing& showing) {
   if (!stamp || stamp->size > kMaxPrefetchFileBytes) return;
   stamp_ = stamp;
   fileName_ = fileName;
-  job_.Start(ReadAheadPool(),
-             [fileName, showing](const std::atomic<bool>& cancel) { return ReadAndRender(fileName, showing, cancel); });
+  job_.Start(ReadAheadPool(), [fileName, showing](const std::atomic<bool>& cancel) {
+    RunAtReadAheadPriority();
+    return ReadAndRender(fileName, showing, cancel);
+  });
 }
 
 std::optional<PrefetchedPicture> NeighbourPrefetch::Take(const QString& fileName) {

@@ -1,7 +1,7 @@
 #pragma once
 // The next picture of a series, read and rendered on a worker thread while the presenter looks
 // at the current one, so that a step shows it at once. The work runs on the read-ahead pool's
-// one idle-priority thread, so it takes nothing from the shown picture. One picture is held at a time (the one
+// one thread at a lower priority, so it takes little from the shown picture. One picture is held at a time (the one
 // a step in the last direction would show), and only from files small enough that holding a
 // second picture costs little; a file that changes after it was read is read again.
 #include "picture/picture.h"

@@ -1,5 +1,6 @@
 #include "rendering/parallel_bands.h"
 
+#include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
@@ -43,6 +44,6 @@ void RunParts(int count, int threads, const std::function<void(int)>& part) {
   parts->allDone.wait(lock, [&] { return parts->done == parts->count; });
 }
 
-int RenderingThreads() { return std::max(1, QThreadPool::globalInstance()->maxThreadCount()); }
+int RenderingThreads() { return std::max(1, QThread::idealThreadCount()); }
 
 }  // namespace korvel::widgets

@@ -39,18 +39,18 @@ void PaintArea(QImage& image, const korvel::picture::Picture& picture, QSize siz
 // Qt lays patterns over a scaled painter by stepping through them in fixed point from where
 // each band starts, which can shift a hatch by a pixel between bands: a rendering for a screen
 // of more device pixels than pixels is painted whole.
-int BandCount(const korvel::picture::Picture& picture, QRect area, qreal pixelRatio, int threads) {
+int BandCount(const korvel::picture::Picture& picture, QRect area, qreal pixelRatio) {
   if (!picture.PaintsInBands() || pixelRatio != 1) return 1;
   // One band a thread: each band sets up every figure that reaches into it, so more bands for
   // an evener share cost more than they save (a third more time in the start-up window).
-  return std::clamp(area.height() / kMinBandRows, 1, threads);
+  return std::clamp(area.height() / kMinBandRows, 1, RenderingThreads());
 }
 
 // Horizontal bands of area painted at once, each onto the rows of image it covers.
 void PaintBands(QImage& image, const korvel::picture::Picture& picture, QSize size, QRect area, int bands,
-                const std::atomic<bool>* cancel) {
+                const std::atomic<bool>* cancel, int threads) {
   uchar* const bits = image.bits();  // detached here, once, before the threads share the pixels
-  RunParts(bands, RenderingThreads(), [&](int band) {
+  RunParts(bands, threads, [&](int band) {
     const int top = area.height() * band / bands, bottom = area.height() * (band + 1) / bands;
     QImage rows(bits + qsizetype(top) * image.bytesPerLine(), image.width(), bottom - top, image.bytesPerLine(),
                 image.format());
@@ -69,8 +69,10 @@ PictureRendering PictureRenderCache::Render(const korvel::picture::Picture& pict
   if (image.isNull()) return {};
   image.setDevicePixelRatio(pixelRatio);
   image.fill(ground);
-  if (const int bands = BandCount(picture, area, pixelRatio, threads > 0 ? threads : RenderingThreads()); bands > 1)
-    PaintBands(image, picture, size, area, bands, cancel);
+  // The same bands whatever the threads: a drawing's pixels depend a little on where its bands
+  // are cut, and a rendering made ahead must look as the one it stands for.
+  if (const int bands = BandCount(picture, area, pixelRatio); bands > 1)
+    PaintBands(image, picture, size, area, bands, cancel, threads > 0 ? threads : RenderingThreads());
   else
     PaintArea(image, picture, size, area, cancel);
   PictureRendering rendering{std::move(image), ground, size, area, clock.elapsed()};

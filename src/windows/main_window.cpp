@@ -428,7 +428,7 @@ void TForm1::StartLoad(std::function<std::unique_ptr<korvel::picture::Picture>()
                        LoadFailed failed) {
   loaded_ = std::move(loaded);
   loadFailed_ = std::move(failed);
-  load_.Start(korvel::widgets::ShownPicturePool(),
+  load_.Start(korvel::widgets::LoadPool(),
               [read = std::move(read)](const std::atomic<bool>&) -> std::shared_ptr<const korvel::picture::Picture> {
                 return read();
               });

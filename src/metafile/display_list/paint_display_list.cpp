@@ -13,6 +13,8 @@
 namespace korvel::metafile {
 
 namespace {
+constexpr std::uint32_t kLongFigurePoints = 1024;
+
 double ScaleOf(const QTransform& t) { return std::sqrt(std::abs(t.determinant())); }
 
 // A line thinner than an output pixel is drawn one pixel wide with its coverage as
@@ -268,7 +270,10 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
   fast.ClipChanged(painter);
   std::size_t index = 0;
   for (const DrawOps::Entry& entry : ops.Entries()) {
-    if (stop && (++index & 63) == 0 && stop->load(std::memory_order_relaxed)) break;
+    // Looked at before every long figure too: Qt's filler cannot be stopped inside one, and
+    // one that crosses itself thousands of times takes it seconds.
+    if (stop && ((++index & 63) == 0 || entry.count >= kLongFigurePoints) && stop->load(std::memory_order_relaxed))
+      break;
     if (!visible.isEmpty() && !entry.DrawsWithin(visible)) continue;
     // Alike polylines share style and transform, so their pen is the same: batchable or not.
     const bool joinsBatch = entry.kind == DrawOps::Kind::Polyline && batch.Accepts(entry) &&

@@ -6,6 +6,8 @@
 #include "metafile_writer.h"
 
 #include <QImage>
+#include <atomic>
+#include <cmath>
 #include <QPainter>
 #include <QtTest>
 
@@ -242,6 +244,30 @@ class MetafilePaint : public QObject {
     }
     QVERIFY(DarkPixels(image, QRect(0, 2 * 49, 100, 1)) > 90);
     QCOMPARE(DarkPixels(image, QRect(0, 2 * 50, 100, 20)), 0);
+  }
+
+  // A rendering told to stop starts no long figure: Qt's filler cannot be stopped inside one.
+  void aLongFigureIsNotStartedOnceTheRenderingIsToldToStop() {
+    DisplayList list;
+    list.frame = QRectF(0, 0, 100, 100);
+    PathOp op;  // a star of 3 001 points crossing itself around the middle
+    for (int i = 0; i <= 3000; ++i) {
+      const double angle = i * 2.39996, radius = 10 + (i * 37 % 40);
+      const QPointF point(50 + radius * std::cos(angle), 50 + radius * std::sin(angle));
+      op.path.elementCount() ? op.path.lineTo(point) : op.path.moveTo(point);
+    }
+    op.path.closeSubpath();
+    op.path.setFillRule(Qt::WindingFill);
+    op.brush = QBrush(Qt::black);
+    list.ops.push_back(DrawOp{op, {}});
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const std::atomic<bool> stop = true;
+    {
+      QPainter painter(&image);
+      PaintDisplayList(list, painter, QRectF(image.rect()), &stop);
+    }
+    QCOMPARE(DarkPixels(image, image.rect()), 0);
   }
 };
 

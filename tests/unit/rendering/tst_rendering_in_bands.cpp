@@ -3,7 +3,10 @@
 #include "picture/metafile_picture.h"
 #include "rendering/picture_render_cache.h"
 
+#include <QPainter>
 #include <QThreadPool>
+#include <algorithm>
+#include <mutex>
 #include <QtTest>
 
 using korvel::picture::Picture;
@@ -67,6 +70,27 @@ QByteArray FillsOverTheWholeHeight(bool withBitmap) {
   return writer.bytes();
 }
 
+// Paints nothing; remembers the rows of each band it was asked to paint.
+class BandRecorder final : public Picture {
+ public:
+  QSize Size() const override { return {400, 300}; }
+  bool PaintsInBands() const override { return true; }
+  void Paint(QPainter& painter, const QRectF&) const override {
+    std::lock_guard lock(mutex_);
+    bands_.append(painter.clipBoundingRect().toAlignedRect());
+  }
+  QList<QRect> Bands() const {
+    std::lock_guard lock(mutex_);
+    QList<QRect> sorted = bands_;
+    std::sort(sorted.begin(), sorted.end(), [](QRect a, QRect b) { return a.top() < b.top(); });
+    return sorted;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  mutable QList<QRect> bands_;
+};
+
 }  // namespace
 
 class RenderingInBandsTest : public QObject {
@@ -112,6 +136,16 @@ class RenderingInBandsTest : public QObject {
     const QImage inBands = PictureRenderCache::Render(*picture, QSize(800, 600), 1.0, Qt::white, area).image;
     const QImage whole = PictureRenderCache::Render(Whole(*picture), QSize(800, 600), 1.0, Qt::white, area).image;
     QCOMPARE(inBands, whole);
+  }
+
+  // A rendering given fewer threads (the reading ahead has one) is cut into the same bands, so
+  // that it looks exactly as the rendering it stands in for.
+  void fewerThreadsPaintTheSameBands() {
+    BandRecorder many, one;
+    PictureRenderCache::Render(many, QSize(400, 300), 1.0, Qt::white);
+    PictureRenderCache::Render(one, QSize(400, 300), 1.0, Qt::white, QRect(), nullptr, 1);
+    QVERIFY(many.Bands().size() > 1);
+    QCOMPARE(one.Bands(), many.Bands());
   }
 };
 
