@@ -156,6 +156,12 @@ EmfWriter& EmfWriter::micrometres(QSize deviceMicrometres) {
   return *this;
 }
 
+Bytes PaletteEntries(std::initializer_list<QRgb> colours) {
+  Bytes b;
+  for (QRgb c : colours) b.u8(uint8_t(qRed(c))).u8(uint8_t(qGreen(c))).u8(uint8_t(qBlue(c))).u8(0);
+  return b;
+}
+
 QByteArray SolidDib(int width, int height, uint32_t colorRef) {
   const int stride = ((width * 24 + 31) / 32) * 4;
   Bytes b;

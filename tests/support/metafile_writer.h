@@ -1,6 +1,7 @@
 #pragma once
 // Builds exact WMF and EMF byte streams record by record, for test fixtures.
 #include <QByteArray>
+#include <QColor>
 #include <QList>
 #include <QRect>
 #include <QSize>
@@ -106,6 +107,11 @@ Bytes PlusRecord(uint16_t type, uint16_t flags, const Bytes& data);
 Bytes PlusComment(const QList<Bytes>& records, bool withHeader = true);
 // An EMF+ rectangle of floats.
 Bytes PlusRect(float x, float y, float w, float h);
+
+// A logical palette's entries (red, green, blue, no flags), as WMF and EMF palette records carry them.
+Bytes PaletteEntries(std::initializer_list<QRgb> colours);
+// PALETTEINDEX(i): a colour that names entry i of the selected palette.
+inline uint32_t PaletteIndex(uint16_t i) { return 0x01000000u | i; }
 
 // A packed 24-bit bottom-up DIB (header and pixels) of width x height in one colour.
 QByteArray SolidDib(int width, int height, uint32_t colorRef);

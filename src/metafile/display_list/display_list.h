@@ -49,6 +49,9 @@ struct TextOp {
   std::vector<TextChunk> chunks;
   QRectF background;  // in local space; empty when the background stays transparent
   QColor backgroundColor;
+  // A bold weight the drawn face has no cut for: the text is drawn once more this far along
+  // the baseline (local units), as GDI thickens such a face.
+  double boldOverstrike = 0;
 };
 
 // A bitmap copied to a rectangle given in logical units.

@@ -57,6 +57,7 @@ QStringList DumpDisplayList(const DisplayList& list, const QTransform& out) {
       const double angle = std::atan2(-up.x(), -up.y()) * 180 / M_PI;
       line = QStringLiteral("text \"%1\" at=(%2,%3) em=%4 angle=%5 color=%6 font=%7")
                  .arg(text, Num(origin.x()), Num(origin.y()), Num(size), Num(angle), Color(t->color), t->font.family());
+      if (t->boldOverstrike > 0) line += QStringLiteral(" bold=overstruck");
     } else if (const auto* i = std::get_if<ImageOp>(&op.item)) {
       line = QStringLiteral("image %1x%2 to=%3")
                  .arg(i->image.width())

@@ -225,7 +225,7 @@ bool LineRasteriser::StrokeDevicePoints(std::vector<QPointF>& device, bool close
     piece_.clear();
     for (std::size_t i = 0; i < segments; ++i) {
       const QPointF a = device[i], b = device[(i + 1) % device.size()];
-      const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+      const double length = std::sqrt((b.x() - a.x()) * (b.x() - a.x()) + (b.y() - a.y()) * (b.y() - a.y()));
       const QPointF along = (b - a) / length;
       double at = 0;
       while (at < length) {
@@ -275,9 +275,10 @@ void LineRasteriser::StrokePiece(std::span<const QPointF> points, bool closed, b
     return;
   }
   const std::size_t segmentCount = closed ? n : n - 1;
+  // sqrt rather than hypot, as for the segments' lengths: this runs twice a corner.
   const auto direction = [&](std::size_t i) {
     const QPointF d = joined_[(i + 1) % n] - joined_[i];
-    return d / std::hypot(d.x(), d.y());
+    return d / std::sqrt(d.x() * d.x() + d.y() * d.y());
   };
   // A corner that turns little is the two lines' rectangles run on into each other by as
   // much as closes the gap on its outer side (the mitre, within a twentieth of the half-width

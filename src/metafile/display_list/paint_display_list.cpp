@@ -80,6 +80,15 @@ void DrawFigure(QPainter& p, const DrawOps& ops, const DrawOps::Entry& entry) {
 // way: plain source-over drawing, clipped to a rectangle of whole pixels. Their fills stay
 // Qt's, drawn first as Qt draws them.
 class FastStrokes {
+  // rect through toDevice as device pixels, when it covers whole ones exactly.
+  static std::optional<QRect> WholePixels(const QTransform& toDevice, const QRectF& rect) {
+    if (toDevice.type() > QTransform::TxScale) return std::nullopt;
+    const QRectF onDevice = toDevice.mapRect(rect);
+    const QRect whole = onDevice.toRect();
+    if (QRectF(whole) != onDevice) return std::nullopt;
+    return whole;
+  }
+
  public:
   explicit FastStrokes(QPainter& painter) {
     QPaintDevice* device = painter.device();
@@ -88,9 +97,9 @@ class FastStrokes {
     if (!LineRasteriser::CanDrawOn(*image) || painter.paintEngine()->type() != QPaintEngine::Raster) return;
     rasteriser_.emplace(*image);
   }
-  // The painter's clip as it is now (no transform set beyond the outer one): only a
-  // rectangle of whole device pixels, or none, lets the rasteriser draw.
-  void ClipChanged(const QPainter& painter) {
+  // The painter's clip as the painting starts (no transform set beyond the outer one): only
+  // a rectangle of whole device pixels, or none, lets the rasteriser draw.
+  void StartClip(const QPainter& painter) {
     usable_ = false;
     if (!rasteriser_) return;
     if (!painter.hasClipping()) {
@@ -98,13 +107,20 @@ class FastStrokes {
       usable_ = true;
       return;
     }
-    const QTransform& toDevice = painter.deviceTransform();
-    if (toDevice.type() > QTransform::TxTranslate) return;
-    if (painter.clipRegion().rectCount() > 1) return;
-    const QRectF onDevice = toDevice.mapRect(painter.clipBoundingRect());
-    const QRect whole = onDevice.toRect();
-    if (QRectF(whole) != onDevice) return;
-    rasteriser_->SetClip(whole);
+    const std::optional<QRect> whole = WholePixels(painter.deviceTransform(), painter.clipBoundingRect());
+    if (!whole || painter.clipRegion().rectCount() > 1) return;
+    rasteriser_->SetClip(*whole);
+    usable_ = true;
+  }
+  // The clip replaced by the target rectangle (through outer), and a clip region within it
+  // or not: a region is left to Qt. Worked out here, not asked of the painter, whose clip
+  // region is made anew at every ask, and clips change often in some files.
+  void ReplacedClip(const QTransform& outer, const QRectF& target, bool region) {
+    usable_ = false;
+    if (!rasteriser_ || region) return;
+    const std::optional<QRect> whole = WholePixels(outer, target);
+    if (!whole) return;
+    rasteriser_->SetClip(*whole);
     usable_ = true;
   }
   bool Usable() const { return usable_; }
@@ -169,6 +185,9 @@ void DrawText(QPainter& p, const TextOp& op, const QTransform& toTarget) {
   p.setFont(op.font);
   p.setPen(op.color);
   for (const TextChunk& chunk : op.chunks) DrawTextSafely(p, chunk.position, chunk.text);
+  if (op.boldOverstrike > 0)
+    for (const TextChunk& chunk : op.chunks)
+      DrawTextSafely(p, chunk.position + QPointF(op.boldOverstrike, 0), chunk.text);
 }
 
 void DrawImage(QPainter& p, const ImageOp& op, const QTransform& toTarget) {
@@ -267,7 +286,7 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
   FigureState figure;
   PolylineBatch batch;
   FastStrokes fast(painter);
-  fast.ClipChanged(painter);
+  fast.StartClip(painter);
   std::size_t index = 0;
   for (const DrawOps::Entry& entry : ops.Entries()) {
     // Looked at before every long figure too: Qt's filler cannot be stopped inside one, and
@@ -283,12 +302,12 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
       currentClip = entry.clip;
       painter.setTransform(outer);
       painter.setClipPath(targetClip, Qt::ReplaceClip);
-      if (const QRegion* region = ops.ClipOf(entry)) {
+      const QRegion* region = ops.ClipOf(entry);
+      if (region) {
         painter.setTransform(base);
         painter.setClipRegion(*region, Qt::IntersectClip);
       }
-      painter.setTransform(outer);
-      fast.ClipChanged(painter);
+      fast.ReplacedClip(outer, target, region != nullptr);
       figure.transformSet = false;
     }
     switch (entry.kind) {

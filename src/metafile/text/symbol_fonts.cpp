@@ -1,11 +1,15 @@
 #include "metafile/text/symbol_fonts.h"
 #include "metafile/metafile.h"
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QGuiApplication>
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <unordered_map>
 
 namespace korvel::metafile {
 
@@ -58,11 +62,14 @@ constexpr CodeToUnicode kSymbolPairs[] = {
 // The equation editor's extra font: embellishments (accents placed by the file over a letter),
 // operators, arrows and double-struck letters. Accents take their spacing forms, since they
 // stand alone at their own positions; arrows and arcs above have only combining forms, which
-// the layout gives a blank base. Codes with no Unicode character are left out.
+// the layout gives a blank base. Codes with no Unicode character are left out. The arc over a
+// letter comes in two pieces, "(" and ")", hanging below their baseline; no font has such
+// pieces, so "(" draws the whole flat arc (the inverted undertie, which hangs as they do) and
+// ")" nothing, rather than two large arcs that cross.
 // clang-format off
 constexpr CodeToUnicode kMtExtraPairs[] = {
     {0x21, 0x2192}, {0x23, 0x02CB}, {0x24, 0x02C6}, {0x25, 0x02DC}, {0x26, 0x02D9}, {0x27, 0x02D9},
-    {0x28, 0x2323}, {0x29, 0x2322}, {0x3A, 0x223C}, {0x3B, 0x2243}, {0x3C, 0x22B2}, {0x3D, 0x226A},
+    {0x28, 0x2054}, {0x29, 0x0020}, {0x3A, 0x223C}, {0x3B, 0x2243}, {0x3C, 0x22B2}, {0x3D, 0x226A},
     {0x3E, 0x22B3}, {0x3F, 0x226B}, {0x40, 0x225C}, {0x41, 0x2259}, {0x42, 0x2250}, {0x43, 0x2210},
     {0x44, 0x019B}, {0x49, 0x2229}, {0x4A, 0x2127}, {0x4B, 0x2026}, {0x4C, 0x22EF}, {0x4D, 0x22EE},
     {0x4E, 0x22F0}, {0x4F, 0x22F1}, {0x50, 0x2225}, {0x51, 0x2235}, {0x52, 0x2221}, {0x53, 0x2222},
@@ -242,6 +249,30 @@ bool SymbolMapFontInstalled() {
   return installed;
 }
 
+namespace {
+// Whether any installed font has the character, as Qt's fallback finds it when the text is
+// laid out (a glyph other than the missing one); true when there is no GUI application to
+// ask. Each character is looked up once.
+bool SomeFontDraws(char16_t c, const QStringList& families) {
+  if (c < 0x2000 || !GuiApplicationAvailable()) return true;
+  static std::mutex lock;
+  static std::unordered_map<char16_t, bool> known;
+  const std::lock_guard guard(lock);
+  if (const auto it = known.find(c); it != known.end()) return it->second;
+  QFont font;
+  font.setFamilies(families);
+  QTextLayout layout(QString(QChar(c)), font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  bool drawn = false;
+  for (const QGlyphRun& run : layout.glyphRuns())
+    for (const quint32 glyph : run.glyphIndexes()) drawn = drawn || glyph != 0;
+  known.emplace(c, drawn);
+  return drawn;
+}
+}  // namespace
+
 SymbolFontText DrawableSymbolText(SymbolFontKind kind, const QString& text) {
   static const QStringList kUnicodeFamilies{QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif")};
   const QString codes = SymbolFontCodes(text);
@@ -251,8 +282,12 @@ SymbolFontText DrawableSymbolText(SymbolFontKind kind, const QString& text) {
     return {MapThrough(TableFor(kind), codes), kUnicodeFamilies};
   }
   // MT Extra and the dingbat faces have no free font with their layout: draw the Unicode
-  // characters they stand for with a face that carries most of them.
-  return {MapThrough(TableFor(kind), codes), kUnicodeFamilies};
+  // characters they stand for with a face that carries most of them. A sign that no font
+  // here has would come out as an empty box, which reads as a fault: it is left blank.
+  QString drawable = MapThrough(TableFor(kind), codes);
+  for (QChar& ch : drawable)
+    if (!ch.isSurrogate() && !SomeFontDraws(ch.unicode(), kUnicodeFamilies)) ch = QChar(u' ');
+  return {drawable, kUnicodeFamilies};
 }
 
 }  // namespace korvel::metafile

@@ -4,6 +4,8 @@
 #include "metafile/text/font_substitutes.h"
 #include "metafile/text/symbol_fonts.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <algorithm>
@@ -19,6 +21,7 @@ constexpr double kDefaultHeight = 16;
 
 struct Metrics {
   double ascent, descent, averageWidth;
+  bool boldCut;  // the face drawn has a cut of a bold weight
 };
 
 // GDI's average character width for a font's lfWidth: the width of lowercase letters and the
@@ -39,8 +42,14 @@ double WeightedAverageWidth(const QFontMetricsF& fm) {
   return sum / 1000.0;
 }
 
+bool HasBoldCut(const QString& family) {
+  for (const QString& style : QFontDatabase::styles(family))
+    if (QFontDatabase::weight(family, style) >= QFont::DemiBold) return true;
+  return false;
+}
+
 Metrics MetricsOf(const QFont& font) {
-  if (!GuiApplicationAvailable()) return {kDesignSize * 0.9, kDesignSize * 0.2, kDesignSize * 0.45};
+  if (!GuiApplicationAvailable()) return {kDesignSize * 0.9, kDesignSize * 0.2, kDesignSize * 0.45, true};
   // Text records repeat a few fonts many times: measure each once.
   static std::mutex lock;
   static std::unordered_map<QString, Metrics> measured;
@@ -50,7 +59,7 @@ Metrics MetricsOf(const QFont& font) {
     if (const auto it = measured.find(key); it != measured.end()) return it->second;
   }
   const QFontMetricsF fm(font);
-  const Metrics m{fm.ascent(), fm.descent(), WeightedAverageWidth(fm)};
+  const Metrics m{fm.ascent(), fm.descent(), WeightedAverageWidth(fm), HasBoldCut(QFontInfo(font).family())};
   const std::lock_guard guard(lock);
   if (measured.size() > 256) measured.clear();
   measured.emplace(key, m);
@@ -160,6 +169,10 @@ TextLayoutResult LayoutText(const TextLayoutInput& in) {
   placement.scale(k * stretch, k);
   op.placement = placement;
   op.font = font;
+  // GDI thickens a face that has no bold cut when a bold weight is asked for; Qt's own
+  // emboldening does not reach text drawn as outlines, as the display list's is. The stroke
+  // grows by a 24th of the em, as FreeType emboldens.
+  if (font.weight() >= QFont::DemiBold && !m.boldCut) op.boldOverstrike = kDesignSize / 24;
   result.advanceDevice = total * k * stretch;
   result.riseDevice = rise * k;
   // Right alignment writes backwards from the reference point; the others forwards.

@@ -58,6 +58,16 @@ Bytes ClipRegion(const QList<QRect>& rects, uint32_t mode) {
 
 constexpr int32_t kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000;
 constexpr int32_t kStock = int32_t(0x80000000u);
+
+// Palette entries 0, 1 and 2 (red, green and blue) in the given slot.
+Bytes RgbPalette(uint32_t slot) {
+  return std::move(Bytes().u32(slot).u16(0x0300).u16(3).raw(
+      PaletteEntries({qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)}).data()));
+}
+
+Bytes GreyEntryOne(uint32_t slot) {
+  return std::move(Bytes().u32(slot).u32(1).u32(1).raw(PaletteEntries({qRgb(0x80, 0x80, 0x80)}).data()));
+}
 }  // namespace
 
 class EmfPlayback : public QObject {
@@ -156,6 +166,36 @@ class EmfPlayback : public QObject {
                .record(emf::RECTANGLE, {0, 0, 10, 10})
                .bytes()
         << QStringList{"path [0,0 10x10] pen=#ff0000/3 brush=#ffffff"};
+    // Palette indices take the entries of the palette selected when they draw, changes to it
+    // included; a palette not selected changes nothing.
+    QTest::newRow("palette-selected-changed-resized-and-replaced")
+        << Picture()
+               .record(emf::CREATEPALETTE, RgbPalette(1))
+               .record(emf::SELECTPALETTE, {1})
+               .record(emf::REALIZEPALETTE, {})
+               .record(emf::CREATEPEN, {2, 0, 4, 0, int32_t(PaletteIndex(2))})
+               .record(emf::CREATEBRUSHINDIRECT, {3, 0, int32_t(PaletteIndex(1)), 0})
+               .record(emf::SELECTOBJECT, {2})
+               .record(emf::SELECTOBJECT, {3})
+               .record(emf::RECTANGLE, {0, 0, 10, 10})
+               .record(emf::SETPALETTEENTRIES, GreyEntryOne(1))
+               .record(emf::RECTANGLE, {0, 0, 10, 10})
+               .record(emf::RESIZEPALETTE, {1, 1})
+               .record(emf::RECTANGLE, {0, 0, 10, 10})
+               .record(emf::SELECTPALETTE, {kStock + 15})  // DEFAULT_PALETTE
+               .record(emf::RECTANGLE, {0, 0, 10, 10})
+               .bytes()
+        << QStringList{"path [0,0 10x10] pen=#0000ff/4 brush=#00ff00", "path [0,0 10x10] pen=#0000ff/4 brush=#808080",
+                       "path [0,0 10x10] pen=#ff0000/4 brush=#ff0000", "path [0,0 10x10] pen=#008000/4 brush=#800000"};
+    QTest::newRow("palette-not-selected-changes-nothing")
+        << Picture()
+               .record(emf::CREATEPALETTE, RgbPalette(1))
+               .record(emf::CREATEBRUSHINDIRECT, {3, 0, int32_t(PaletteIndex(1)), 0})
+               .record(emf::SELECTOBJECT, {3})
+               .record(emf::SETPALETTEENTRIES, GreyEntryOne(1))
+               .record(emf::RECTANGLE, {0, 0, 10, 10})
+               .bytes()
+        << QStringList{"path [0,0 10x10] pen=#000000/cosmetic brush=#800000"};
     QTest::newRow("path-bracket-fills-its-figure") << Picture()
                                                           .record(emf::BEGINPATH, {})
                                                           .record(emf::MOVETOEX, {0, 0})

@@ -81,6 +81,15 @@ Bytes MetafileImage(const QByteArray& metafile) {
 
 // The rectangle stands in for EMF+ drawing in programs that read only GDI records.
 const QString kStandIn = "path [0,0 10x10] pen=#000000/cosmetic brush=#ffffff";
+// The picture painted over its 960 x 480 frame on white.
+QImage Painted(const Metafile& metafile) {
+  QImage image(960, 480, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  PaintMetafile(metafile, painter, QRectF(0, 0, 960, 480));
+  return image;
+}
+
 const QString kPlusRect = "path [10,20 30x40] pen=none brush=#ff0000";
 }  // namespace
 
@@ -425,11 +434,7 @@ class EmfPlusPlayback : public QObject {
             .bytes();
     const auto metafile = ParseMetafile(file, 96, 96);
     QVERIFY(metafile);
-    QImage image(960, 480, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    PaintMetafile(*metafile, painter, QRectF(0, 0, 960, 480));
-    painter.end();
+    const QImage image = Painted(*metafile);
     const QColor got = image.pixelColor(at);
     QVERIFY2(std::abs(got.red() - expected.red()) <= 24 && std::abs(got.green() - expected.green()) <= 24 &&
                  std::abs(got.blue() - expected.blue()) <= 24,
@@ -458,11 +463,7 @@ class EmfPlusPlayback : public QObject {
             .bytes();
     const auto metafile = ParseMetafile(file, 96, 96);
     QVERIFY(metafile);
-    QImage image(960, 480, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    PaintMetafile(*metafile, painter, QRectF(0, 0, 960, 480));
-    painter.end();
+    const QImage image = Painted(*metafile);
     QCOMPARE(image.pixelColor(350, 150), QColor(0, 255, 0));
     QCOMPARE(DumpMetafile(*metafile), QStringList{"path [300,100 100x100] pen=none brush=#00ff00"});
   }

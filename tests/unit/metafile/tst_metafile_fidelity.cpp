@@ -9,6 +9,8 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 #include <QRawFont>
 #include <QtTest>
 
@@ -40,9 +42,9 @@ QByteArray WmfText(const QByteArray& face, uint8_t charset, const QByteArray& te
       .bytes();
 }
 
-QByteArray EmfWideText(const QString& face, const QString& text) {
+QByteArray EmfWideText(const QString& face, const QString& text, int32_t weight = 400) {
   Bytes font;
-  font.u32(1).i32(-20).i32(0).i32(0).i32(0).i32(400).u8(0).u8(0).u8(0).u8(2).u8(0).u8(0).u8(0).u8(0);
+  font.u32(1).i32(-20).i32(0).i32(0).i32(0).i32(weight).u8(0).u8(0).u8(0).u8(2).u8(0).u8(0).u8(0).u8(0);
   font.utf16(face.leftJustified(32, QChar(0)));
   const uint32_t offString = 8 + 16 + 12 + 40;
   Bytes t;
@@ -132,6 +134,8 @@ class MetafileFidelity : public QObject {
     QTest::addColumn<QString>("expected");
     QTest::newRow("mt-extra-dot-accent") << QByteArray("MT Extra") << char(0x26) << QStringLiteral("\u02D9");
     QTest::newRow("mt-extra-double-struck-r") << QByteArray("MT Extra") << char(0xA1) << QStringLiteral("\u211D");
+    // The over-arc's "(" piece draws the one flat arc; its ")" piece draws nothing.
+    QTest::newRow("mt-extra-over-arc") << QByteArray("MT Extra") << char(0x28) << QStringLiteral("\u2054");
     QTest::newRow("wingdings-tick") << QByteArray("Wingdings") << char(0xFC) << QStringLiteral("\u2713");
     QTest::newRow("wingdings-smiling-face") << QByteArray("Wingdings") << char(0x4A) << QStringLiteral("\u263A");
     QTest::newRow("wingdings-circled-one") << QByteArray("Wingdings") << char(0x81) << QStringLiteral("\u2460");
@@ -195,6 +199,30 @@ class MetafileFidelity : public QObject {
     QVERIFY2(undrawable.isEmpty(), qPrintable(undrawable.join(u' ')));
   }
 
+  // Wingdings' raised hand (U+270B) is in none of the fonts installed here: it is left blank
+  // rather than drawn as an empty box; where some font has it, that font draws it.
+  void dingbatNoFontHasIsLeftBlank() {
+    const auto metafile = ParseMetafile(WmfText("Wingdings", 2, "I"), 96, 96);
+    QVERIFY(metafile);
+    const TextOp* op = FirstText(*metafile);
+    QVERIFY(op);
+    bool someFontHasIt = false;
+    for (const QString& family : QFontDatabase::families())
+      someFontHasIt = someFontHasIt || QRawFont::fromFont(QFont(family)).supportsCharacter(char32_t(0x270B));
+    if (someFontHasIt) {
+      QCOMPARE(TextOf(*op), QStringLiteral("\u270B"));
+      return;
+    }
+    QCOMPARE(TextOf(*op), QStringLiteral(" "));
+    QImage image(FrameSizePixels(*metafile), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintMetafile(*metafile, painter, QRectF(image.rect()));
+    painter.end();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) QVERIFY(qGray(image.pixel(x, y)) > 200);
+  }
+
   void standInsResolveToTheirListedFaces() {
     for (const FontStandIn& entry : kFontStandIns) {
       const QStringList wanted = entry.families.toString().split(u',');
@@ -217,6 +245,41 @@ class MetafileFidelity : public QObject {
     QFETCH(QString, latin);
     QCOMPARE(QFontInfo(QtFontFor(Font{.face = chinese}, 100)).family(),
              QFontInfo(QtFontFor(Font{.face = latin}, 100)).family());
+  }
+
+  // GDI thickens a face without a bold cut when bold is asked for; the Song stand-in has none.
+  void boldWithoutABoldCutIsThickened_data() {
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<bool>("thickened");
+    QTest::newRow("song-bold") << QStringLiteral("宋体") << 700 << true;
+    QTest::newRow("song-regular") << QStringLiteral("宋体") << 400 << false;
+    QTest::newRow("arial-bold-has-its-cut") << QStringLiteral("Arial") << 700 << false;
+  }
+
+  void boldWithoutABoldCutIsThickened() {
+    QFETCH(QString, face);
+    QFETCH(int, weight);
+    QFETCH(bool, thickened);
+    const QString text = QStringLiteral("标题文字");
+    const auto ink = [&](int w) {
+      const auto metafile = ParseMetafile(EmfWideText(face, text, w), 96, 96);
+      QImage image(FrameSizePixels(*metafile), QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      PaintMetafile(*metafile, painter, QRectF(image.rect()));
+      painter.end();
+      int dark = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 160;
+      return dark;
+    };
+    const auto metafile = ParseMetafile(EmfWideText(face, text, weight), 96, 96);
+    QVERIFY(metafile);
+    const TextOp* op = FirstText(*metafile);
+    QVERIFY(op);
+    QCOMPARE(op->boldOverstrike > 0, thickened);
+    if (thickened) QVERIFY2(ink(weight) > ink(400) * 11 / 10, qPrintable(QString::number(ink(weight))));
   }
 
   void setWidthIsReadAgainstTheGdiAverageWidth_data() {

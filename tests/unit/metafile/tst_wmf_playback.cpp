@@ -24,6 +24,34 @@ Bytes TextOut(const QByteArray& text, int16_t x, int16_t y) {
   return b;
 }
 
+// Palette entries 0, 1 and 2: red, green and blue.
+Bytes RgbPalette() {
+  return std::move(
+      Bytes().u16(0x0300).u16(3).raw(PaletteEntries({qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)}).data()));
+}
+
+// A pen in slot 1 and a brush in slot 2, selected, and a rectangle over the top left quarter.
+WmfWriter& PenAndBrush(WmfWriter& w, uint32_t pen, uint32_t brush) {
+  return w.record(wmf::CREATEPENINDIRECT, {0, 0, 0, int(pen & 0xFFFF), int(pen >> 16)})
+      .record(wmf::CREATEBRUSHINDIRECT, {0, int(brush & 0xFFFF), int(brush >> 16), 0})
+      .record(wmf::SELECTOBJECT, {1})
+      .record(wmf::SELECTOBJECT, {2})
+      .record(wmf::RECTANGLE, {250, 500, 0, 0});
+}
+
+QByteArray WithPalette(uint32_t pen, uint32_t brush) {
+  WmfWriter w = Picture();
+  w.record(wmf::CREATEPALETTE, RgbPalette()).record(wmf::SELECTPALETTE, {0}).record(wmf::REALIZEPALETTE, {});
+  return PenAndBrush(w, pen, brush).bytes();
+}
+
+QByteArray WithoutPalette(uint32_t pen, uint32_t brush) {
+  WmfWriter w = Picture();
+  // Slot 0 holds a pen nobody selects, so that the pen and brush take slots 1 and 2 as above.
+  w.record(wmf::CREATEPENINDIRECT, {0, 0, 0, 0, 0});
+  return PenAndBrush(w, pen, brush).bytes();
+}
+
 constexpr int kRed[] = {0x00FF, 0x0000};
 constexpr int kGreen[] = {0xFF00, 0x0000};
 }  // namespace
@@ -151,6 +179,33 @@ class WmfPlayback : public QObject {
                .record(wmf::TEXTOUT, TextOut("Up", 100, 200))
                .bytes()
         << QStringList{"text \"Up\" at=(9.6,19.2) em=9.6 angle=90 color=#000000 font=Liberation Sans"};
+    // Palette indices (PALETTEINDEX) take the entries of the palette selected when they draw;
+    // PALETTERGB (0x02BBGGRR) is its plain colour.
+    QTest::newRow("palette-pen-and-brush-take-their-entries")
+        << WithPalette(PaletteIndex(2), PaletteIndex(1))
+        << QStringList{"path [0,0 48x24] pen=#0000ff/cosmetic brush=#00ff00"};
+    QTest::newRow("palette-index-past-the-end-takes-the-first-entry")
+        << WithPalette(PaletteIndex(3), PaletteIndex(0xFFFF))
+        << QStringList{"path [0,0 48x24] pen=#ff0000/cosmetic brush=#ff0000"};
+    QTest::newRow("palette-index-without-a-palette-takes-the-default-palette")
+        << WithoutPalette(PaletteIndex(4), PaletteIndex(13))
+        << QStringList{"path [0,0 48x24] pen=#000080/cosmetic brush=#ff0000"};
+    QTest::newRow("palette-rgb-is-its-own-colour")
+        << WithPalette(0x0200FF00, 0x020000FF) << QStringList{"path [0,0 48x24] pen=#00ff00/cosmetic brush=#ff0000"};
+    {
+      WmfWriter w = Picture();
+      w.record(wmf::CREATEPALETTE, RgbPalette()).record(wmf::SELECTPALETTE, {0});
+      PenAndBrush(w, PaletteIndex(2), PaletteIndex(1))
+          .record(wmf::SETPALENTRIES, Bytes().u16(1).u16(1).raw(PaletteEntries({qRgb(0x80, 0x80, 0x80)}).data()))
+          .record(wmf::RECTANGLE, {250, 500, 0, 0})
+          .record(wmf::RESIZEPALETTE, {2})
+          .record(wmf::RECTANGLE, {250, 500, 0, 0});
+      QTest::newRow("palette-changed-entries-and-size-show-at-once")
+          << w.bytes()
+          << QStringList{"path [0,0 48x24] pen=#0000ff/cosmetic brush=#00ff00",
+                         "path [0,0 48x24] pen=#0000ff/cosmetic brush=#808080",
+                         "path [0,0 48x24] pen=#ff0000/cosmetic brush=#808080"};
+    }
     QTest::newRow("standard-wmf-takes-its-first-window-as-frame")
         << WmfWriter()
                .record(wmf::SETWINDOWORG, {10, 20})
