@@ -9,10 +9,8 @@ start_korvel
 for row in "F2|画笔设置" "F1|帮助"; do
   key="${row%%|*}" title="${row#*|}"
   dialog="$(show_dialog "$key" "$title")"
-  # Left (1024 - outer width) div 2, top (768 - outer height) div 2 - 50, by the frame.
-  read -r fx fy fw fh < <(settle frame_geometry "$dialog")
-  expect_eq "$fx,$fy" "$(((1024 - fw) / 2)),$(((768 - fh) / 2 - 50))" \
-    "the '$title' window's frame (${fw}x$fh) on its first showing"
+  expect_dialog_placed "$dialog" "$title" 0 1024 768
+  read -r fx fy fw fh <<<"$DIALOG_FRAME"
   log "'$title' frame ${fw}x$fh at $fx,$fy"
 
   # Dragged by its title bar, it keeps its new place when it is shown again.

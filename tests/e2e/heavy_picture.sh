@@ -19,11 +19,12 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # being drawn, each within 100 ms on the screen; the heavy picture is still not painted after
 # them, unless it is not the one shown (read ahead).
 expect_answers() {
-  local x y w h ms ticks
+  local x y w h ms repainted ticks
   ticks="$(cpu_ticks "$KORVEL_PID")"
   read -r x y w h < <(client_geometry "$WID")
   ms="$("$TOOLS_DIR/xprobe" repaint $((x + 10)) $((y + 10)) 40 40)" || fail "$1: no repaint of an uncovered part"
   [ "$ms" -le 100 ] || fail "$1: an uncovered part repainted after $ms ms"
+  repainted=$ms
   press_keys "$WID" alt+a # pen on: an ellipse, red
   xdotool mousemove $((x + 60)) $((y + 60)) mousedown 1
   xdotool mousemove $((x + 150)) $((y + 120)) mousemove $((x + 160)) $((y + 130))
@@ -37,7 +38,7 @@ expect_answers() {
   # The polygon covers most of the picture in dark blue and black once painted.
   [ "${2:-}" = "ahead" ] || [ "$(count_colour "$x" "$y" "$w" "$h" 000040 64)" -lt 100 ] ||
     fail "$1: the picture was painted before the checks ended"
-  log "$1: repaint and key answered, $(($(cpu_ticks "$KORVEL_PID") - ticks)) ticks of work meanwhile"
+  log "$1: repainted in $repainted ms, key shown in $ms ms, $(($(cpu_ticks "$KORVEL_PID") - ticks)) ticks of work meanwhile"
 }
 _shows() { [ "$(count_colour "$1" "$2" "$3" "$4" "$5" 40)" -gt 0 ]; }
 

@@ -273,6 +273,16 @@ close_dialog() {
   wait_until 5 "the main window to be active again after '$2'" is_active "$WID"
 }
 
+# expect_dialog_placed WID TITLE SCREEN_LEFT SCREEN_WIDTH SCREEN_HEIGHT: the dialog's frame
+# stands centred horizontally and 50 pixels above the middle of that screen (div 2 of the
+# room left, by the frame); sets DIALOG_FRAME to "x y width height".
+expect_dialog_placed() {
+  local fx fy fw fh
+  DIALOG_FRAME="$(settle frame_geometry "$1")"
+  read -r fx fy fw fh <<<"$DIALOG_FRAME"
+  expect_eq "$fx,$fy" "$(($3 + ($4 - fw) / 2)),$((($5 - fh) / 2 - 50))" "the '$2' window's frame (${fw}x$fh)"
+}
+
 # open_in_dialog NAME: double-click the viewer, type NAME into the picture dialog, Return.
 open_in_dialog() {
   local x y w h before dialog

@@ -7,15 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-static void put16(FILE* f, unsigned v) {
-  fputc(v & 0xFF, f);
-  fputc((v >> 8) & 0xFF, f);
-}
-
-static void put32(FILE* f, unsigned long v) {
-  put16(f, v & 0xFFFF);
-  put16(f, (v >> 16) & 0xFFFF);
-}
+#include "little_endian.h"
 
 int main(int argc, char** argv) {
   if (argc != 5) {

@@ -14,8 +14,7 @@ read -r fx fy fw fh < <(settle frame_geometry "$WID")
 expect_eq "$((fx + fw)),$fy" "$((LAPTOP_LEFT + LAPTOP_WIDTH - 45)),-3" "the frame's right edge and top"
 
 dialog="$(show_dialog F1 帮助)"
-read -r dx dy dw dh < <(settle frame_geometry "$dialog")
-expect_eq "$dx,$dy" "$((LAPTOP_LEFT + (LAPTOP_WIDTH - dw) / 2)),$(((LAPTOP_HEIGHT - dh) / 2 - 50))" "the help window's frame"
+expect_dialog_placed "$dialog" 帮助 "$LAPTOP_LEFT" "$LAPTOP_WIDTH" "$LAPTOP_HEIGHT"
 close_dialog "$dialog" 帮助
 
 # Height-limited on 1280x800: width (800 - 65) / 0.75 = 980, height 730, left 150, top 5.

@@ -34,9 +34,7 @@ expect_eq "$(client_size "$WID")" 290x218 "the start-up client size on the proje
 for row in "F1|帮助" "F2|画笔设置"; do
   key="${row%%|*}" title="${row#*|}"
   dialog="$(show_dialog "$key" "$title")"
-  read -r dx dy dw dh < <(settle frame_geometry "$dialog")
-  expect_eq "$dx,$dy" "$((PROJ_LEFT + (PROJ_WIDTH - dw) / 2)),$(((PROJ_HEIGHT - dh) / 2 - 50))" \
-    "the '$title' window's frame (${dw}x$dh) on the projector"
+  expect_dialog_placed "$dialog" "$title" "$PROJ_LEFT" "$PROJ_WIDTH" "$PROJ_HEIGHT"
   close_dialog "$dialog" "$title"
 done
 
