@@ -187,6 +187,15 @@ bool TOpenPictureDialog::eventFilter(QObject* watched, QEvent* event) {
     accept();
     return true;
   }
+  // The list lost its current item when the folder's listing came in after a choice had been
+  // made (the name field still holds it): Return opens the file the name field names.
+  if (view && event->type() == QEvent::KeyPress && watched == view && !view->currentIndex().isValid()) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !TypedExistingFile().isEmpty()) {
+      accept();
+      return true;
+    }
+  }
   return QFileDialog::eventFilter(watched, event);
 }
 
