@@ -26,6 +26,21 @@ drag $((x + 180)) $((y + 50)) $((x + 260)) $((y + 130))
 more="$(count_colour "$x" "$y" "$w" "$h" FF0000 40)"
 [ "$more" -gt $((red + 300)) ] || fail "a drag after restoring drew nothing ($more red pixels, $red before): the pen went off"
 
+# The slide show minimised for a moment takes the viewer along (openbox minimises a window's
+# helpers with it) and the viewer comes back: with its drawing.
+start_other_program xlogo -geometry 700x500+100+100
+request_state "$OTHER_WID" add FULLSCREEN
+wait_until 5 "xlogo to be full screen" has_state "$OTHER_WID" FULLSCREEN
+activate "$OTHER_WID"
+sleep 0.3
+marked="$(count_colour "$x" "$y" "$w" "$h" FF0000 40)"
+[ "$marked" -eq "$more" ] || fail "the drawing in front of the full-screen xlogo: $marked red pixels, $more before"
+xdotool windowminimize "$OTHER_WID"
+wait_until 5 "xlogo to be minimised" iconic "$OTHER_WID"
+wait_until 5 "the viewer to come back after the show was minimised" bash -c "xwininfo -id $WID | grep -q IsViewable"
+wait_for_value 5 "red pixels once the viewer is back" "$more" count_colour "$x" "$y" "$w" "$h" FF0000 40
+kill "$OTHER_PID"
+
 # A resize still clears the drawing.
 xdotool windowsize "$WID" 360 10
 wait_for_value 5 "client size after asking for a width of 360" 360x270 client_size "$WID"

@@ -7,6 +7,9 @@
 namespace korvel::metafile {
 namespace {
 
+// The most dashes a figure is laid with here.
+constexpr double kMaxDashes = 100000;
+
 // Half a pixel's diagonal: how far from a pixel's centre the pixel reaches in any direction.
 constexpr double kPixelReach = 0.7072;
 
@@ -146,7 +149,8 @@ std::optional<LinePen> LineRasteriser::PenFor(const QPen& pen, const QTransform&
       line.dashes.push_back(std::max(pattern[i], 0.0) * line.width);
       sum += line.dashes.back();
     }
-    if (!(sum > 1e-9) || !std::isfinite(sum)) return std::nullopt;
+    // A pattern shorter than a pixel shows as a fainter line, which Qt's own way gives.
+    if (!(sum >= 1) || !std::isfinite(sum)) return std::nullopt;
     line.dashOffset = pen.dashOffset() * line.width;
   }
   return line;
@@ -213,6 +217,12 @@ bool LineRasteriser::StrokeDevicePoints(std::vector<QPointF>& device, bool close
     const std::vector<double>& dashes = pen.dashes;
     double sum = 0;
     for (double d : dashes) sum += d;
+    // So many dashes that laying them would take longer than any drawing should (a run far
+    // beyond the picture): Qt, which has a limit of its own for them, draws it.
+    double outline = 0;
+    for (std::size_t i = 0; i + 1 < device.size(); ++i)
+      outline += std::abs(device[i + 1].x() - device[i].x()) + std::abs(device[i + 1].y() - device[i].y());
+    if (outline / sum > kMaxDashes) return false;
     double offset = std::fmod(pen.dashOffset, sum);
     if (offset < 0) offset += sum;
     std::size_t index = 0;

@@ -63,6 +63,7 @@ class LineRasteriserTest : public QObject {
   void strokesAsQtDoes();
   void leavesToQt_data();
   void leavesToQt();
+  void farDashedRunIsLeftToQt();
   void painterLeavesToQt_data();
   void painterLeavesToQt();
 };
@@ -190,12 +191,27 @@ void LineRasteriserTest::leavesToQt_data() {
   QTest::newRow("a gradient") << gradient << QTransform();
   QTest::newRow("scaled unevenly") << round(3) << QTransform::fromScale(1, 2);
   QTest::newRow("sheared") << round(3) << QTransform().shear(0.3, 0);
+  QPen fineDashes = round(2);
+  fineDashes.setDashPattern({0.2, 0.2});
+  QTest::newRow("dashes finer than a pixel") << fineDashes << QTransform();
 }
 
 void LineRasteriserTest::leavesToQt() {
   QFETCH(QPen, pen);
   QFETCH(QTransform, transform);
   QVERIFY(!LineRasteriser::PenFor(pen, transform));
+}
+
+// A dashed run reaching far beyond the picture would be millions of dashes: it is left to Qt,
+// which limits them, instead of holding up the rendering.
+void LineRasteriserTest::farDashedRunIsLeftToQt() {
+  QPen pen = PenOf(2, Qt::FlatCap, Qt::black, {1, 1});
+  QImage image = White();
+  LineRasteriser rasteriser(image);
+  const Points far{{-3e6, 80}, {3e6, 80}};
+  QVERIFY(!rasteriser.StrokeRun(std::span(far.data(), far.size()), false, QTransform(),
+                                *LineRasteriser::PenFor(pen, QTransform())));
+  QCOMPARE(image, White());
 }
 
 // What the rasteriser cannot honour reaches Qt unchanged: its pixels, exactly.
