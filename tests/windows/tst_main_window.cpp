@@ -249,6 +249,33 @@ class MainWindowTest : public QObject {
     QCOMPARE(state.PenState.CurrentShapeSlot, slot);
   }
 
+  // The command line's picture loads on a worker while the window shows: keys pressed
+  // meanwhile act after it (after the pen defaults it sets: red), and a file that does not
+  // open changes nothing but the path, silently.
+  void commandLinePictureLoadsWhileTheWindowShows_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("a picture") << true;
+    QTest::newRow("a missing file") << false;
+  }
+  void commandLinePictureLoadsWhileTheWindowShows() {
+    QFETCH(bool, exists);
+    const QString path = Path(exists ? "E01.bmp" : "E02.bmp");
+    if (exists) WriteBitmap(path, 200, 100);
+    delete form;
+    state = ViewerState();
+    form = new TForm1(state);
+    form->SetStartPicture(path, {});
+    form->show();
+    QVERIFY(form->Loading());
+    Press(Qt::Key_E, Qt::AltModifier);  // a blue pen
+    QCOMPARE(state.PenState.PenColor, rules::clRed);
+    WaitForLoads();
+    QCOMPARE(state.CurrentPicturePath, path);
+    QCOMPARE(form->windowTitle(), exists ? QStringLiteral("Korvel  ") + path : QStringLiteral("Korvel"));
+    QCOMPARE(state.AspectRatio, exists ? 0.5f : 0.75f);
+    QCOMPARE(state.PenState.PenColor, rules::clBlue);
+  }
+
   void drawsShapesIntoConsecutiveSlots_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QPoint>("to");

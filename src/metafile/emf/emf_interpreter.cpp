@@ -127,10 +127,7 @@ bool EmfInterpreter::PlayState(uint32_t type, ByteReader& r) {
       if (UsableExtent(ext)) dc_.SetMapping(m);
       return true;
     }
-    case emr::SETMAPMODE:
-      m.mode = int(r.U32());
-      dc_.SetMapping(m);
-      return true;
+    case emr::SETMAPMODE: dc_.SetMapMode(int(r.U32())); return true;
     case emr::SETBKMODE: s.bkMode = int(r.U32()); return true;
     case emr::SETPOLYFILLMODE: s.polyFillMode = int(r.U32()); return true;
     case emr::SETROP2: s.rop2 = int(r.U32()); return true;

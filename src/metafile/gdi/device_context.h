@@ -55,6 +55,7 @@ class DeviceContext {
 
   // Mapping and world transform; call the setters so the cached transform stays right.
   void SetMapping(const Mapping& mapping);
+  void SetMapMode(int mode) { SetMapping(WithMapMode(state_.mapping, mode, devicePerMm_)); }
   void SetWorld(const QTransform& world);
   QTransform ToDevice() const { return toDevice_; }
   QTransform WorldToDevice() const;  // the page transform alone

@@ -22,6 +22,18 @@ double MillimetresPerUnit(int mode) {
 double Ratio(double num, double den) { return den == 0 ? 1.0 : num / den; }
 }  // namespace
 
+Mapping WithMapMode(Mapping m, int mode, QPointF devicePerMm) {
+  m.mode = mode;
+  if (mode == gdi::MM_TEXT) {
+    m.windowExt = m.viewportExt = QPointF(1, 1);
+  } else if (const double mm = MillimetresPerUnit(mode); mm > 0) {
+    // A thousand units on the device's scale, y upwards.
+    m.windowExt = QPointF(1000, 1000);
+    m.viewportExt = QPointF(1000 * mm * devicePerMm.x(), -1000 * mm * devicePerMm.y());
+  }
+  return m;
+}
+
 QTransform PageTransform(const Mapping& m, QPointF devicePerMm) {
   double sx = 1, sy = 1;
   switch (m.mode) {

@@ -3,8 +3,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
-#include <QGlyphRun>
-#include <QTextLayout>
+#include <QRawFont>
 #include <QGuiApplication>
 #include <algorithm>
 #include <array>
@@ -250,24 +249,19 @@ bool SymbolMapFontInstalled() {
 }
 
 namespace {
-// Whether any installed font has the character, as Qt's fallback finds it when the text is
-// laid out (a glyph other than the missing one); true when there is no GUI application to
-// ask. Each character is looked up once.
-bool SomeFontDraws(char16_t c, const QStringList& families) {
+// Whether any installed font has the character, as Qt's fallback would find it; true when
+// there is no GUI application to ask. Each character is looked up once, each face opened in
+// turn until one has it.
+bool SomeFontDraws(char16_t c) {
   if (c < 0x2000 || !GuiApplicationAvailable()) return true;
   static std::mutex lock;
   static std::unordered_map<char16_t, bool> known;
   const std::lock_guard guard(lock);
   if (const auto it = known.find(c); it != known.end()) return it->second;
-  QFont font;
-  font.setFamilies(families);
-  QTextLayout layout(QString(QChar(c)), font);
-  layout.beginLayout();
-  layout.createLine();
-  layout.endLayout();
-  bool drawn = false;
-  for (const QGlyphRun& run : layout.glyphRuns())
-    for (const quint32 glyph : run.glyphIndexes()) drawn = drawn || glyph != 0;
+  const QStringList families = QFontDatabase::families();
+  const bool drawn = std::any_of(families.begin(), families.end(), [c](const QString& family) {
+    return QRawFont::fromFont(QFont(family)).supportsCharacter(char32_t(c));
+  });
   known.emplace(c, drawn);
   return drawn;
 }
@@ -286,7 +280,7 @@ SymbolFontText DrawableSymbolText(SymbolFontKind kind, const QString& text) {
   // here has would come out as an empty box, which reads as a fault: it is left blank.
   QString drawable = MapThrough(TableFor(kind), codes);
   for (QChar& ch : drawable)
-    if (!ch.isSurrogate() && !SomeFontDraws(ch.unicode(), kUnicodeFamilies)) ch = QChar(u' ');
+    if (!ch.isSurrogate() && !SomeFontDraws(ch.unicode())) ch = QChar(u' ');
   return {drawable, kUnicodeFamilies};
 }
 

@@ -69,10 +69,7 @@ bool WmfInterpreter::PlayState(uint16_t function, ByteReader& r) {
     case META_SAVEDC: dc_.Save(); return true;
     case META_RESTOREDC: dc_.Restore(r.I16()); return true;
     case META_SETBKMODE: s.bkMode = r.U16(); return true;
-    case META_SETMAPMODE:
-      m.mode = r.U16();
-      dc_.SetMapping(m);
-      return true;
+    case META_SETMAPMODE: dc_.SetMapMode(r.U16()); return true;
     case META_SETROP2: s.rop2 = r.U16(); return true;
     case META_SETPOLYFILLMODE: s.polyFillMode = r.U16(); return true;
     case META_SETTEXTALIGN: s.textAlign = r.U16(); return true;

@@ -110,6 +110,25 @@ class EmfPlayback : public QObject {
                .record(emf::RECTANGLE, {0, 0, 120000, 60000})
                .bytes()
         << QStringList{"path [0,0 100x50] pen=#000000/cosmetic brush=#ffffff"};
+    // Turning to the anisotropic mode keeps the extents the mode before set: 1 x 1 after
+    // MM_TEXT, the fixed scale after a metric mode.
+    QTest::newRow("anisotropic-after-text-mode-maps-one-to-one")
+        << Picture()
+               .record(emf::SETMAPMODE, {8})
+               .record(emf::SETWINDOWEXTEX, {100, 100})
+               .record(emf::SETVIEWPORTEXTEX, {960, 480})
+               .record(emf::SETMAPMODE, {1})
+               .record(emf::SETMAPMODE, {8})
+               .record(emf::RECTANGLE, {0, 0, 50, 50})
+               .bytes()
+        << QStringList{"path [0,0 50x50] pen=#000000/cosmetic brush=#ffffff"};
+    QTest::newRow("anisotropic-after-lometric-keeps-its-scale")
+        << Picture()
+               .record(emf::SETMAPMODE, {2})
+               .record(emf::SETMAPMODE, {8})
+               .record(emf::RECTANGLE, {0, 0, 254, -127})
+               .bytes()
+        << QStringList{"path [0,0 96x48] pen=#000000/cosmetic brush=#ffffff"};
     QTest::newRow("lometric-counts-tenths-of-a-millimetre-upwards")
         << Picture().record(emf::SETMAPMODE, {2}).record(emf::RECTANGLE, {0, 0, 254, -127}).bytes()
         << QStringList{"path [0,0 96x48] pen=#000000/cosmetic brush=#ffffff"};
