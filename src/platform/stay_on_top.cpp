@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 namespace korvel::platform {
@@ -36,6 +37,15 @@ std::uint32_t ChooseTransientParent(const std::vector<ActiveWindowFacts>& active
     if (window.fullScreen) return window.id;
   }
   return 0;
+}
+
+bool FollowsNativeWaylandWindows(std::string_view sessionType, std::string_view windowManagerName) {
+  return sessionType == "wayland" && windowManagerName == "KWin";
+}
+
+bool ChooseCriticalNotification(const std::vector<ActiveWindowFacts>& activeChain, bool present) {
+  if (activeChain.empty()) return true;
+  return activeChain.front().ours ? present : false;
 }
 
 namespace {
@@ -68,7 +78,8 @@ std::vector<uint32_t> Property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t p
 }
 
 struct Atoms {
-  xcb_atom_t activeWindow, wmState, fullScreen, above, wmPid, windowType, typeUtility, typeNormal;
+  xcb_atom_t activeWindow, wmState, fullScreen, above, wmPid, windowType, typeUtility, typeNormal, typeCritical,
+      icccmState;
 };
 
 const Atoms& AtomsOf(xcb_connection_t* c) {
@@ -79,18 +90,35 @@ const Atoms& AtomsOf(xcb_connection_t* c) {
                            Atom(c, "_NET_WM_PID"),
                            Atom(c, "_NET_WM_WINDOW_TYPE"),
                            Atom(c, "_NET_WM_WINDOW_TYPE_UTILITY"),
-                           Atom(c, "_NET_WM_WINDOW_TYPE_NORMAL")};
+                           Atom(c, "_NET_WM_WINDOW_TYPE_NORMAL"),
+                           Atom(c, "_KDE_NET_WM_WINDOW_TYPE_CRITICAL_NOTIFICATION"),
+                           Atom(c, "WM_STATE")};
   return atoms;
 }
 
+enum class ViewerType { kNormal, kUtility, kCriticalNotification };
+
 // While it follows a full-screen owner the viewer says it is a utility window (a palette
 // beside the program): managers of the metacity line lift only dialog-like windows into
-// their owner's full-screen layer. "Normal" stays second for managers that do not know it.
-void SetWindowType(xcb_connection_t* c, xcb_window_t w, bool utility) {
+// their owner's full-screen layer. "Normal" stays last for managers that do not know the first.
+void SetWindowType(xcb_connection_t* c, xcb_window_t w, ViewerType type) {
   const Atoms& atoms = AtomsOf(c);
-  const xcb_atom_t types[] = {atoms.typeUtility, atoms.typeNormal};
-  const xcb_atom_t* first = utility ? types : types + 1;
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atoms.windowType, XCB_ATOM_ATOM, 32, utility ? 2 : 1, first);
+  const xcb_atom_t first = type == ViewerType::kUtility ? atoms.typeUtility : atoms.typeCritical;
+  const xcb_atom_t types[] = {first, atoms.typeNormal};
+  const bool normal = type == ViewerType::kNormal;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atoms.windowType, XCB_ATOM_ATOM, 32, normal ? 1 : 2,
+                      normal ? types + 1 : types);
+}
+
+// The name the window manager gives itself (_NET_WM_NAME of its check window); empty when none.
+std::string WindowManagerName(xcb_connection_t* c) {
+  const std::vector<uint32_t> check = Property(c, RootOf(c), Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+  if (check.empty()) return {};
+  const auto cookie = xcb_get_property(c, 0, check.front(), Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"), 0, 16);
+  std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(xcb_get_property_reply(c, cookie, nullptr), &free);
+  if (!reply || reply->format != 8) return {};
+  return {static_cast<const char*>(xcb_get_property_value(reply.get())),
+          static_cast<size_t>(xcb_get_property_value_length(reply.get()))};
 }
 
 // Asks once more for the "above" state the window has. Managers of the metacity line read
@@ -126,12 +154,16 @@ bool HasState(xcb_connection_t* c, xcb_window_t w, xcb_atom_t state) {
   return std::find(states.begin(), states.end(), state) != states.end();
 }
 
-bool IsIconic(xcb_connection_t* c, xcb_window_t w) {
-  constexpr uint32_t kIconicState = 3;
-  static const xcb_atom_t wmState = Atom(c, "WM_STATE");
+constexpr uint32_t kNormalState = 1, kIconicState = 3;
+
+// The ICCCM state the window manager gives a window it manages; 0 (withdrawn) when none.
+uint32_t ManagedState(xcb_connection_t* c, xcb_window_t w) {
+  const xcb_atom_t wmState = AtomsOf(c).icccmState;
   const std::vector<uint32_t> state = Property(c, w, wmState, wmState);
-  return !state.empty() && state.front() == kIconicState;
+  return state.empty() ? 0 : state.front();
 }
+
+bool IsIconic(xcb_connection_t* c, xcb_window_t w) { return ManagedState(c, w) == kIconicState; }
 
 }  // namespace
 
@@ -139,6 +171,9 @@ StayOnTop::StayOnTop(QWidget& window) : QObject(&window), window_(&window) {
   xcb_connection_t* c = Connection();
   if (!c) return;
   active_ = true;
+  // Only a Wayland session pays for the round trips of asking who manages the windows.
+  const QByteArray session = qgetenv("XDG_SESSION_TYPE");
+  nativeWayland_ = session == "wayland" && FollowsNativeWaylandWindows(session.constData(), WindowManagerName(c));
   SelectEvents(c, RootOf(c), XCB_EVENT_MASK_PROPERTY_CHANGE, true);
   qApp->installNativeEventFilter(this);
   ScheduleUpdate();
@@ -162,7 +197,8 @@ bool StayOnTop::nativeEventFilter(const QByteArray& eventType, void* message, qi
   if (!c) return false;
   const Atoms& atoms = AtomsOf(c);
   if ((change->atom == atoms.activeWindow && change->window == RootOf(c)) ||
-      (change->atom == atoms.wmState && change->window == watched_ && watched_)) {
+      (change->atom == atoms.wmState && change->window == watched_ && watched_) ||
+      (nativeWayland_ && change->atom == atoms.icccmState && window_ && change->window == window_->winId())) {
     ScheduleUpdate();
   }
   return false;  // Qt reads the same events
@@ -215,11 +251,20 @@ void StayOnTop::Update() {
   Watch(!chain.empty() && !chain.front().ours ? chain.front().id : 0);
 
   const uint32_t parent = ChooseTransientParent(chain, parent_);
+  // Only a window the manager shows now is mapped again: not one it has still to manage (at
+  // start-up), nor one the presenter minimised, which mapping would bring back.
+  const auto viewer = static_cast<xcb_window_t>(window_->winId());
+  const bool critical = nativeWayland_ && ManagedState(c, viewer) == kNormalState
+                            ? ChooseCriticalNotification(chain, critical_)
+                            : critical_;
+  if (critical != critical_) {
+    critical_ = critical;
+    Remap();
+  }
   if (parent == parent_) {
     xcb_flush(c);
     return;
   }
-  const auto viewer = static_cast<xcb_window_t>(window_->winId());
   // Managers minimise a window's helpers with it: when the presenter minimises the slide
   // show, the viewer goes too, and comes back here. Not when the presenter minimised the
   // viewer (then the viewer was the active window, and some managers take the show along).
@@ -232,13 +277,44 @@ void StayOnTop::Update() {
   } else {
     xcb_delete_property(c, viewer, XCB_ATOM_WM_TRANSIENT_FOR);
   }
-  if ((parent != 0) != (parent_ != 0)) SetWindowType(c, viewer, parent != 0);
   parent_ = parent;
+  ApplyWindowType();
   if (restore) xcb_map_window(c, viewer);  // iconic to normal, without taking the focus
   // Some managers re-stack a window only when asked after its owner changed.
   RequestAbove(c, viewer);
   xcb_flush(c);
   AssertTopMost(*window_);
+}
+
+void StayOnTop::ApplyWindowType() {
+  const ViewerType type = critical_ ? ViewerType::kCriticalNotification
+                          : parent_ ? ViewerType::kUtility
+                                    : ViewerType::kNormal;
+  SetWindowType(Connection(), static_cast<xcb_window_t>(window_->winId()), type);
+}
+
+// KWin reads the window type only when it starts managing a window: withdraw the window
+// and map it again (Qt keeps the widget shown and redraws it when it is mapped), without
+// taking the focus from the program being shown and asking for the "above" state again,
+// which the manager drops with a withdrawn window.
+void StayOnTop::Remap() {
+  xcb_connection_t* c = Connection();
+  const auto viewer = static_cast<xcb_window_t>(window_->winId());
+  ApplyWindowType();
+  xcb_unmap_window(c, viewer);
+  xcb_unmap_notify_event_t withdrawn{};
+  withdrawn.response_type = XCB_UNMAP_NOTIFY;
+  withdrawn.event = RootOf(c);
+  withdrawn.window = viewer;
+  xcb_send_event(c, 0, RootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&withdrawn));
+  // A user time of 0 asks the manager not to activate the window when it is mapped.
+  const std::vector<uint32_t> timeWindow = Property(c, viewer, Atom(c, "_NET_WM_USER_TIME_WINDOW"), XCB_ATOM_WINDOW);
+  const uint32_t never = 0;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, timeWindow.empty() ? viewer : timeWindow.front(),
+                      Atom(c, "_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1, &never);
+  xcb_map_window(c, viewer);
+  RequestAbove(c, viewer);
 }
 
 }  // namespace korvel::platform

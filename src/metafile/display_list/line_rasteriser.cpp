@@ -113,7 +113,10 @@ int Ceil(double v) {
   return i + (v > i);
 }
 
-bool Finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+// Whether a point lies within reach of any image: beyond, the differences between points can
+// overflow, and Qt, which clips a figure before it strokes it, draws it.
+constexpr double kFarPixels = 1e7;
+bool WithinReach(QPointF p) { return std::abs(p.x()) <= kFarPixels && std::abs(p.y()) <= kFarPixels; }
 
 // Whether a transform is a rotation, reflection and uniform scale: then a pen stroked in the
 // figure's units and mapped is the same as the mapped figure stroked with a scaled pen.
@@ -196,7 +199,7 @@ bool LineRasteriser::StrokeEllipse(const QRectF& box, const QTransform& toDevice
 }
 
 bool LineRasteriser::StrokeDevicePoints(std::vector<QPointF>& device, bool closed, const LinePen& pen) {
-  if (!std::all_of(device.begin(), device.end(), Finite)) return false;
+  if (!std::all_of(device.begin(), device.end(), WithinReach)) return false;  // not a number fails too
   // Repeated points add nothing to an outline with round joins.
   device.erase(
       std::unique(device.begin(), device.end(),
@@ -298,7 +301,8 @@ void LineRasteriser::StrokePiece(std::span<const QPointF> points, bool closed, b
     const QPointF d0 = direction(before), d1 = direction(after);
     const double turn = d0.x() * d1.x() + d0.y() * d1.y();
     if (turn < kMitredTurn) return true;
-    overlap = r * std::sqrt((1 - turn) / (1 + turn));
+    // Straight on, the directions' product can come out a hair over one.
+    overlap = r * std::sqrt(std::max(0.0, 1 - turn) / (1 + turn));
     return false;
   };
   double startOverlap = 0;

@@ -51,8 +51,8 @@ class LineRasteriser {
   // Strokes points (in the figure's units) mapped by toDevice, open or closed (the last point
   // then joins the first, as a polygon's outline), composited over the image as Qt's
   // source-over would. False when nothing was drawn because the run is one point, which Qt
-  // draws as a dot of its own shape, a point is not finite, or a dashed run is so long that it
-  // would be laid with more dashes than is reasonable.
+  // draws as a dot of its own shape, a point lies far beyond any image (or is not a number),
+  // or a dashed run is so long that it would be laid with more dashes than is reasonable.
   bool StrokeRun(std::span<const QPointF> points, bool closed, const QTransform& toDevice, const LinePen& pen);
   // The outline of the ellipse in box (figure units), solid pens only: false, drawing
   // nothing, for a dashed one.

@@ -64,6 +64,7 @@ class LineRasteriserTest : public QObject {
   void leavesToQt_data();
   void leavesToQt();
   void farDashedRunIsLeftToQt();
+  void farPointsAreLeftToQt();
   void painterLeavesToQt_data();
   void painterLeavesToQt();
 };
@@ -110,6 +111,10 @@ void LineRasteriserTest::strokesAsQtDoes_data() {
                            << QTransform().translate(80, -30).rotate(30) << all;
   QTest::newRow("clipped to a rectangle")
       << Zigzag() << false << false << 3.0 << Qt::RoundCap << QList<qreal>() << black << none << QRect(40, 35, 70, 60);
+  // Corners that turn by nothing, whose directions multiply to a hair over one.
+  QTest::newRow("straight on through its corners")
+      << Points{{10, 10}, {10.7, 10.3}, {11.4, 10.6}, {80, 40}, {150, 70}} << false << false << 2.4 << Qt::RoundCap
+      << QList<qreal>() << black << none << all;
   QTest::newRow("ellipse") << Points{{20, 30}, {140, 120}} << false << true << 2.4 << Qt::RoundCap << QList<qreal>()
                            << black << none << all;
   QTest::newRow("small circle") << Points{{70, 70}, {78, 78}} << false << true << 1.5 << Qt::RoundCap << QList<qreal>()
@@ -211,6 +216,17 @@ void LineRasteriserTest::farDashedRunIsLeftToQt() {
   const Points far{{-3e6, 80}, {3e6, 80}};
   QVERIFY(!rasteriser.StrokeRun(std::span(far.data(), far.size()), false, QTransform(),
                                 *LineRasteriser::PenFor(pen, QTransform())));
+  QCOMPARE(image, White());
+}
+
+// Points so far out that distances between them overflow are left to Qt, which clips them
+// first; worked out here they made lengths and directions that are not numbers.
+void LineRasteriserTest::farPointsAreLeftToQt() {
+  QImage image = White();
+  LineRasteriser rasteriser(image);
+  const Points far{{-1e300, 10}, {1e300, 20}, {80, 80}};
+  QVERIFY(!rasteriser.StrokeRun(std::span(far.data(), far.size()), false, QTransform(),
+                                *LineRasteriser::PenFor(PenOf(2, Qt::RoundCap, Qt::black, {}), QTransform())));
   QCOMPARE(image, White());
 }
 

@@ -3,7 +3,9 @@
 #include <QtTest>
 
 using korvel::platform::ActiveWindowFacts;
+using korvel::platform::ChooseCriticalNotification;
 using korvel::platform::ChooseTransientParent;
+using korvel::platform::FollowsNativeWaylandWindows;
 
 using Chain = std::vector<ActiveWindowFacts>;
 Q_DECLARE_METATYPE(Chain)
@@ -47,6 +49,60 @@ class TestStayOnTop : public QObject {
     QFETCH(quint32, present);
     QFETCH(quint32, expected);
     QCOMPARE(ChooseTransientParent(chain, present), expected);
+  }
+
+  void followsNativeWaylandWindowsOnlyUnderKWinOnWayland_data() {
+    QTest::addColumn<QString>("session");
+    QTest::addColumn<QString>("manager");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("KWin, Wayland session") << "wayland"
+                                           << "KWin" << true;
+    QTest::newRow("KWin, X11 session") << "x11"
+                                       << "KWin" << false;
+    QTest::newRow("KWin, session unknown") << ""
+                                           << "KWin" << false;
+    QTest::newRow("GNOME's manager, Wayland session") << "wayland"
+                                                      << "GNOME Shell" << false;
+    QTest::newRow("wlroots, Wayland session") << "wayland"
+                                              << "wlroots wm" << false;
+    QTest::newRow("weston, Wayland session") << "wayland"
+                                             << "Weston WM" << false;
+    QTest::newRow("no manager") << "wayland"
+                                << "" << false;
+    QTest::newRow("a name that only starts like KWin's") << "wayland"
+                                                         << "KWinFake" << false;
+  }
+
+  void followsNativeWaylandWindowsOnlyUnderKWinOnWayland() {
+    QFETCH(QString, session);
+    QFETCH(QString, manager);
+    QFETCH(bool, expected);
+    QCOMPARE(FollowsNativeWaylandWindows(session.toStdString(), manager.toStdString()), expected);
+  }
+
+  void takesTheCriticalTypeWhileNoX11WindowIsActive_data() {
+    QTest::addColumn<Chain>("chain");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<bool>("expected");
+    const ActiveWindowFacts show{kShow, false, true}, editor{kEditor, false, false};
+    const ActiveWindowFacts viewer{kViewer, true, false}, help{kHelp, true, false};
+    QTest::newRow("native window activated") << Chain{} << false << true;
+    QTest::newRow("native window still active") << Chain{} << true << true;
+    QTest::newRow("X11 window activated") << Chain{editor} << true << false;
+    QTest::newRow("X11 full-screen window activated") << Chain{show} << true << false;
+    QTest::newRow("X11 window, normal before") << Chain{editor} << false << false;
+    // Clicked over the native show: mapping again now would take the focus from the presenter.
+    QTest::newRow("viewer clicked keeps the critical type") << Chain{viewer} << true << true;
+    QTest::newRow("viewer active keeps the normal type") << Chain{viewer} << false << false;
+    QTest::newRow("viewer's dialog active") << Chain{help, viewer} << true << true;
+    QTest::newRow("foreign window owned by ours") << Chain{{0x900001, false, false}, viewer} << true << false;
+  }
+
+  void takesTheCriticalTypeWhileNoX11WindowIsActive() {
+    QFETCH(Chain, chain);
+    QFETCH(bool, present);
+    QFETCH(bool, expected);
+    QCOMPARE(ChooseCriticalNotification(chain, present), expected);
   }
 };
 
