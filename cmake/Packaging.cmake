@@ -9,10 +9,14 @@ install(FILES ${_packaging}/korvel.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_packaging}/${KORVEL_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# File managers (GNOME's, and those that read the same entries) make WMF and EMF thumbnails
+# with korvel-render; KDE's and other Qt programs read metafiles through the image plugin.
+install(FILES ${_packaging}/korvel.thumbnailer
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
 
 install(FILES ${_icons}/korvel.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-foreach(size IN ITEMS 48 64 128 256)
+foreach(size IN ITEMS 16 22 24 32 48 64 128 256)
   install(FILES ${_icons}/hicolor/${size}x${size}/apps/korvel.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
@@ -35,13 +39,14 @@ function(korvel_install_gzipped source name destination)
   endif()
 endfunction()
 korvel_install_gzipped(${_packaging}/korvel.1 korvel.1 ${CMAKE_INSTALL_MANDIR}/man1)
+korvel_install_gzipped(${_packaging}/korvel-render.1 korvel-render.1 ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The licence in Debian's machine-readable form, and the package's changelog, whose latest
 # entry must name the package's version.
 install(FILES ${_packaging}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 korvel_install_gzipped(${_packaging}/changelog changelog.Debian ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${_packaging}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-  RENAME korvel)
+# No lintian overrides: the first entry's missing ITP was the only one, and a later entry has
+# none to close.
 set(KORVEL_DEB_RELEASE 1)
 file(STRINGS ${_packaging}/changelog _latest LIMIT_COUNT 1)
 if(NOT _latest MATCHES "^korvel \\(${PROJECT_VERSION}-${KORVEL_DEB_RELEASE}\\) ")
@@ -66,7 +71,11 @@ instruction sheet or slide is shown beside it. It pages through numbered\n\
 series of pictures with the arrow keys, fits the picture to the screen when\n\
 maximised, and lets the presenter mark the picture up with lines, rectangles,\n\
 ellipses and circles drawn with the mouse. Pictures can be opened from a slide\n\
-show's action button with the command line: korvel pic PICTURE.")
+show's action button with the command line: korvel pic PICTURE.\n\
+.\n\
+The package also makes WMF and EMF thumbnails for file managers, converts\n\
+pictures to PNG on the command line (korvel-render), and lets every Qt 6\n\
+program read WMF and EMF files through an image format plugin.")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -82,9 +91,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # translations: without them Korvel still works, with other fonts and English buttons.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2 | fonts-liberation, fonts-urw-base35, \
+# The Garamond, Palatino, Bookman and Century stand-ins (fonts-urw-base35, 16 MB installed)
+# serve few drawings, so they are only suggested.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2 | fonts-liberation, \
 fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-arphic-uming, fonts-arphic-ukai, \
 qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-urw-base35")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

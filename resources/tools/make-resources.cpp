@@ -714,7 +714,7 @@ bool WriteIcons(const QDir& resources) {
   } else {
     ok = false;
   }
-  for (int size : {48, 64, 128, 256}) {
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
     QImage image = Blank(size, size);
     QPainter p(&image);
     PaintIcon(p, size);

@@ -16,6 +16,10 @@ class Metafile;  // immutable once parsed
 struct DisplayList;
 struct RecordStatistics;
 
+// Whether a file's first bytes (at least 44) begin an enhanced metafile or a Windows metafile
+// (placeable or not): a guess from the header alone, for telling a file's kind by its content.
+bool LooksLikeMetafile(QByteArrayView head);
+
 // nullptr when the bytes are neither an enhanced metafile nor a Windows metafile.
 // dpi is the screen resolution used to turn the frame into pixels.
 std::shared_ptr<const Metafile> ParseMetafile(QByteArrayView bytes, double dpiX = 96.0, double dpiY = 96.0);
@@ -23,6 +27,9 @@ std::shared_ptr<const Metafile> ParseMetafile(QByteArrayView bytes, double dpiX 
 // The frame size in pixels at the resolution given to ParseMetafile, or at another one.
 QSize FrameSizePixels(const Metafile& metafile);
 QSize FrameSizePixelsAt(const Metafile& metafile, double dpiX, double dpiY);
+// The frame as the file states it, unrounded: the picture's exact proportions, which whole
+// pixels at 96 dpi distort by several per cent on a small frame.
+QSizeF FrameSizeInches(const Metafile& metafile);
 
 // Plays the display list stretched over target; stops part way once *stop is true.
 void PaintMetafile(const Metafile& metafile, QPainter& painter, const QRectF& target,

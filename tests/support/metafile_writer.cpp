@@ -191,4 +191,35 @@ Bytes PlusComment(const QList<Bytes>& records, bool withHeader) {
 
 Bytes PlusRect(float x, float y, float w, float h) { return std::move(Bytes().f32(x).f32(y).f32(w).f32(h)); }
 
+Bytes WmfFont(int16_t height, int16_t width, uint8_t charset, const QByteArray& face) {
+  Bytes b;
+  b.i16(height).i16(width).i16(0).i16(0).i16(400).u8(0).u8(0).u8(0).u8(charset).u8(0).u8(0).u8(0).u8(0);
+  b.raw(face).u8(0).padTo(2);
+  return b;
+}
+
+Bytes WmfTextOut(const QByteArray& text, int16_t x, int16_t y) {
+  Bytes b;
+  b.i16(int16_t(text.size())).raw(text).padTo(2).i16(y).i16(x);
+  return b;
+}
+
+Bytes EmfFontW(uint32_t index, int32_t height, uint8_t charset, const QString& face, int32_t weight) {
+  Bytes b;
+  b.u32(index).i32(height).i32(0).i32(0).i32(0).i32(weight).u8(0).u8(0).u8(0).u8(charset).u8(0).u8(0).u8(0).u8(0);
+  b.utf16(face.leftJustified(32, QChar(0)));
+  return b;
+}
+
+Bytes EmfTextW(int32_t x, int32_t y, const QString& text) {
+  // The record's fixed part before the string: bounds, graphics mode, scales, then the text's
+  // reference point, count, offset, options, rectangle and advances offset.
+  const uint32_t offString = 8 + 16 + 12 + 40;
+  Bytes b;
+  b.i32(0).i32(0).i32(-1).i32(-1).u32(1).f32(1).f32(1);
+  b.i32(x).i32(y).u32(uint32_t(text.size())).u32(offString).u32(0).i32(0).i32(0).i32(-1).i32(-1).u32(0);
+  b.utf16(text).padTo(4);
+  return b;
+}
+
 }  // namespace korvel::test

@@ -108,6 +108,14 @@ Bytes PlusComment(const QList<Bytes>& records, bool withHeader = true);
 // An EMF+ rectangle of floats.
 Bytes PlusRect(float x, float y, float w, float h);
 
+// The parameters of a WMF CREATEFONTINDIRECT record (a 16-bit LOGFONT, the face in its own
+// bytes), and of a TEXTOUT of text's bytes at (x, y).
+Bytes WmfFont(int16_t height, int16_t width, uint8_t charset, const QByteArray& face);
+Bytes WmfTextOut(const QByteArray& text, int16_t x, int16_t y);
+// The parameters of an EMF EXTCREATEFONTINDIRECTW record into slot index (its weight 400 for
+// regular, 700 for bold), and of an EXTTEXTOUTW of text at (x, y) without advances.
+Bytes EmfFontW(uint32_t index, int32_t height, uint8_t charset, const QString& face, int32_t weight = 400);
+Bytes EmfTextW(int32_t x, int32_t y, const QString& text);
 // A logical palette's entries (red, green, blue, no flags), as WMF and EMF palette records carry them.
 Bytes PaletteEntries(std::initializer_list<QRgb> colours);
 // PALETTEINDEX(i): a colour that names entry i of the selected palette.

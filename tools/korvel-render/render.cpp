@@ -2,6 +2,7 @@
 
 #include "metafile/display_list/display_list.h"
 #include "metafile/metafile.h"
+#include "picture/metafile_picture.h"
 #include "picture/picture.h"
 #include "rendering/picture_render_cache.h"
 
@@ -23,6 +24,7 @@ std::shared_ptr<const Metafile> LoadMetafileFile(const QString& path) {
 
 QImage RenderAtSize(const Metafile& metafile, QSize size) {
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return image;
   image.fill(Qt::white);
   QPainter painter(&image);
   PaintMetafile(metafile, painter, QRectF(QPointF(0, 0), QSizeF(size)));
@@ -32,21 +34,40 @@ QImage RenderAtSize(const Metafile& metafile, QSize size) {
 
 namespace {
 
-// Height from the picture's proportions; at most 20000 pixels, however tall the picture claims.
-QSize SizeAtWidth(QSize pictureSize, int width) {
-  const double height = double(width) * pictureSize.height() / std::max(1, pictureSize.width());
-  return QSize(width, int(std::clamp(std::lround(height), 1L, 20000L)));
+int ClampedSide(double pixels) {
+  if (!std::isfinite(pixels)) return kMaxOutputSide;
+  return int(std::clamp(std::lround(std::min(pixels, 1e9)), 1L, long(kMaxOutputSide)));
 }
 
 }  // namespace
 
-QImage RenderAtWidth(const Metafile& metafile, int width) {
-  return RenderAtSize(metafile, SizeAtWidth(FrameSizePixels(metafile), width));
+QSize OutputSizeFor(QSizeF proportions, OutputRequest request) {
+  const bool usable = proportions.width() > 0 && proportions.height() > 0 && std::isfinite(proportions.width()) &&
+                      std::isfinite(proportions.height());
+  const double w = usable ? proportions.width() : 1.0;
+  const double h = usable ? proportions.height() : 1.0;
+  const bool byWidth = request.side == FixedSide::Width || (request.side == FixedSide::Box && w >= h);
+  double width = byWidth ? request.pixels : request.pixels * w / h;
+  double height = byWidth ? request.pixels * h / w : request.pixels;
+  // Past the largest side both shrink alike, so the proportions hold.
+  if (const double longer = std::max(width, height); longer > kMaxOutputSide) {
+    width *= kMaxOutputSide / longer;
+    height *= kMaxOutputSide / longer;
+  }
+  return {ClampedSide(width), ClampedSide(height)};
+}
+
+QSizeF ProportionsOf(const picture::Picture& picture) {
+  if (const auto* drawing = dynamic_cast<const picture::MetafilePicture*>(&picture)) {
+    const QSizeF inches = FrameSizeInches(drawing->Metafile());
+    if (inches.width() > 0 && inches.height() > 0) return inches;
+  }
+  return QSizeF(picture.Size());
 }
 
 // As the picture control renders it: in bands on the machine's threads, on a white ground.
-QImage RenderPictureAtWidth(const picture::Picture& picture, int width) {
-  return widgets::PictureRenderCache::Render(picture, SizeAtWidth(picture.Size(), width), 1.0, Qt::white).image;
+QImage RenderPicture(const picture::Picture& picture, QSize size) {
+  return widgets::PictureRenderCache::Render(picture, size, 1.0, Qt::white).image;
 }
 
 QString RecordSummary(const Metafile& metafile) {

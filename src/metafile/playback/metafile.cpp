@@ -31,6 +31,8 @@ int ToPixels(double inches, double dpi) {
 }
 }  // namespace
 
+bool LooksLikeMetafile(QByteArrayView head) { return LooksLikeEmf(head) || LooksLikeWmf(head); }
+
 std::shared_ptr<const Metafile> ParseMetafile(QByteArrayView bytes, double dpiX, double dpiY) {
   std::optional<Playback> playback = LooksLikeEmf(bytes) ? PlayEmf(bytes) : PlayWmf(bytes);
   if (!playback) return nullptr;
@@ -44,6 +46,8 @@ QSize FrameSizePixelsAt(const Metafile& metafile, double dpiX, double dpiY) {
   const QSizeF inches = metafile.Played().sizeInches;
   return {ToPixels(inches.width(), dpiX), ToPixels(inches.height(), dpiY)};
 }
+
+QSizeF FrameSizeInches(const Metafile& metafile) { return metafile.Played().sizeInches; }
 
 void PaintMetafile(const Metafile& metafile, QPainter& painter, const QRectF& target, const std::atomic<bool>* stop) {
   PaintDisplayList(metafile.Played().list, painter, target, stop);

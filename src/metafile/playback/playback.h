@@ -35,6 +35,7 @@ class RecordTally {
 bool LooksLikeEmf(QByteArrayView bytes);
 std::optional<Playback> PlayEmf(QByteArrayView bytes);
 // Placeable or standard (non-placeable) Windows metafiles.
+bool LooksLikeWmf(QByteArrayView bytes);
 std::optional<Playback> PlayWmf(QByteArrayView bytes);
 
 }  // namespace korvel::metafile

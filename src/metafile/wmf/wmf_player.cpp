@@ -208,6 +208,10 @@ struct WmfRecords {
 };
 }  // namespace
 
+bool LooksLikeWmf(QByteArrayView bytes) {
+  return (bytes.size() >= 4 && ByteReader(bytes).U32() == kPlaceableKey) || ValidStandardHeader(ByteReader(bytes));
+}
+
 std::optional<Playback> PlayWmf(QByteArrayView bytes) {
   const std::optional<Placeable> placeable = ReadPlaceable(bytes);
   if (!placeable && bytes.size() >= 4 && ByteReader(bytes).U32() == kPlaceableKey) return std::nullopt;  // bad checksum

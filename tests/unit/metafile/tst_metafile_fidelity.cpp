@@ -20,18 +20,7 @@ using namespace korvel::test;
 namespace {
 WmfWriter Picture() { return std::move(WmfWriter().placeable(QRect(0, 0, 1000, 500), 1000)); }
 
-Bytes WmfFont(int16_t height, int16_t width, uint8_t charset, const QByteArray& face) {
-  Bytes b;
-  b.i16(height).i16(width).i16(0).i16(0).i16(400).u8(0).u8(0).u8(0).u8(charset).u8(0).u8(0).u8(0).u8(0);
-  b.raw(face).u8(0).padTo(2);
-  return b;
-}
-
-Bytes TextOut(const QByteArray& text) {
-  Bytes b;
-  b.i16(int16_t(text.size())).raw(text).padTo(2).i16(200).i16(10);
-  return b;
-}
+Bytes TextOut(const QByteArray& text) { return WmfTextOut(text, 10, 200); }
 
 QByteArray WmfText(const QByteArray& face, uint8_t charset, const QByteArray& text) {
   return Picture()
@@ -43,19 +32,11 @@ QByteArray WmfText(const QByteArray& face, uint8_t charset, const QByteArray& te
 }
 
 QByteArray EmfWideText(const QString& face, const QString& text, int32_t weight = 400) {
-  Bytes font;
-  font.u32(1).i32(-20).i32(0).i32(0).i32(0).i32(weight).u8(0).u8(0).u8(0).u8(2).u8(0).u8(0).u8(0).u8(0);
-  font.utf16(face.leftJustified(32, QChar(0)));
-  const uint32_t offString = 8 + 16 + 12 + 40;
-  Bytes t;
-  t.i32(0).i32(0).i32(-1).i32(-1).u32(1).f32(1).f32(1);
-  t.i32(10).i32(50).u32(uint32_t(text.size())).u32(offString).u32(0).i32(0).i32(0).i32(-1).i32(-1).u32(0);
-  t.utf16(text).padTo(4);
   return EmfWriter(QRect(0, 0, 960, 480), QRect(0, 0, 25400, 12700), QSize(960, 960), QSize(254, 254))
-      .record(emf::EXTCREATEFONTINDIRECTW, font)
+      .record(emf::EXTCREATEFONTINDIRECTW, EmfFontW(1, -20, 2, face, weight))
       .record(emf::SELECTOBJECT, {1})
       .record(emf::SETBKMODE, {1})
-      .record(emf::EXTTEXTOUTW, t)
+      .record(emf::EXTTEXTOUTW, EmfTextW(10, 50, text))
       .bytes();
 }
 

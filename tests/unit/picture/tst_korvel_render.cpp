@@ -7,7 +7,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -31,6 +33,34 @@ QByteArray BlueWmf() {
       .record(wmf::SELECTOBJECT, {0})
       .record(wmf::RECTANGLE, {1000, 2000, 0, 0})
       .bytes();
+}
+
+// A drawing whose placeable frame is 320 x 544 units at 2308 units per inch: 13.3 x 22.6 pixels
+// at 96 dpi, which whole pixels (13 x 23) would make 4 % too tall.
+QByteArray SmallFrameWmf() {
+  using namespace korvel::test;
+  return WmfWriter()
+      .placeable(QRect(0, 0, 320, 544), 2308)
+      .record(wmf::CREATEBRUSHINDIRECT, Bytes().u16(0).u32(0x00FF0000).u16(0))
+      .record(wmf::SELECTOBJECT, {0})
+      .record(wmf::RECTANGLE, {544, 320, 0, 0})
+      .bytes();
+}
+
+// Thick lines zigzagging over the whole frame, figure after figure: each within the painter's
+// bound on one figure, together seconds of painting at a large size, past a time limit of one.
+QByteArray SlowWmf() {
+  using namespace korvel::test;
+  Bytes points;
+  constexpr int kPoints = 16;
+  points.i16(kPoints);
+  for (int i = 0; i < kPoints; ++i) points.i16(int16_t(i % 2 ? 1000 : 0)).i16(int16_t((i * 7) % 1000));
+  WmfWriter writer;
+  writer.placeable(QRect(0, 0, 1000, 1000), 1000)
+      .record(wmf::CREATEPENINDIRECT, {0, 30, 0, 0x00FF, 0})
+      .record(wmf::SELECTOBJECT, {0});
+  for (int i = 0; i < 2000; ++i) writer.record(wmf::POLYLINE, points);
+  return writer.bytes();
 }
 
 struct Run {
@@ -100,6 +130,101 @@ class TestKorvelRender : public QObject {
     QVERIFY2(qAbs(seen.red() - colour.red()) < 24 && qAbs(seen.green() - colour.green()) < 24 &&
                  qAbs(seen.blue() - colour.blue()) < 24,
              qPrintable(seen.name() + " expected " + colour.name()));
+  }
+
+  // The output takes its proportions from the picture's exact frame; the side fixed is the one
+  // asked for, or the longer one in a box.
+  void sizesTheOutput_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QSize>("written");
+    const QString tall = Write("tall.wmf", SmallFrameWmf());
+    const QString wide = Write("wide.wmf", BlueWmf());
+    const QString bmp = Write("wide.bmp", Encoded(Filled({40, 20}, Qt::red, QImage::Format_ARGB32), "bmp"));
+    QTest::newRow("width of a small frame") << tall << QStringList{"--width", "800"} << QSize(800, 1360);
+    QTest::newRow("height of a small frame") << tall << QStringList{"--height", "1360"} << QSize(800, 1360);
+    QTest::newRow("box, tall") << tall << QStringList{"--size", "256"} << QSize(151, 256);
+    QTest::newRow("box, wide") << wide << QStringList{"--size", "256"} << QSize(256, 128);
+    QTest::newRow("no size: 800 wide") << wide << QStringList{} << QSize(800, 400);
+    QTest::newRow("the last size option counts")
+        << wide << QStringList{"--width", "50", "--height", "30"} << QSize(60, 30);
+    QTest::newRow("bitmap height") << bmp << QStringList{"--height", "50"} << QSize(100, 50);
+    QTest::newRow("bitmap box") << bmp << QStringList{"--size", "64"} << QSize(64, 32);
+    QTest::newRow("at most 20000 a side") << tall << QStringList{"--width", "15000"} << QSize(11765, 20000);
+  }
+  void sizesTheOutput() {
+    QFETCH(QString, path);
+    QFETCH(QStringList, options);
+    QFETCH(QSize, written);
+    const QString png = dir_.filePath("sized.png");
+    QFile::remove(png);
+    const Run run = Render(QStringList{path, png} + options);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.standardError));
+    QCOMPARE(QImageReader(png).size(), written);
+  }
+
+  void refusesWhatItDoesNotUnderstand_data() {
+    QTest::addColumn<QStringList>("arguments");
+    const QString wmf = Write("usage.wmf", BlueWmf());
+    const QString png = dir_.filePath("usage.png");
+    QTest::newRow("no output") << QStringList{wmf};
+    QTest::newRow("zero width") << QStringList{wmf, png, "--width", "0"};
+    QTest::newRow("size not a number") << QStringList{wmf, png, "--size", "big"};
+    QTest::newRow("time limit missing") << QStringList{wmf, png, "--time-limit"};
+    QTest::newRow("unknown option") << QStringList{wmf, png, "--thumbnail"};
+  }
+  void refusesWhatItDoesNotUnderstand() {
+    QFETCH(QStringList, arguments);
+    const Run run = Render(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.standardError.contains("usage: korvel-render"), qPrintable(run.standardError));
+  }
+
+  // A picture after "--" may begin with a dash; an output named without a format's extension
+  // (a file manager's temporary file) is a PNG; --help and --version answer alone.
+  void readsOptionsAsAFileManagerGivesThem() {
+    QVERIFY(QDir(dir_.path()).mkpath("opts"));
+    const QString wmf = Write("opts/-dash.wmf", BlueWmf());
+    QDir::setCurrent(dir_.filePath("opts"));
+    const Run run = Render({"--size", "100", "--", "-dash.wmf", "out.png"});
+    QDir::setCurrent(dir_.path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.standardError));
+    QCOMPARE(QImageReader(dir_.filePath("opts/out.png")).size(), QSize(100, 50));
+    const QString temporary = dir_.filePath(".gnome_thumbnail.0WOIDU");
+    QCOMPARE(Render({"--size", "64", wmf, temporary}).exitCode, 0);
+    QFile written(temporary);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.read(8) == QByteArray("\x89PNG\r\n\x1a\n"));
+    const Run help = Render({"--help"});
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY(help.standardOutput.contains("--time-limit"));
+    QVERIFY(Render({"--version"}).standardOutput.startsWith("korvel-render "));
+  }
+
+  // The bounds a file manager sets: past them the process ends, nothing is written, and the
+  // caller is not kept waiting.
+  void endsAtItsTimeLimit() {
+    const QString slow = Write("slow.wmf", SlowWmf());
+    const QString png = dir_.filePath("limited.png");
+    QFile::remove(png);
+    QElapsedTimer timer;
+    timer.start();
+    const Run timed = Render({"--width", "4000", "--time-limit", "1", slow, png});
+    QVERIFY2(timed.exitCode == -2, qPrintable(QString::number(timed.exitCode) + timed.standardError));
+    QVERIFY2(timer.elapsed() < 30'000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(!QFile::exists(png));
+  }
+  void failsAtItsMemoryLimit() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer's own memory counts against the data limit");
+#endif
+    const QString png = dir_.filePath("limited.png");
+    QFile::remove(png);
+    // 20000 x 20000 pixels are 1.6 GB: refused with a message under a 256 MiB bound.
+    const Run big = Render({"--width", "20000", "--memory-limit", "256", Write("square.wmf", BlueWmf()), png});
+    QCOMPARE(big.exitCode, 1);
+    QVERIFY2(big.standardError.contains("memory"), qPrintable(big.standardError));
+    QVERIFY(!QFile::exists(png));
   }
 
   // The loader's own messages on standard error, exit status 1, nothing written.
