@@ -191,6 +191,15 @@ Bytes PlusComment(const QList<Bytes>& records, bool withHeader) {
 
 Bytes PlusRect(float x, float y, float w, float h) { return std::move(Bytes().f32(x).f32(y).f32(w).f32(h)); }
 
+QByteArray FilledWmf(QSize frame, uint16_t unitsPerInch, uint32_t colorRef) {
+  return WmfWriter()
+      .placeable(QRect(QPoint(0, 0), frame), unitsPerInch)
+      .record(wmf::CREATEBRUSHINDIRECT, Bytes().u16(0).u32(colorRef).u16(0))
+      .record(wmf::SELECTOBJECT, {0})
+      .record(wmf::RECTANGLE, {frame.height(), frame.width(), 0, 0})
+      .bytes();
+}
+
 Bytes WmfFont(int16_t height, int16_t width, uint8_t charset, const QByteArray& face) {
   Bytes b;
   b.i16(height).i16(width).i16(0).i16(0).i16(400).u8(0).u8(0).u8(0).u8(charset).u8(0).u8(0).u8(0).u8(0);

@@ -121,6 +121,9 @@ Bytes PaletteEntries(std::initializer_list<QRgb> colours);
 // PALETTEINDEX(i): a colour that names entry i of the selected palette.
 inline uint32_t PaletteIndex(uint16_t i) { return 0x01000000u | i; }
 
+// A placeable WMF whose frame (frame units at unitsPerInch) is one rectangle filled with colorRef.
+QByteArray FilledWmf(QSize frame, uint16_t unitsPerInch, uint32_t colorRef);
+
 // A packed 24-bit bottom-up DIB (header and pixels) of width x height in one colour.
 QByteArray SolidDib(int width, int height, uint32_t colorRef);
 

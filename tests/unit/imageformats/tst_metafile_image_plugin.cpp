@@ -17,14 +17,7 @@ namespace {
 constexpr uint32_t kBlueRef = 0x00FF0000;  // 0x00BBGGRR
 
 // 2 x 1 inches filled blue: 192 x 96 pixels at 96 dpi.
-QByteArray BlueWmf() {
-  return WmfWriter()
-      .placeable(QRect(0, 0, 2000, 1000), 1000)
-      .record(wmf::CREATEBRUSHINDIRECT, Bytes().u16(0).u32(kBlueRef).u16(0))
-      .record(wmf::SELECTOBJECT, {0})
-      .record(wmf::RECTANGLE, {1000, 2000, 0, 0})
-      .bytes();
-}
+QByteArray BlueWmf() { return FilledWmf({2000, 1000}, 1000, kBlueRef); }
 
 // The same on a 96 dpi reference device, 2 x 1 inches (50.8 x 25.4 mm).
 EmfWriter BlueEmfWriter(QRect frame = QRect(0, 0, 5080, 2540)) {

@@ -25,27 +25,11 @@ using korvel::test::Encoded;
 using korvel::test::Filled;
 
 // A placeable WMF of 2 x 1 inches filled with one blue rectangle.
-QByteArray BlueWmf() {
-  using namespace korvel::test;
-  return WmfWriter()
-      .placeable(QRect(0, 0, 2000, 1000), 1000)
-      .record(wmf::CREATEBRUSHINDIRECT, Bytes().u16(0).u32(0x00FF0000).u16(0))
-      .record(wmf::SELECTOBJECT, {0})
-      .record(wmf::RECTANGLE, {1000, 2000, 0, 0})
-      .bytes();
-}
+QByteArray BlueWmf() { return korvel::test::FilledWmf({2000, 1000}, 1000, 0x00FF0000); }
 
 // A drawing whose placeable frame is 320 x 544 units at 2308 units per inch: 13.3 x 22.6 pixels
 // at 96 dpi, which whole pixels (13 x 23) would make 4 % too tall.
-QByteArray SmallFrameWmf() {
-  using namespace korvel::test;
-  return WmfWriter()
-      .placeable(QRect(0, 0, 320, 544), 2308)
-      .record(wmf::CREATEBRUSHINDIRECT, Bytes().u16(0).u32(0x00FF0000).u16(0))
-      .record(wmf::SELECTOBJECT, {0})
-      .record(wmf::RECTANGLE, {544, 320, 0, 0})
-      .bytes();
-}
+QByteArray SmallFrameWmf() { return korvel::test::FilledWmf({320, 544}, 2308, 0x00FF0000); }
 
 // Thick lines zigzagging over the whole frame, figure after figure: each within the painter's
 // bound on one figure, together seconds of painting at a large size, past a time limit of one.
