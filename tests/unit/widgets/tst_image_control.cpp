@@ -189,10 +189,13 @@ class ImageControlTest : public QObject {
     QTRY_COMPARE(count.load(), 1);  // on a worker, before the window is even shown
     top.show();
     QVERIFY(QTest::qWaitForWindowExposed(&top));
-    const QImage shown = top.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // A rendering for another size is not shown; the one at the control's own size runs on a
+    // worker, which a busy machine may not finish within the paint's short wait: the control
+    // then shows its ground until that rendering comes.
+    const auto shown = [&top] { return top.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    QTRY_COMPARE(shown().pixel(99, 75), kGreen);  // the left half of the control's own width
+    QCOMPARE(shown().pixel(101, 75) == kGreen, false);
     QCOMPARE(count.load(), renders);
-    QCOMPARE(shown.pixel(99, 75), kGreen);  // the left half of the control's own width
-    QCOMPARE(shown.pixel(101, 75) == kGreen, false);
   }
 
   // Closing the window while a worker renders tells the rendering to stop: the control's
