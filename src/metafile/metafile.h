@@ -31,9 +31,10 @@ QSize FrameSizePixelsAt(const Metafile& metafile, double dpiX, double dpiY);
 // pixels at 96 dpi distort by several per cent on a small frame.
 QSizeF FrameSizeInches(const Metafile& metafile);
 
-// Plays the display list stretched over target; stops part way once *stop is true.
-void PaintMetafile(const Metafile& metafile, QPainter& painter, const QRectF& target,
-                   const std::atomic<bool>* stop = nullptr);
+// Plays the display list stretched over target; stops part way once *stop is true. Returns the
+// share of the rendering's work bound it took (1 when it stopped there).
+double PaintMetafile(const Metafile& metafile, QPainter& painter, const QRectF& target,
+                     const std::atomic<bool>* stop = nullptr);
 
 // Whether the display list draws bitmaps (which are not painted in bands).
 bool HasImages(const Metafile& metafile);
@@ -41,6 +42,8 @@ bool HasImages(const Metafile& metafile);
 // For tests and tools: what playback produced and met.
 const DisplayList& DisplayListOf(const Metafile& metafile);
 const RecordStatistics& StatisticsOf(const Metafile& metafile);
+// The share of the load work bound that playing the file took (1 when it stopped there).
+double LoadWorkShare(const Metafile& metafile);
 // The display list one operation a line, in pixels of the frame at the parse resolution.
 QStringList DumpMetafile(const Metafile& metafile);
 

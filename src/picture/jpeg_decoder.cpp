@@ -34,6 +34,9 @@ struct JpegJob {
   jpeg_decompress_struct cinfo;
   jpeg_error_mgr errorManager;
   jpeg_source_mgr source;
+  jpeg_progress_mgr progress;
+  int scanCharged;    // the last scan whose blocks are counted in scanBlocks
+  double scanBlocks;  // blocks the scans so far visit
   std::jmp_buf escape;
   QIODevice* device;
   bool headerRead;
@@ -70,6 +73,34 @@ void CountWarnings(j_common_ptr cinfo, int messageLevel) {
 }
 
 void PrintNothing(j_common_ptr) {}
+
+// Called as each row of blocks is read: a scan is counted, with the blocks it visits, when its
+// first row is read, and decoding stops when the picture has more scans or blocks than the
+// bounds allow.
+void CountScans(j_common_ptr common) {
+  if (!common->is_decompressor) return;
+  const auto cinfo = reinterpret_cast<j_decompress_ptr>(common);
+  JpegJob& job = JobOf(common);
+  if (cinfo->input_scan_number <= job.scanCharged) return;
+  job.scanCharged = cinfo->input_scan_number;
+  for (int i = 0; i < cinfo->comps_in_scan; ++i)
+    job.scanBlocks += double(cinfo->cur_comp_info[i]->width_in_blocks) * cinfo->cur_comp_info[i]->height_in_blocks;
+  if (cinfo->input_scan_number > kMaxJpegScans || job.scanBlocks > kMaxJpegScanBlocks)
+    ERREXIT4(cinfo, JERR_BAD_PROGRESSION, cinfo->Ss, cinfo->Se, cinfo->Ah, cinfo->Al);
+}
+
+// What the coefficients of the whole image take: every component's blocks, rounded up to its
+// sampling factors as libjpeg rounds its arrays.
+quint64 CoefficientBytes(const jpeg_decompress_struct& cinfo) {
+  quint64 bytes = 0;
+  for (int c = 0; c < cinfo.num_components; ++c) {
+    const jpeg_component_info& component = cinfo.comp_info[c];
+    const auto roundUp = [](quint64 v, int factor) { return factor > 0 ? (v + factor - 1) / factor * factor : v; };
+    bytes += roundUp(component.width_in_blocks, component.h_samp_factor) *
+             roundUp(component.height_in_blocks, component.v_samp_factor) * sizeof(JBLOCK);
+  }
+  return bytes;
+}
 
 void InitSource(j_decompress_ptr) {}
 void TermSource(j_decompress_ptr) {}
@@ -132,6 +163,7 @@ int ReadHeader(JpegJob* job) {
   if (setjmp(job->escape)) return job->errorCode;
   jpeg_create_decompress(&job->cinfo);
   job->cinfo.src = &job->source;
+  job->cinfo.progress = &job->progress;
   jpeg_read_header(&job->cinfo, TRUE);
   job->headerRead = true;
   // libjpeg converts YCCK to CMYK but CMYK to nothing else; every other colour space is
@@ -144,6 +176,8 @@ int ReadHeader(JpegJob* job) {
   job->cinfo.out_color_space = job->cmyk ? JCS_CMYK : JCS_RGB;
   const quint64 pixels = quint64(job->cinfo.image_width) * job->cinfo.image_height;
   if (pixels > kMaxJpegPixels) ERREXIT1(&job->cinfo, JERR_IMAGE_TOO_BIG, JPEG_MAX_DIMENSION);
+  if (jpeg_has_multiple_scans(&job->cinfo) && CoefficientBytes(job->cinfo) > kMaxJpegCoefficientBytes)
+    ERREXIT1(&job->cinfo, JERR_OUT_OF_MEMORY, 4);
   job->denominator =
       rules::JpegScaleDenominator(QSize(int(job->cinfo.image_width), int(job->cinfo.image_height)), job->cover);
   job->cinfo.scale_num = 1;
@@ -219,6 +253,7 @@ ScaledJpeg DecodeScaledJpeg(QIODevice& device, QSize cover, QByteArray* recorded
   job->source.skip_input_data = SkipInputData;
   job->source.resync_to_restart = jpeg_resync_to_restart;
   job->source.term_source = TermSource;
+  job->progress.progress_monitor = CountScans;
   DestroyDecompressor destroy{job.get()};
 
   job->cover = cover;

@@ -19,6 +19,23 @@ inline constexpr quint64 kMaxJpegPixels = 100'000'000;
 // file, which would otherwise be read, and decoded, to its end.
 inline constexpr qint64 kJpegZeroRunEndsData = 1 << 20;
 
+// A picture of several scans (progressive, or one scan per colour) holds every coefficient of
+// the whole image while it decodes, two bytes each whatever the output scale: a 24-megapixel
+// progressive photograph takes 72 MB in 4:2:0 and 144 MB in full colour. More is refused as
+// libjpeg's "insufficient memory" before any decoding, so that one file stays within the
+// viewer's memory however it is drawn.
+inline constexpr quint64 kMaxJpegCoefficientBytes = quint64(256) << 20;
+
+// Scans one picture may have. Encoders write up to a dozen (libjpeg's own progressive script
+// has ten); every scan visits all blocks of its components, so a file of thousands of scans,
+// each a few bytes, costs as many passes over the image. More scans are refused as libjpeg's
+// "invalid progressive parameters", as its own tools do when told a limit.
+inline constexpr int kMaxJpegScans = 256;
+// Blocks the scans of one picture visit together (each scan its components' blocks): ten full
+// passes over a 100-megapixel picture in 4:2:0, a few times what any real progressive file takes,
+// and about half a second of one core for scans without data. Beyond it decoding fails as above.
+inline constexpr double kMaxJpegScanBlocks = double(1 << 26);
+
 // One decode at a reduced scale.
 struct ScaledJpeg {
   QSize fullSize;       // the picture's size, from the header

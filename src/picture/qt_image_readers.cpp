@@ -8,6 +8,8 @@
 #include <QImageReader>
 #include <QtEndian>
 #include <algorithm>
+#include <climits>
+#include <optional>
 
 namespace korvel::picture {
 namespace {
@@ -38,8 +40,27 @@ bool WithinPixelBound(QSize size) {
   return quint64(qMax(0, size.width())) * quint64(qMax(0, size.height())) <= kMaxJpegPixels;
 }
 
-// The directory's claim for each image: width and height (0 means 256), colour depth from the
-// bit count, or from the palette size when the bit count is left 0.
+// A PNG image's size from its header, read before anything is decoded: it is what decoding would
+// make, whatever the directory claims. Nothing when the image is not a PNG (or cannot be read
+// in place).
+std::optional<QSize> PngImageSize(QIODevice& device, quint32 offset) {
+  static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+  constexpr qint64 kHeaderBytes = 24;  // signature, chunk length and type, width, height
+  if (device.isSequential()) return std::nullopt;
+  const qint64 at = device.pos();
+  QByteArray header;
+  if (device.seek(offset)) header = device.read(kHeaderBytes);
+  device.seek(at);
+  if (header.size() < kHeaderBytes || !header.startsWith(QByteArrayView(kSignature, 8)) || header.mid(12, 4) != "IHDR")
+    return std::nullopt;
+  const auto side = [&](int at) {
+    return int(std::min<quint32>(qFromBigEndian<quint32>(header.constData() + at), INT_MAX));
+  };
+  return QSize(side(16), side(20));
+}
+
+// The directory's claim for each image: width and height (0 means 256), or a PNG image's own,
+// colour depth from the bit count, or from the palette size when the bit count is left 0.
 QList<IconImageInfo> ReadIconDirectory(QIODevice& device) {
   const QByteArray header = device.peek(kIconHeaderBytes);
   if (header.size() < kIconHeaderBytes) return {};
@@ -55,7 +76,9 @@ QList<IconImageInfo> ReadIconDirectory(QIODevice& device) {
     const int colours = entry[2];
     const int bitCount = qFromLittleEndian<quint16>(entry + 6);
     const int depth = bitCount ? bitCount : colours == 2 ? 1 : colours == 16 ? 4 : colours ? 8 : 32;
-    entries.append({QSize(width, height), depth});
+    const QSize size = PngImageSize(device, qFromLittleEndian<quint32>(entry + 12)).value_or(QSize(width, height));
+    // An image beyond the pixel bound is never decoded.
+    entries.append({WithinPixelBound(size) ? size : QSize(), depth});
   }
   return entries;
 }

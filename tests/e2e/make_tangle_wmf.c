@@ -1,9 +1,10 @@
-/* make_tangle_wmf: writes a placeable WMF of one filled polygon whose points lie at random
- * over the whole 16-bit range, filled by the winding rule: a figure that crosses itself
- * thousands of times, slow to paint in any size (the heavy picture of the responsiveness
- * tests). The same seed gives the same file.
+/* make_tangle_wmf: writes a placeable WMF of filled polygons whose points lie at random over
+ * the whole 16-bit range, filled by the winding rule: figures that cross themselves thousands
+ * of times, slow to paint in any size (the heavy picture of the responsiveness tests). Each
+ * is bounded by the rendering's work budget, so a picture that is to take all of it holds
+ * several. The same seed gives the same file.
  *
- *   make_tangle_wmf POINTS SEED FILE
+ *   make_tangle_wmf POINTS SEED FILE [POLYGONS, default 1]
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -16,13 +17,14 @@ static void record(FILE* f, unsigned long words, unsigned function) {
 }
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    fputs("usage: make_tangle_wmf POINTS SEED FILE\n", stderr);
+  if (argc != 4 && argc != 5) {
+    fputs("usage: make_tangle_wmf POINTS SEED FILE [POLYGONS]\n", stderr);
     return 2;
   }
   const long points = atol(argv[1]);
-  if (points < 3 || points > 32000) {
-    fputs("make_tangle_wmf: points out of range\n", stderr);
+  const long polygons = argc == 5 ? atol(argv[4]) : 1;
+  if (points < 3 || points > 32000 || polygons < 1 || polygons > 1000) {
+    fputs("make_tangle_wmf: points or polygons out of range\n", stderr);
     return 2;
   }
   srand((unsigned)strtoul(argv[2], NULL, 10));
@@ -40,7 +42,7 @@ int main(int argc, char** argv) {
   }
   put16(f, checksum);
   const unsigned long polygonWords = 4 + 2 * (unsigned long)points;
-  const unsigned long totalWords = 9 + 5 + 5 + 7 + 4 + 4 + polygonWords + 3;
+  const unsigned long totalWords = 9 + 5 + 5 + 7 + 4 + 4 + polygons * polygonWords + 3;
   put16(f, 1);     /* in memory */
   put16(f, 9);     /* header words */
   put16(f, 0x300); /* version */
@@ -62,9 +64,11 @@ int main(int argc, char** argv) {
   put16(f, 0);
   record(f, 4, 0x0106); /* SETPOLYFILLMODE WINDING */
   put16(f, 2);
-  record(f, polygonWords, 0x0324); /* POLYGON */
-  put16(f, (unsigned)points);
-  for (long i = 0; i < 2 * points; ++i) put16(f, (unsigned)(rand() & 0xFFFF));
+  for (long p = 0; p < polygons; ++p) {
+    record(f, polygonWords, 0x0324); /* POLYGON */
+    put16(f, (unsigned)points);
+    for (long i = 0; i < 2 * points; ++i) put16(f, (unsigned)(rand() & 0xFFFF));
+  }
   record(f, 3, 0x0000); /* EOF */
   return fclose(f) == 0 ? 0 : 1;
 }

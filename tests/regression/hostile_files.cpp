@@ -169,13 +169,8 @@ QByteArray WmfRleBombs(int bitmaps, int rleBytes) {
 QByteArray EmfRleBombs(int bitmaps, int rleBytes) {
   EmfWriter writer = Emf();
   for (int i = 0; i < bitmaps; ++i) {
-    const QByteArray dib = RleBombDib(rleBytes);
-    Bytes params;
-    params.i32(0).i32(0).i32(100).i32(100);                          // bounds
-    params.i32(0).i32(0).i32(0).i32(0).i32(6000).i32(6666);          // destination and source corners, source size
-    params.u32(80).u32(48).u32(128).u32(uint32_t(dib.size() - 48));  // header and bits
-    params.u32(0).u32(kSrcCopy).i32(100).i32(100);                   // usage, raster operation, destination size
-    writer.record(test::emf::STRETCHDIBITS, params.raw(dib).padTo(4));
+    writer.record(test::emf::STRETCHDIBITS, test::StretchDibitsParams(QRect(0, 0, 101, 101), QSize(6000, 6666),
+                                                                      QSize(100, 100), RleBombDib(rleBytes), 48));
   }
   return writer.bytes();
 }

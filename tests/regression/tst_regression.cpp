@@ -2,6 +2,7 @@
 // (and then paints) or fails with its format's own message, without crashing or hanging.
 // Inputs the fuzzers found live beside this file, named after the fault they caught; the
 // hostile table builds its tiny files here. Time and peak memory of each case are printed.
+#include "costly_files.h"
 #include "hostile_files.h"
 #include "watchdog.h"
 
@@ -39,14 +40,27 @@ QString FormatErrors(const QString& extension) {
 
 QString JpegError(int code) { return QString("^JPEG error #%1$").arg(code); }
 
-// Loads and paints fileName; "loads" or the failure's message.
-QString LoadAndPaint(const QString& fileName) {
+// What any file may cost to load and render at full HD, on one core.
+constexpr QSize kFullHd(1920, 1080);
+#if defined(__SANITIZE_ADDRESS__)
+// Our own code runs several times slower under the sanitizers, and freed memory is held back
+// for a while to catch its reuse, so resident memory says nothing of what a file costs.
+constexpr double kCpuSecondsBudget = 4 * 3.0;
+constexpr bool kMemoryMeasured = false;
+#else
+constexpr double kCpuSecondsBudget = 3.0;
+constexpr bool kMemoryMeasured = true;
+#endif
+constexpr double kMemoryBudgetMiB = 512;
+
+// Loads and paints fileName over size; "loads" or the failure's message.
+QString LoadAndPaint(const QString& fileName, QSize size = QSize(64, 64)) {
   try {
-    const auto picture = korvel::picture::LoadPictureFile(fileName);
-    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    const auto picture = korvel::picture::LoadPictureFile(fileName, size);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    picture->Paint(painter, QRectF(0, 0, 64, 64));
+    picture->Paint(painter, QRectF(QPointF(0, 0), QSizeF(size)));
     return kLoads;
   } catch (const korvel::picture::PictureError& error) {
     return QString::fromStdString(error.what());
@@ -67,6 +81,13 @@ QString LoadMeasured(const QString& fileName, const QString& label) {
 }
 
 QByteArray Cut(const QByteArray& bytes, qsizetype size) { return bytes.left(size); }
+
+QString WriteHostileFile(const QTemporaryDir& dir, const QByteArray& file, const QString& extension) {
+  const QString fileName = dir.filePath(QString("hostile.") + extension);
+  QFile out(fileName);
+  if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size()) return {};
+  return fileName;
+}
 
 }  // namespace
 
@@ -175,11 +196,8 @@ class Regression : public QObject {
     QFETCH(QString, extension);
     QFETCH(QString, expected);
     QTemporaryDir dir;
-    const QString fileName = dir.filePath(QString("hostile.") + extension);
-    QFile out(fileName);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(file);
-    out.close();
+    const QString fileName = WriteHostileFile(dir, file, extension);
+    QVERIFY(!fileName.isEmpty());
 
     const QString outcome = LoadMeasured(fileName, QTest::currentDataTag());
     if (expected == kLoads) {
@@ -187,6 +205,68 @@ class Regression : public QObject {
     } else {
       QVERIFY2(QRegularExpression(expected).match(outcome).hasMatch(), qPrintable(outcome));
     }
+  }
+
+  // Files whose records, points and figures are few but whose work is not: each loads and
+  // renders at full HD within the time and memory any file may take, measured in this process
+  // (processor time of all threads, the rise of resident memory), drawing what it can or
+  // failing with its format's message.
+  void workIsBounded_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("expected");  // "loads" or the message's pattern
+
+    QTest::newRow("emfplus-metafile-image-of-10^8-operations") << EmfPlusNestedImagesDrawnOften() << "emf" << kLoads;
+    QTest::newRow("emfplus-65536-glyphs-as-high-as-the-picture")
+        << EmfPlusGlyphsAsHighAsThePicture() << "emf" << kLoads;
+    QTest::newRow("wmf-70000-letters-as-high-as-the-picture") << WmfLettersAsHighAsThePicture() << "wmf" << kLoads;
+    QTest::newRow("emf-1000-texts-of-one-65536-character-string")
+        << EmfPolyTextSharingOneLongString() << "emf" << kLoads;
+    QTest::newRow("emf-7000-1x1-bitmaps-over-the-picture") << EmfTinyBitmapStretchedOften() << "emf" << kLoads;
+    QTest::newRow("wmf-13000-1x1-bitmaps-over-the-picture") << WmfTinyBitmapStretchedOften() << "wmf" << kLoads;
+    QTest::newRow("emfplus-20000-2x2-bitmaps-over-the-picture") << EmfPlusBitmapDrawnOften() << "emf" << kLoads;
+    QTest::newRow("emfplus-100000-point-path-in-2x2-filled-30000-times")
+        << EmfPlusDenseSmallPathFilledOften() << "emf" << kLoads;
+    QTest::newRow("emfplus-clip-path-of-4000-squares-set-2000-times")
+        << EmfPlusClipPathOfManySquaresSetOften() << "emf" << kLoads;
+    QTest::newRow("emfplus-7000-edge-zigzag-clip-set-100-times") << EmfPlusZigzagClipSetOften() << "emf" << kLoads;
+    QTest::newRow("emf-7000-point-zigzag-clip-path-selected-30-times")
+        << EmfZigzagClipPathSelectedOften() << "emf" << kLoads;
+    QTest::newRow("wmf-self-crossing-polygon-of-2559-points") << WmfSelfCrossingPolygon() << "wmf" << kLoads;
+    QTest::newRow("wmf-wide-pen-polyline-of-8000-random-points") << WmfWidePenTangle() << "wmf" << kLoads;
+    QTest::newRow("jpeg-progressive-10000x10000-without-data")
+        << ProgressiveJpegWithoutData() << "jpg" << JpegError(JERR_OUT_OF_MEMORY);
+    QTest::newRow("jpeg-progressive-grey-10000x10000-of-2000-empty-scans")
+        << ProgressiveJpegOfEmptyScans() << "jpg" << JpegError(JERR_BAD_PROGRESSION);
+    QTest::newRow("jpeg-progressive-1024x1024-of-30002-scans")
+        << ProgressiveJpegOfManyScans() << "jpg" << JpegError(JERR_BAD_PROGRESSION);
+    QTest::newRow("emfplus-jpeg-bitmap-of-30002-scans") << EmfPlusJpegBitmapOfManyScans() << "emf" << kLoads;
+    QTest::newRow("ico-nine-png-entries-of-10000x10001") << IconOfHugePngEntries() << "ico"
+                                                         << "^Icon image is not valid$";
+  }
+
+  void workIsBounded() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, extension);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString fileName = WriteHostileFile(dir, file, extension);
+    QVERIFY(!fileName.isEmpty());
+    file.clear();
+
+    Watchdog watchdog(QTest::currentDataTag(), kHangLimit);
+    ResetPeakMemory();
+    const double residentBefore = ResidentMemoryMiB();
+    const double cpuBefore = ProcessCpuSeconds();
+    const QString outcome = LoadAndPaint(fileName, kFullHd);
+    const double cpu = ProcessCpuSeconds() - cpuBefore;
+    const double memory = PeakMemoryMiB() - residentBefore;
+    qInfo("%-56s %7.2f s  +%7.1f MiB  %s", QTest::currentDataTag(), cpu, memory, qPrintable(outcome));
+    QVERIFY2(QRegularExpression(expected == kLoads ? "^loads$" : expected).match(outcome).hasMatch(),
+             qPrintable(outcome));
+    QVERIFY2(cpu < kCpuSecondsBudget, qPrintable(QString("%1 s of processor time").arg(cpu)));
+    if (kMemoryMeasured)
+      QVERIFY2(memory < kMemoryBudgetMiB, qPrintable(QString("%1 MiB more resident memory").arg(memory)));
   }
 };
 

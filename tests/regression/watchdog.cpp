@@ -1,5 +1,7 @@
 #include "watchdog.h"
 
+#include <ctime>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -49,5 +51,11 @@ double StatusFieldMiB(const std::string& field) {
 
 double ResidentMemoryMiB() { return StatusFieldMiB("VmRSS:"); }
 double PeakMemoryMiB() { return StatusFieldMiB("VmHWM:"); }
+
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 }  // namespace korvel::regression

@@ -27,5 +27,7 @@ class Watchdog {
 void ResetPeakMemory();
 double ResidentMemoryMiB();
 double PeakMemoryMiB();
+// Processor time the process has taken, all its threads together, in seconds.
+double ProcessCpuSeconds();
 
 }  // namespace korvel::regression

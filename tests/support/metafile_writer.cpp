@@ -191,6 +191,67 @@ Bytes PlusComment(const QList<Bytes>& records, bool withHeader) {
 
 Bytes PlusRect(float x, float y, float w, float h) { return std::move(Bytes().f32(x).f32(y).f32(w).f32(h)); }
 
+Bytes StretchDibitsParams(QRect bounds, QSize sourceSize, QSize destinationSize, const QByteArray& dib,
+                          uint32_t infoBytes) {
+  constexpr uint32_t kSrcCopy = 0x00CC0020, kHeaderBytes = 80;  // the record's fixed part
+  Bytes params;
+  params.i32(bounds.left()).i32(bounds.top()).i32(bounds.right()).i32(bounds.bottom());
+  params.i32(0).i32(0).i32(0).i32(0).i32(sourceSize.width()).i32(sourceSize.height());  // corners, source size
+  params.u32(kHeaderBytes).u32(infoBytes).u32(kHeaderBytes + infoBytes).u32(uint32_t(dib.size()) - infoBytes);
+  params.u32(0).u32(kSrcCopy).i32(destinationSize.width()).i32(destinationSize.height());
+  return std::move(params.raw(dib).padTo(4));
+}
+
+uint16_t ObjectFlags(int kind, int id) { return uint16_t(kind << 8 | id); }
+
+Bytes FillRect(uint32_t argb, const QRectF& r) {
+  return PlusRecord(plus::FillRects, plus::kColour,
+                    Bytes().u32(argb).u32(1).raw(PlusRect(r.x(), r.y(), r.width(), r.height()).data()));
+}
+
+Bytes ClipRect(int mode, const QRectF& r) {
+  return PlusRecord(plus::SetClipRect, uint16_t(mode << 8), PlusRect(r.x(), r.y(), r.width(), r.height()));
+}
+
+Bytes PathOf(const QList<QPointF>& points) { return PathOfFigures({points}); }
+
+Bytes PathOfFigures(const QList<QList<QPointF>>& figures) {
+  Bytes b;
+  qsizetype count = 0;
+  for (const QList<QPointF>& f : figures) count += f.size();
+  b.u32(plus::kVersion).u32(uint32_t(count)).u32(0);
+  for (const QList<QPointF>& f : figures)
+    for (const QPointF& p : f) b.f32(float(p.x())).f32(float(p.y()));
+  for (const QList<QPointF>& f : figures)
+    for (qsizetype i = 0; i < f.size(); ++i) b.u8(i == 0 ? 0 : i + 1 == f.size() ? 0x81 : 1);
+  return std::move(b.padTo(4));
+}
+
+Bytes RectangleNode(const QRectF& r) {
+  return std::move(Bytes().u32(0x10000000).raw(PlusRect(r.x(), r.y(), r.width(), r.height()).data()));
+}
+
+Bytes Bitmap(uint32_t argb) {
+  Bytes b;
+  b.u32(plus::kVersion).u32(1).i32(2).i32(2).i32(8).u32(0x0026200A).u32(0);
+  for (int i = 0; i < 4; ++i) b.u32(argb);
+  return b;
+}
+
+Bytes DrawBitmap(const QRectF& dest) {
+  return PlusRecord(plus::DrawImage, 1,
+                    Bytes()
+                        .u32(0xFFFFFFFF)
+                        .i32(2)
+                        .raw(PlusRect(0, 0, 2, 2).data())
+                        .raw(PlusRect(dest.x(), dest.y(), dest.width(), dest.height()).data()));
+}
+
+Bytes MetafileImage(const QByteArray& metafile) {
+  return PlusRecord(plus::Object, ObjectFlags(5, 1),
+                    Bytes().u32(plus::kVersion).u32(2).u32(3).u32(uint32_t(metafile.size())).raw(metafile));
+}
+
 QByteArray FilledWmf(QSize frame, uint16_t unitsPerInch, uint32_t colorRef) {
   return WmfWriter()
       .placeable(QRect(QPoint(0, 0), frame), unitsPerInch)

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QColor>
 #include <QList>
+#include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <cstdint>
@@ -107,6 +109,38 @@ Bytes PlusRecord(uint16_t type, uint16_t flags, const Bytes& data);
 Bytes PlusComment(const QList<Bytes>& records, bool withHeader = true);
 // An EMF+ rectangle of floats.
 Bytes PlusRect(float x, float y, float w, float h);
+
+// EMF+ record numbers and objects used by the tests.
+namespace plus {
+inline constexpr uint32_t kVersion = 0xDBC01002;
+inline constexpr uint16_t kColour = 0x8000;  // a brush field that holds a colour
+constexpr uint16_t GetDC = 0x4004, Object = 0x4008, FillRects = 0x400A, FillPath = 0x4014, DrawImage = 0x401A,
+                   DrawImagePoints = 0x401B, Save = 0x4025, Restore = 0x4026, ResetClip = 0x4031, SetClipRect = 0x4032,
+                   SetClipPath = 0x4033, SetClipRegion = 0x4034, OffsetClip = 0x4035, DrawDriverString = 0x4036,
+                   SetTSGraphics = 0x4039;
+}  // namespace plus
+
+// Object record flags: the kind of object and its slot.
+uint16_t ObjectFlags(int kind, int id);
+Bytes FillRect(uint32_t argb, const QRectF& r);
+Bytes ClipRect(int mode, const QRectF& r);
+// A path object of one closed polygon.
+Bytes PathOf(const QList<QPointF>& points);
+// A path object of several closed polygons.
+Bytes PathOfFigures(const QList<QList<QPointF>>& figures);
+Bytes RectangleNode(const QRectF& r);
+// A 2 x 2 bitmap image of 32-bit ARGB pixels in one colour.
+Bytes Bitmap(uint32_t argb);
+// DrawImage of the whole 2 x 2 bitmap in slot 1 onto dest.
+Bytes DrawBitmap(const QRectF& dest);
+// An image object in slot 1 that is an enhanced metafile.
+Bytes MetafileImage(const QByteArray& metafile);
+
+// The parameters of an EMR_STRETCHDIBITS that copies the whole of dib (its first infoBytes the
+// header and colour table, the pixels after) from a source of sourceSize onto a destination
+// rectangle at the origin, the bounds given.
+Bytes StretchDibitsParams(QRect bounds, QSize sourceSize, QSize destinationSize, const QByteArray& dib,
+                          uint32_t infoBytes);
 
 // The parameters of a WMF CREATEFONTINDIRECT record (a 16-bit LOGFONT, the face in its own
 // bytes), and of a TEXTOUT of text's bytes at (x, y).

@@ -28,7 +28,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: korvel-render [--width N | --height N | --size N] [--time-limit SECONDS] [--memory-limit MIB]\n"
-    "                     [--records] [--dump] [--time-paint N] [--] PICTURE OUT.png\n"
+    "                     [--records] [--dump] [--work] [--time-paint N] [--] PICTURE OUT.png\n"
     "       korvel-render --corpus-report CORPUS_DIR REF_DIR [OUT.md]\n"
     "       korvel-render --help | --version\n";
 
@@ -43,6 +43,8 @@ constexpr const char* kHelp =
     "  --memory-limit M   take at most M MiB of memory for data\n"
     "  --records          print the metafile's record types and counts\n"
     "  --dump             print the metafile's drawing operations\n"
+    "  --work             print the shares of the work bounds the metafile's load and one\n"
+    "                     rendering at the output's size take\n"
     "  --time-paint N     paint N times more and print the mean time of one painting\n"
     "  --corpus-report    compare a corpus with its reference renderings\n"
     "\n"
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
   int memoryLimit = 0;
   bool records = false;
   bool dump = false;
+  bool work = false;
   int repeat = 0;
   bool usable = true;
   QStringList positional;
@@ -115,6 +118,8 @@ int main(int argc, char** argv) {
       records = true;
     } else if (arg == QLatin1String("--dump")) {
       dump = true;
+    } else if (arg == QLatin1String("--work")) {
+      work = true;
     } else if (arg.startsWith(QLatin1String("--"))) {
       usable = false;
     } else {
@@ -137,13 +142,18 @@ int main(int argc, char** argv) {
       return 1;
     }
     const auto* metafilePicture = dynamic_cast<const korvel::picture::MetafilePicture*>(picture.get());
-    if ((records || dump) && !metafilePicture) err << "--records and --dump apply to metafiles only\n";
+    if ((records || dump || work) && !metafilePicture)
+      err << "--records, --dump and --work apply to metafiles only\n";
+    const QSize size = korvel::render::OutputSizeFor(korvel::render::ProportionsOf(*picture), request);
     if (metafilePicture) {
       const korvel::metafile::Metafile& metafile = metafilePicture->Metafile();
       if (records) out << korvel::render::RecordSummary(metafile);
       if (dump) out << korvel::metafile::DumpMetafile(metafile).join('\n') << "\n";
+      if (work)
+        out << QStringLiteral("work: load %1 paint %2\n")
+                   .arg(korvel::metafile::LoadWorkShare(metafile), 0, 'g', 3)
+                   .arg(korvel::render::PaintWorkAt(metafile, size), 0, 'g', 3);
     }
-    const QSize size = korvel::render::OutputSizeFor(korvel::render::ProportionsOf(*picture), request);
     if (repeat > 0) {
       // Re-paints of the loaded picture, as a resize does them.
       QImage canvas = korvel::render::RenderPicture(*picture, size);

@@ -65,6 +65,13 @@ QSizeF ProportionsOf(const picture::Picture& picture) {
   return QSizeF(picture.Size());
 }
 
+double PaintWorkAt(const Metafile& metafile, QSize size) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  return PaintMetafile(metafile, painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
+}
+
 // As the picture control renders it: in bands on the machine's threads, on a white ground.
 QImage RenderPicture(const picture::Picture& picture, QSize size) {
   return widgets::PictureRenderCache::Render(picture, size, 1.0, Qt::white).image;

@@ -40,6 +40,8 @@ QImage RenderAtSize(const metafile::Metafile& metafile, QSize size);
 // bands on the machine's threads); an icon is drawn at its own size at the top left, as the
 // window does. A null image when the pixels cannot be had.
 QImage RenderPicture(const picture::Picture& picture, QSize size);
+// The share of the rendering's work bound that one painting over size takes (in one piece).
+double PaintWorkAt(const metafile::Metafile& metafile, QSize size);
 // "TYPE count" lines for played and unplayed record types.
 QString RecordSummary(const metafile::Metafile& metafile);
 

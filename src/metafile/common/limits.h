@@ -12,11 +12,11 @@ namespace korvel::metafile {
 
 // Memory the display list of one metafile may hold (its operations, coordinates, pens,
 // paths, texts and bitmaps). A stored line costs about 50 bytes and a drawing program's
-// average record under 200, so a drawing of two million records fits with room to spare, and
-// the viewer with a picture at this bound, its file and a full-screen rendering or two stays
-// under 1 GiB. Checked as the list grows, so a hostile file meets the bound rather than an
-// allocation that fails inside Qt.
-inline constexpr std::size_t kMaxDisplayListBytes = std::size_t(640) << 20;
+// average record under 200, so a drawing of two million records fits, and the viewer with a
+// picture at this bound (whose arrays, growing, briefly hold their old copy as well), its file
+// and a full-screen rendering stays within the 512 MiB any one file may take. Checked as the
+// list grows, so a hostile file meets the bound rather than an allocation that fails inside Qt.
+inline constexpr std::size_t kMaxDisplayListBytes = std::size_t(288) << 20;
 
 // Points in one figure (a polyline, polygon or path). A WMF record cannot carry more than
 // 16 383; an EMF record can claim hundreds of millions, which as Qt's polygon and path would
@@ -33,9 +33,9 @@ inline constexpr double kFarthestFigurePoint = double(1 << 24);
 
 // --- Painting --------------------------------------------------------------------------------
 
-// Output pixels one rendering's figures may touch, counted as the length of their lines times
-// the pen's width plus the visible area their fills cover, before each figure is drawn; the
-// rendering stops at the first figure past it. Antialiased lines cost 10-25 ns per such pixel
+// Work one rendering may do, in output pixels touched: the length of lines times the pen's
+// width, the visible area fills cover, and the rest of the work below (kPaintWork…), counted
+// before each figure, piece of text and bitmap is drawn; the rendering stops at the first past it. Antialiased lines cost 10-25 ns per such pixel
 // on a busy 2-core machine, so this bounds a rendering to seconds, where a 51 MB file of long
 // random lines painted for 105 s on a full-HD screen and a file at the display list's bound
 // would paint for hours. Real pictures stay below it: a 66,000-record CAD drawing costs
@@ -43,6 +43,46 @@ inline constexpr double kFarthestFigurePoint = double(1 << 24);
 // records still renders whole at full HD, and every drawing within the display list's bound
 // at the window's usual size. Renderings run off the interface thread and can be cancelled.
 inline constexpr double kMaxPaintedPixels = double(std::int64_t(1) << 30);
+
+// The rest of a rendering's work, in the same units (work_budget.h), as measured with Qt's
+// raster engine: a filled edge costs about what 50 pixels do, and a crossing of an edge with an
+// output row about 30 (its cell made and sorted); placing a cell among its row's cells when
+// antialiasing about 10; a pixel of a bitmap, filtered as it is stretched, about 8; a glyph a
+// few dozen besides the area its em square covers.
+inline constexpr double kPaintWorkPerFilledEdge = 48;
+inline constexpr double kPaintWorkPerCrossing = 32;
+inline constexpr double kPaintWorkPerPlacedCell = 10;
+inline constexpr double kPaintWorkPerImagePixel = 8;
+inline constexpr double kPaintWorkPerGlyph = 64;
+// Cells walked to place a figure's crossings (AntialiasedFillTooCostly) past which it is filled
+// without antialiasing: about 0.2 s of Qt's antialiased filler. Real figures stay far below:
+// a row of a drawing is crossed by a few dozen edges, a line of text as outlines by a few
+// hundred, over a few dozen rows.
+inline constexpr double kMaxAntialiasedFillCells = 2e7;
+
+// Real pictures never reach the work bounds (work_budget.h). Over the corpus of public files,
+// each loaded and rendered 1920 pixels wide (korvel-render --work), the largest share of the
+// load bound any file takes is 4.1 % (a WMF of 13 000 excluded clip rectangles) and the
+// largest share of a rendering's 35 % (a damaged test file of 12 900 filled polygons, most
+// over the whole picture; the largest of a drawing is 6.8 %).
+
+// --- Load work -----------------------------------------------------------------------------
+
+// Work one file's load may take, all its playback passes and nested metafiles together, in
+// units of a clip figure's edge crossing (a few nanoseconds): about a second of one core.
+// What would cost more than is left is not done, and playback stops there as at damage.
+inline constexpr double kMaxLoadWork = double(std::int64_t(1) << 28);
+// An operation of a metafile image copied into the picture, each time the image is drawn.
+inline constexpr double kLoadWorkPerCopiedOp = 256;
+// A point of a figure stored in the display list (its bounds found, its copy or comparison made).
+inline constexpr double kLoadWorkPerStoredPoint = 2;
+// A character laid out for a text record.
+inline constexpr double kLoadWorkPerCharacter = 32;
+// A block of a JPEG bitmap visited by one of its scans (a pass over empty blocks takes a few
+// nanoseconds each; a real photograph has one to a dozen scans).
+inline constexpr double kLoadWorkPerJpegBlock = 2;
+// A rectangle of a region taken through a set operation (intersection, union, difference).
+inline constexpr double kLoadWorkPerRegionRect = 4;
 
 // --- Clip regions ---------------------------------------------------------------------------
 
@@ -55,8 +95,9 @@ inline constexpr int kMaxPolygonRegionExtent = 1 << 15;
 // How many edge crossings (edges times the rows each spans) a clip figure may take to make into
 // a region; a costlier figure stands as its bounding box. Real clip figures take well under a
 // million (a curved outline of a few hundred edges over a few thousand rows); a damaged file's
-// figure of millions of points zigzagging over the whole window would take 10^11 and hang.
-inline constexpr double kMaxClipScanCrossings = double(1 << 26);
+// figure of millions of points zigzagging over the whole window would take 10^11 and hang, and
+// its region holds a rectangle (16 bytes) for every two crossings.
+inline constexpr double kMaxClipScanCrossings = double(1 << 24);
 
 // --- Embedded bitmaps -----------------------------------------------------------------------
 

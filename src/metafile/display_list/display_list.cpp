@@ -1,5 +1,7 @@
 #include "metafile/display_list/display_list.h"
 
+#include "metafile/common/work_budget.h"
+
 #include <QPolygonF>
 #include <cmath>
 #include <limits>
@@ -10,6 +12,9 @@ namespace {
 // Heap memory held by one object behind its array slot, as the bound counts it: the shared
 // data and a malloc header or two.
 constexpr std::size_t kSharedDataBytes = 96;
+
+// Runs this long and longer are compared with the last one stored before their points are.
+constexpr std::size_t kSharedRunPoints = 16;
 
 double ScaleOf(const QTransform& t) { return std::sqrt(std::abs(t.determinant())); }
 
@@ -138,6 +143,26 @@ QRectF DrawOps::StoreRun(Entry& entry, bool closed, std::size_t count, const Poi
     top = y < top ? y : top, bottom = bottom < y ? y : bottom;
   }
   entry.shortPoints = fitsShort;
+  const QRectF bounds(QPointF(left, top), QPointF(right, bottom));
+  // A figure drawn again at once (one path filled or stroked over and over) shares the points
+  // stored for the last one: comparing them costs what storing them would, without the memory.
+  if (count >= kSharedRunPoints && !entries_.empty()) {
+    const Entry& last = entries_.back();
+    if (last.kind != Kind::Path && last.kind != Kind::Text && last.kind != Kind::Image && last.count == count &&
+        last.shortPoints == fitsShort) {
+      bool same = true;
+      for (std::size_t i = 0; i < count && same; ++i) {
+        const QPointF p = point(i);
+        same = fitsShort ? shortPoints_[2 * (last.item + i)] == std::int16_t(p.x()) &&
+                               shortPoints_[2 * (last.item + i) + 1] == std::int16_t(p.y())
+                         : points_[last.item + i] == p;
+      }
+      if (same) {
+        entry.item = last.item;
+        return bounds;
+      }
+    }
+  }
   if (fitsShort) {
     entry.item = std::uint32_t(shortPoints_.size() / 2);
     std::int16_t* out = Extend(shortPoints_, 2 * count);
@@ -151,7 +176,7 @@ QRectF DrawOps::StoreRun(Entry& entry, bool closed, std::size_t count, const Poi
     QPointF* out = Extend(points_, count);
     for (std::size_t i = 0; i < count; ++i) out[i] = point(i);
   }
-  return QRectF(QPointF(left, top), QPointF(right, bottom));
+  return bounds;
 }
 
 void DrawOps::PushRun(std::span<const QPointF> points, const RunDrawing& drawing, const Clip& clip) {
@@ -171,6 +196,7 @@ void DrawOps::PushRun(std::span<const QPointF> points, const RunDrawing& drawing
     return;
   }
   Entry entry = FigureEntry(drawing, clip);
+  FileWork().Charge(double(points.size()) * kLoadWorkPerStoredPoint);
   const QRectF outline = StoreRun(entry, closed, points.size(), [points](std::size_t i) { return points[i]; });
   AppendFigure(entry, outline, drawing);
 }
@@ -199,6 +225,7 @@ void DrawOps::PushRun(std::span<const std::int16_t> xy, const RunDrawing& drawin
     PushRun(points, drawing, clip);
     return;
   }
+  FileWork().Charge(double(count) * kLoadWorkPerStoredPoint);
   Entry entry = FigureEntry(drawing, clip);
   const QRectF outline = StoreShortRun(entry, closed, xy.first(2 * count));
   AppendFigure(entry, outline, drawing);
@@ -229,6 +256,8 @@ void DrawOps::AppendFigure(Entry entry, const QRectF& outline, const RunDrawing&
 }
 
 void DrawOps::push_back(DrawOp op) {
+  if (const auto* figure = std::get_if<PathOp>(&op.item))
+    FileWork().Charge(double(figure->path.elementCount()) * kLoadWorkPerStoredPoint);
   Entry entry{};
   entry.clip = ClipIndex(op.clip);
   if (auto* figure = std::get_if<PathOp>(&op.item)) {

@@ -1,6 +1,7 @@
 #include "metafile/display_list/paint_display_list.h"
 
 #include "metafile/display_list/glyph_route.h"
+#include "metafile/common/work_budget.h"
 #include "metafile/display_list/line_rasteriser.h"
 
 #include <QPaintEngine>
@@ -178,16 +179,23 @@ class PolylineBatch {
   int pending_ = 0;
 };
 
-void DrawText(QPainter& p, const TextOp& op, const QTransform& toTarget) {
+// Draws the text's pieces while the budget lasts: a text can hold tens of thousands of them.
+void DrawText(QPainter& p, const TextOp& op, const QTransform& toTarget, double perGlyph, double backgroundCost,
+              WorkBudget& work) {
   p.setTransform(toTarget);
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  if (!op.background.isEmpty()) p.fillRect(op.background, op.backgroundColor);
+  if (!op.background.isEmpty() && work.Charge(backgroundCost)) p.fillRect(op.background, op.backgroundColor);
   p.setFont(op.font);
   p.setPen(op.color);
-  for (const TextChunk& chunk : op.chunks) DrawTextSafely(p, chunk.position, chunk.text);
+  for (const TextChunk& chunk : op.chunks) {
+    if (!work.Charge(double(chunk.text.size()) * perGlyph)) return;
+    DrawTextSafely(p, chunk.position, chunk.text);
+  }
   if (op.boldOverstrike > 0)
-    for (const TextChunk& chunk : op.chunks)
+    for (const TextChunk& chunk : op.chunks) {
+      if (!work.Charge(double(chunk.text.size()) * perGlyph)) return;
       DrawTextSafely(p, chunk.position + QPointF(op.boldOverstrike, 0), chunk.text);
+    }
 }
 
 void DrawImage(QPainter& p, const ImageOp& op, const QTransform& toTarget) {
@@ -208,43 +216,122 @@ QRectF VisiblePart(const QPainter& painter, const QTransform& frameToTarget) {
   return toFrame.mapRect(painter.clipBoundingRect()).adjusted(-margin, -margin, margin, margin);
 }
 
-// Roughly how many output pixels drawing a figure touches: the length of its lines times the
-// pen's width, and the part of the visible area its fill may cover. The figure's points are
-// scaled to output pixels by pointScale, its device-space bounds by deviceScale.
+// What filling a figure costs beyond its pixels: every edge is walked, and the rasteriser makes
+// a cell for every output row each edge crosses (crossings), sorts them along their row and,
+// antialiasing, finds each one's place among the row's cells.
+struct FillWork {
+  double edges = 0;
+  double crossings = 0;
+  double rows = 1, columns = 1;  // the figure's visible output rows and columns
+  // Cells walked to place the crossings: a row holds as many cells as it has crossings, but
+  // never more than it has pixels, however often edges cross them.
+  double PlacedCells() const { return crossings * std::min(crossings / rows, columns); }
+};
+
+// A row crossed by many edges costs Qt's antialiased filler its crossings times its cells: a
+// figure of a few thousand points crossing itself all over the picture takes seconds where its
+// pixels take milliseconds. Such a figure is filled without antialiasing, which sorts each
+// row's crossings once and costs about as much as its edges and crossings.
+bool AntialiasedFillTooCostly(const FillWork& work) { return work.PlacedCells() > kMaxAntialiasedFillCells; }
+
+// Roughly how much work drawing a figure is, in output pixels touched: the length of its lines
+// times the pen's width, and for a fill the part of the visible area it may cover; and for a
+// fill and a wide stroke (which Qt fills as its outline) the edges and the cells they make.
+// plain is set when that outline is to be filled without antialiasing. The figure's points are
+// scaled to output pixels by pointScale, its device-space bounds by deviceScale; toTarget gives
+// the output rows its edges span.
 double FigureCost(const DrawOps& ops, const DrawOps::Entry& entry, double pointScale, double deviceScale,
-                  const QPen& pen, bool fills, double visibleArea) {
+                  const QTransform& toTarget, const QPen& pen, bool fills, QSizeF visible, bool& plain) {
+  const double visibleArea = visible.width() * visible.height();
   double cost = 0;
-  if (pen.style() != Qt::NoPen) {
-    double length = 0;
-    // sqrt rather than hypot: this runs for every line of every figure, and hypot's care
-    // against overflow costs several times more; an overflowed length stops the rendering
-    // all the same.
-    const auto addLength = [&length](QPointF a, QPointF b) {
-      const double dx = b.x() - a.x(), dy = b.y() - a.y();
-      length += std::sqrt(dx * dx + dy * dy);
-    };
-    if (entry.kind == DrawOps::Kind::Path) {
-      const QPainterPath& path = ops.PathOf(entry);
-      for (int i = 1; i < path.elementCount(); ++i)
-        if (!path.elementAt(i).isMoveTo()) addLength(path.elementAt(i - 1), path.elementAt(i));
-    } else if (entry.kind == DrawOps::Kind::Ellipse) {
-      thread_local std::vector<QPointF> scratch;
-      const QPointF* corners = ops.PointsOf(entry, scratch);
-      const double width = std::abs(corners[1].x() - corners[0].x()),
-                   height = std::abs(corners[1].y() - corners[0].y());
-      length = (width + height) * 1.74;  // the length of its path's lines, a little over its perimeter
-    } else {
-      thread_local std::vector<QPointF> scratch;
-      const QPointF* p = ops.PointsOf(entry, scratch);
-      for (std::uint32_t i = 1; i < entry.count; ++i) addLength(p[i - 1], p[i]);
-    }
-    cost += length * pointScale * std::max(1.0, pen.isCosmetic() ? 1.0 : pen.widthF() * pointScale);
+  const bool strokes = pen.style() != Qt::NoPen;
+  double length = 0, rows = 0, edges = 0;
+  // sqrt rather than hypot: this runs for every line of every figure, and hypot's care
+  // against overflow costs several times more; an overflowed length stops the rendering
+  // all the same.
+  const auto addEdge = [&](QPointF a, QPointF b) {
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    if (strokes) length += std::sqrt(dx * dx + dy * dy);
+    rows += std::abs(toTarget.m12() * dx + toTarget.m22() * dy);
+    ++edges;
+  };
+  if (entry.kind == DrawOps::Kind::Path) {
+    const QPainterPath& path = ops.PathOf(entry);
+    for (int i = 1; i < path.elementCount(); ++i)
+      if (!path.elementAt(i).isMoveTo()) addEdge(path.elementAt(i - 1), path.elementAt(i));
+  } else if (entry.kind == DrawOps::Kind::Ellipse) {
+    thread_local std::vector<QPointF> scratch;
+    const QPointF* corners = ops.PointsOf(entry, scratch);
+    const double width = std::abs(corners[1].x() - corners[0].x()), height = std::abs(corners[1].y() - corners[0].y());
+    length = (width + height) * 1.74;  // the length of its path's lines, a little over its perimeter
+    rows = 2 * height * pointScale;
+    edges = 16;
+  } else {
+    thread_local std::vector<QPointF> scratch;
+    const QPointF* p = ops.PointsOf(entry, scratch);
+    for (std::uint32_t i = 1; i < entry.count; ++i) addEdge(p[i - 1], p[i]);
   }
-  if (fills && entry.left < entry.right)
-    cost += std::min(visibleArea,
-                     double(entry.right - entry.left) * double(entry.bottom - entry.top) * deviceScale * deviceScale);
+  const double penWidth = strokes && !pen.isCosmetic() ? pen.widthF() * pointScale : 1.0;
+  if (strokes) cost += length * pointScale * std::max(1.0, penWidth);
+  plain = false;
+  if (entry.left >= entry.right) return cost;
+  const double columns = double(entry.right - entry.left) * deviceScale,
+               height = double(entry.bottom - entry.top) * deviceScale;
+  const auto outline = [&](const FillWork& work) {
+    const bool tooCostly = AntialiasedFillTooCostly(work);
+    plain = plain || tooCostly;
+    cost += work.edges * kPaintWorkPerFilledEdge + work.crossings * kPaintWorkPerCrossing +
+            (tooCostly ? 0 : work.PlacedCells() * kPaintWorkPerPlacedCell);
+  };
+  const double shownRows = std::clamp(height, 1.0, std::max(1.0, visible.height())),
+               shownColumns = std::clamp(columns, 1.0, std::max(1.0, visible.width()));
+  if (fills) {
+    cost += std::min(visibleArea, columns * height);
+    outline(FillWork{edges, rows, shownRows, shownColumns});
+  }
+  // A wide stroke's outline runs down both sides of every line and around every join.
+  if (strokes && penWidth > 1) outline(FillWork{4 * edges, 2 * rows + edges * penWidth, shownRows, shownColumns});
   return cost;
 }
+
+// A glyph costs the area its em square covers in output pixels, which is what a glyph drawn as an
+// outline costs, and a little however small it is.
+double GlyphCost(const TextOp& op, const QTransform& toTarget, double visibleArea) {
+  const double em = (op.font.pixelSize() > 0 ? op.font.pixelSize() : std::max(1.0, op.font.pointSizeF())) *
+                    std::sqrt(std::abs(toTarget.determinant()));
+  return kPaintWorkPerGlyph + std::min(visibleArea, em * em);
+}
+
+double BackgroundCost(const TextOp& op, const QTransform& toTarget, double visibleArea) {
+  const QRectF background = toTarget.mapRect(op.background);
+  return std::min(visibleArea, background.width() * background.height());
+}
+
+// A bitmap costs the output pixels it covers, each filtered from the pixels around it, and its
+// own pixels to read.
+double ImageCost(const ImageOp& op, const QTransform& toTarget, double visibleArea) {
+  const QRectF covered = toTarget.mapRect(op.source);
+  return std::min(visibleArea, covered.width() * covered.height()) * kPaintWorkPerImagePixel +
+         op.source.width() * op.source.height() / 4;
+}
+
+// Antialiasing left off while one figure is drawn (AntialiasedFillTooCostly), however its
+// drawing ends.
+class AntialiasingOff {
+ public:
+  AntialiasingOff(QPainter& painter, bool off) : painter_(painter), off_(off) {
+    if (off_) painter_.setRenderHint(QPainter::Antialiasing, false);
+  }
+  ~AntialiasingOff() {
+    if (off_) painter_.setRenderHint(QPainter::Antialiasing, true);
+  }
+  AntialiasingOff(const AntialiasingOff&) = delete;
+  AntialiasingOff& operator=(const AntialiasingOff&) = delete;
+
+ private:
+  QPainter& painter_;
+  bool off_;
+};
 
 // Painter state that consecutive operations share is set only when it changes.
 struct FigureState {
@@ -259,9 +346,9 @@ struct FigureState {
 };
 }  // namespace
 
-void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& target, const std::atomic<bool>* stop,
-                      double maxPaintedPixels) {
-  if (list.frame.width() <= 0 || list.frame.height() <= 0 || target.isEmpty()) return;
+double PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& target, const std::atomic<bool>* stop,
+                        double maxPaintedPixels) {
+  if (list.frame.width() <= 0 || list.frame.height() <= 0 || target.isEmpty()) return 0;
   painter.save();
   painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
   const QTransform outer = painter.transform();
@@ -280,7 +367,8 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
     const QRectF shown = outer.mapRect(target);
     return shown.width() * shown.height();
   }();
-  double painted = 0;
+  const QSizeF visibleSize = outer.mapRect(target).size();
+  WorkBudget work(maxPaintedPixels);
   const DrawOps& ops = list.ops;
   std::uint32_t currentClip = 0;
   FigureState figure;
@@ -336,10 +424,12 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
           figure.brush = style.patternInPathUnits ? style.brush : PatternInOutputPixels(style.brush, figure.toTarget);
           figure.linePen = LineRasteriser::PenFor(figure.pen, figure.toTarget);
         }
-        painted +=
-            FigureCost(ops, entry, ScaleOf(figure.toTarget), ScaleOf(base), figure.pen,
-                       entry.kind != DrawOps::Kind::Polyline && figure.brush.style() != Qt::NoBrush, visibleArea);
-        if (painted > maxPaintedPixels) break;  // out of the switch, then out of the loop below
+        bool plainFill = false;
+        if (!work.Charge(FigureCost(ops, entry, ScaleOf(figure.toTarget), ScaleOf(base), figure.toTarget, figure.pen,
+                                    entry.kind != DrawOps::Kind::Polyline && figure.brush.style() != Qt::NoBrush,
+                                    visibleSize, plainFill)))
+          break;  // out of the switch, then out of the loop below
+        const AntialiasingOff plain(painter, plainFill);
         if (style.hatchBackground.isValid() && style.brush.style() != Qt::NoBrush) {
           painter.setPen(Qt::NoPen);
           painter.setBrush(style.hatchBackground);
@@ -370,19 +460,28 @@ void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& 
           DrawFigure(painter, ops, entry);
         break;
       }
-      case DrawOps::Kind::Text:
-        DrawText(painter, ops.TextOf(entry), ops.TextOf(entry).placement * base);
+      case DrawOps::Kind::Text: {
+        const TextOp& text = ops.TextOf(entry);
+        const QTransform toTarget = text.placement * base;
+        DrawText(painter, text, toTarget, GlyphCost(text, toTarget, visibleArea),
+                 BackgroundCost(text, toTarget, visibleArea), work);
         figure = FigureState{};
         break;
-      case DrawOps::Kind::Image:
-        DrawImage(painter, ops.ImageOf(entry), ops.ImageOf(entry).transform * base);
+      }
+      case DrawOps::Kind::Image: {
+        const ImageOp& image = ops.ImageOf(entry);
+        const QTransform toTarget = image.transform * base;
+        if (!work.Charge(ImageCost(image, toTarget, visibleArea))) break;
+        DrawImage(painter, image, toTarget);
         figure = FigureState{};
         break;
+      }
     }
-    if (painted > maxPaintedPixels) break;
+    if (work.Spent()) break;
   }
   batch.Flush(painter);
   painter.restore();
+  return work.Used();
 }
 
 }  // namespace korvel::metafile

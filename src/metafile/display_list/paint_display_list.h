@@ -7,9 +7,10 @@
 
 namespace korvel::metafile {
 
-// Stops part way, between two operations, once *stop is true, and before the figure that
-// would take the output pixels its figures touch past maxPaintedPixels.
-void PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& target,
-                      const std::atomic<bool>* stop = nullptr, double maxPaintedPixels = kMaxPaintedPixels);
+// Stops part way, between two operations, once *stop is true, and before the operation that
+// would take the rendering's work (output pixels touched, glyphs, bitmaps, fills' edges and
+// rows) past maxPaintedPixels. Returns the work the rendering took.
+double PaintDisplayList(const DisplayList& list, QPainter& painter, const QRectF& target,
+                        const std::atomic<bool>* stop = nullptr, double maxPaintedPixels = kMaxPaintedPixels);
 
 }  // namespace korvel::metafile

@@ -4,6 +4,7 @@
 #include "metafile/emf/emf_types.h"
 #include "metafile/emfplus/emfplus_player.h"
 #include "metafile/common/limits.h"
+#include "metafile/common/work_budget.h"
 #include "metafile/playback/playback.h"
 #include "metafile/playback/record_walk.h"
 
@@ -214,6 +215,7 @@ bool LooksLikeEmf(QByteArrayView bytes) {
 }
 
 std::optional<Playback> PlayEmf(QByteArrayView bytes) {
+  const FileWorkScope work;
   const std::optional<EmfHeader> header = ReadHeader(bytes);
   if (!header) return std::nullopt;
   const QPointF perMm = DevicePerMillimetre(*header);
@@ -239,10 +241,10 @@ std::optional<Playback> PlayEmf(QByteArrayView bytes) {
   // in programs that do not read EMF+, unless they draw nothing. One display list is held at
   // a time, so that the memory bound stays the bound of one playback.
   Playback out;
-  if (!play(true, out)) {
+  if (!play(true, out) && !FileWork().Spent()) {
     out = Playback();
     play(false, out);
-    if (out.list.ops.empty()) {
+    if (out.list.ops.empty() && !FileWork().Spent()) {
       out = Playback();
       play(true, out);
     }

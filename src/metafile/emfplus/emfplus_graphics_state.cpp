@@ -1,6 +1,7 @@
 #include "metafile/emfplus/emfplus_graphics_state.h"
 
 #include "metafile/common/limits.h"
+#include "metafile/common/work_budget.h"
 #include "metafile/gdi/device_region.h"
 
 #include <cmath>
@@ -88,6 +89,7 @@ void GraphicsState::CombineClip(const QPainterPath& area, CombineMode mode) {
 
 void GraphicsState::CombineDeviceClip(const QRegion& area, CombineMode mode) {
   const QRegion current = state_.clip ? *state_.clip : UniverseRegion();
+  if (!FileWork().Charge(double(current.rectCount() + area.rectCount()) * kLoadWorkPerRegionRect)) return;
   switch (mode) {
     case CombineMode::Intersect: state_.clip = current.intersected(area); break;
     case CombineMode::Union: state_.clip = current.united(area); break;

@@ -2,6 +2,8 @@
 // whose own drawing is moved there and clipped to it.
 #include "metafile/emfplus/emfplus_interpreter.h"
 
+#include "metafile/common/limits.h"
+#include "metafile/common/work_budget.h"
 #include "metafile/emfplus/emfplus_geometry.h"
 #include "metafile/gdi/device_region.h"
 #include "metafile/playback/playback.h"
@@ -57,6 +59,7 @@ bool EmfPlusInterpreter::DrawMetafile(const Playback& inner, QPointF p0, QPointF
   const QRegion* lastInner = nullptr;
   Clip mapped = outerClip;
   for (std::size_t i = 0; i < inner.list.ops.size() && !out_.Full(); ++i) {
+    if (!FileWork().Charge(kLoadWorkPerCopiedOp)) break;
     DrawOp op = inner.list.ops.at(i);
     if (op.clip.get() != lastInner) {
       lastInner = op.clip.get();

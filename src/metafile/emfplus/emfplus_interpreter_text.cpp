@@ -1,6 +1,8 @@
 // EMF+ text: strings laid out in a rectangle by a string format, and glyphs placed one by one.
 #include "metafile/emfplus/emfplus_interpreter.h"
 
+#include "metafile/common/limits.h"
+#include "metafile/common/work_budget.h"
 #include "metafile/emfplus/emfplus_geometry.h"
 #include "metafile/metafile.h"
 #include "metafile/text/text_layout.h"
@@ -38,6 +40,7 @@ bool EmfPlusInterpreter::DrawString(uint16_t flags, ByteReader& r) {
   const uint32_t brushField = r.U32(), formatId = r.U32(), length = r.U32();
   const QRectF layout = ReadRect(r, false);
   if (!r.Ok() || length > 65536 || !r.CanRead(qint64(length) * 2)) return false;
+  if (!FileWork().Charge(double(length) * kLoadWorkPerCharacter)) return false;
   QString text;
   for (uint32_t i = 0; i < length && r.Ok(); ++i) text += QChar(r.U16());
   const std::optional<emfplus::Font>& font = objects_.fonts[ObjectId(flags)];
@@ -76,6 +79,7 @@ bool EmfPlusInterpreter::DrawDriverString(uint16_t flags, ByteReader& r) {
   constexpr uint32_t kCharacterCodes = 0x1, kRealizedAdvance = 0x4;
   const uint32_t brushField = r.U32(), options = r.U32(), matrixPresent = r.U32(), count = r.U32();
   if (!r.Ok() || count > 65536 || !r.CanRead(qint64(count) * 10)) return false;
+  if (!FileWork().Charge(double(count) * kLoadWorkPerCharacter)) return false;
   QString glyphs;
   for (uint32_t i = 0; i < count; ++i) glyphs += QChar(r.U16());
   const std::vector<QPointF> positions = ReadPoints(r, count, false);

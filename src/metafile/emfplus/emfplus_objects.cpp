@@ -294,7 +294,7 @@ std::optional<QImage> ReadCompressed(ByteReader& r, DibBudget& budget) {
   const QSize size = reader.size();
   // A compressed stream that cannot fill its claimed size is damage, as for bitmaps in records.
   if (!size.isValid() || qint64(size.width()) * size.height() > qint64(copy.size()) * kCompressedPixelsPerByte ||
-      !TakeFromBudget(budget, size.width(), size.height()))
+      !ChargeJpegScans(QByteArrayView(copy), size) || !TakeFromBudget(budget, size.width(), size.height()))
     return std::nullopt;
   QImage image = reader.read();
   if (image.isNull()) return std::nullopt;

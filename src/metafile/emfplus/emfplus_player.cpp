@@ -5,6 +5,7 @@
 
 #include "metafile/emfplus/emfplus_interpreter.h"
 #include "metafile/emfplus/emfplus_types.h"
+#include "metafile/common/work_budget.h"
 #include "metafile/reading/byte_reader.h"
 
 namespace korvel::metafile {
@@ -14,13 +15,15 @@ QString Label(uint16_t type) { return QStringLiteral("EmfPlus_0x%1").arg(type, 4
 }  // namespace
 
 EmfPlusPlayer::EmfPlusPlayer(DisplayList& out, double devicePixel, RecordStatistics& stats)
-    : player_(std::make_unique<EmfPlusInterpreter>(out, devicePixel)), stats_(stats) {}
+    : player_(std::make_unique<EmfPlusInterpreter>(out, devicePixel)), out_(out), stats_(stats) {}
 
 EmfPlusPlayer::~EmfPlusPlayer() = default;
 
 void EmfPlusPlayer::PlayComment(QByteArrayView records) {
   ByteReader r(records);
-  while (r.Remaining() >= 12) {
+  // One comment can hold a great many records: the bounds are looked at before each, as the
+  // players look at them before each GDI record, which then stop the playback.
+  while (r.Remaining() >= 12 && !out_.Full() && !FileWork().Spent()) {
     const uint16_t type = r.U16(), flags = r.U16();
     const uint32_t size = r.U32(), dataSize = r.U32();
     if (size < 12 || dataSize > size - 12 || qint64(dataSize) > r.Remaining()) {

@@ -28,6 +28,7 @@ class EmfPlusPlayer {
 
  private:
   std::unique_ptr<EmfPlusInterpreter> player_;
+  const DisplayList& out_;
   RecordStatistics& stats_;
   bool drawsGdi_ = false;
   bool playedAll_ = true;

@@ -2,6 +2,7 @@
 
 #include "metafile/gdi/device_region.h"
 #include "metafile/gdi/palette.h"
+#include "metafile/common/work_budget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +87,7 @@ void DeviceContext::Restore(int relative) {
 
 void DeviceContext::CombineClip(const QRegion& area, int mode) {
   const QRegion current = state_.clip ? *state_.clip : UniverseRegion();
+  if (!FileWork().Charge(double(current.rectCount() + area.rectCount()) * kLoadWorkPerRegionRect)) return;
   QRegion result;
   switch (mode) {
     case gdi::RGN_AND: result = current.intersected(area); break;
@@ -191,9 +193,10 @@ void DeviceContext::StrokeAndFillPath() {
 
 void DeviceContext::SelectClipPath(int mode) {
   inPath_ = false;
-  QRegion area;
-  for (const QPolygonF& polygon : path_.toFillPolygons()) area = area.xored(PolygonRegion(polygon));
-  CombineClip(area, mode);
+  // The figures together under the alternate rule, as GDI makes a clip path a region.
+  QPainterPath figures = path_;
+  figures.setFillRule(Qt::OddEvenFill);
+  CombineClip(PathRegion(figures), mode);
   path_ = QPainterPath();
 }
 

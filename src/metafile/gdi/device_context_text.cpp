@@ -2,6 +2,7 @@
 #include "metafile/gdi/device_context.h"
 #include "metafile/gdi/device_region.h"
 #include "metafile/text/text_layout.h"
+#include "metafile/common/work_budget.h"
 
 #include <cmath>
 
@@ -21,7 +22,7 @@ void DeviceContext::Text(const TextRequest& request) {
     fill.brush = QBrush(state_.bkColor);
     Push(DrawOp{std::move(fill), {}});
   }
-  if (request.text.isEmpty()) return;
+  if (request.text.isEmpty() || !FileWork().Charge(double(request.text.size()) * kLoadWorkPerCharacter)) return;
 
   const bool updateCp = (state_.textAlign & gdi::TA_UPDATECP) != 0 || request.useCurrentPosition;
   const QPointF reference = updateCp ? state_.currentPos : request.reference;

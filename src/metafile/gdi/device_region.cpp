@@ -1,9 +1,12 @@
 #include "metafile/gdi/device_region.h"
 
 #include "metafile/common/limits.h"
+#include "metafile/common/work_budget.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -22,30 +25,35 @@ bool IsUprightRectangle(const QPolygonF& polygon, const QRectF& box) {
   return true;
 }
 
-// A figure as rows of whole device units, a unit inside when its centre is (as Qt and GDI fill).
-// Qt's own polygon regions take time that grows with the square of the rows (seconds for a
-// figure 16 000 rows tall) and lose memory past 100 000 rows; this takes rows x edges, and rows
-// that cover the same columns share one band.
-QRegion ScanConvertedRegion(const QPolygonF& polygon, Qt::FillRule fillRule) {
+// Figures (each closed) as rows of whole device units under one fill rule, a unit inside when
+// its centre is (as Qt and GDI fill). Qt's own polygon regions take time that grows with the
+// square of the rows (seconds for a figure 16 000 rows tall) and lose memory past 100 000 rows;
+// this takes rows x edges, and rows that cover the same columns share one band. A figure that
+// would cost more than its own bound or what is left of the file's work stands as its box.
+QRegion ScanConvertedRegion(std::span<const QPolygonF> polygons, Qt::FillRule fillRule) {
   struct Edge {
     double top, bottom, x, slope;  // x at top; slope: dx/dy
     int direction;
   };
   std::vector<Edge> edges;
-  for (qsizetype i = 0; i < polygon.size(); ++i) {
-    QPointF a = polygon[i], b = polygon[(i + 1) % polygon.size()];
-    if (a.y() == b.y()) continue;
-    const int direction = a.y() < b.y() ? 1 : -1;
-    if (direction < 0) std::swap(a, b);
-    edges.push_back({a.y(), b.y(), a.x(), (b.x() - a.x()) / (b.y() - a.y()), direction});
+  QRectF box;
+  for (const QPolygonF& polygon : polygons) {
+    box = box.united(polygon.boundingRect());
+    for (qsizetype i = 0; i < polygon.size(); ++i) {
+      QPointF a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+      if (a.y() == b.y()) continue;
+      const int direction = a.y() < b.y() ? 1 : -1;
+      if (direction < 0) std::swap(a, b);
+      edges.push_back({a.y(), b.y(), a.x(), (b.x() - a.x()) / (b.y() - a.y()), direction});
+    }
   }
   if (edges.empty()) return {};
   std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.top < r.top; });
-  const QRectF box = polygon.boundingRect();
   const int firstRow = int(std::floor(box.top())), endRow = int(std::ceil(box.bottom()));
   double crossingCount = 0;
   for (const Edge& e : edges) crossingCount += e.bottom - e.top + 1;
-  if (crossingCount > kMaxClipScanCrossings) return QRegion(box.toAlignedRect());
+  if (crossingCount > kMaxClipScanCrossings || !FileWork().Charge(crossingCount + double(edges.size())))
+    return QRegion(box.toAlignedRect());
 
   std::vector<QRect> rects;
   std::vector<const Edge*> active;
@@ -94,6 +102,17 @@ bool IsFinite(const QPolygonF& polygon) {
   return std::all_of(polygon.begin(), polygon.end(),
                      [](const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); });
 }
+
+// Element for element, exactly: QPainterPath's own comparison forgives small differences,
+// which would hand one figure another's region.
+bool SamePath(const QPainterPath& a, const QPainterPath& b) {
+  if (a.elementCount() != b.elementCount() || a.fillRule() != b.fillRule() || a.isEmpty()) return false;
+  for (int i = 0; i < a.elementCount(); ++i) {
+    const QPainterPath::Element ea = a.elementAt(i), eb = b.elementAt(i);
+    if (ea.type != eb.type || ea.x != eb.x || ea.y != eb.y) return false;
+  }
+  return true;
+}
 }  // namespace
 
 QRegion UniverseRegion() { return QRegion(kUniverseRect.toRect()); }
@@ -102,15 +121,39 @@ QRegion PolygonRegion(const QPolygonF& device, Qt::FillRule fillRule) {
   if (!IsFinite(device)) return {};
   const QRectF box = device.boundingRect();
   if (IsUprightRectangle(device, box)) return QRegion(box.intersected(kUniverseRect).toRect());
-  if (!kPolygonWindow.contains(box))
-    return ScanConvertedRegion(device.intersected(QPolygonF(kPolygonWindow)), fillRule);
-  return ScanConvertedRegion(device, fillRule);
+  if (!kPolygonWindow.contains(box)) {
+    const QPolygonF inside = device.intersected(QPolygonF(kPolygonWindow));
+    return ScanConvertedRegion(std::span(&inside, 1), fillRule);
+  }
+  return ScanConvertedRegion(std::span(&device, 1), fillRule);
 }
 
 QRegion PathRegion(const QPainterPath& device) {
+  // Clip paths are often set again and again: the last few conversions are kept.
+  struct Converted {
+    QPainterPath path;
+    QRegion region;
+  };
+  thread_local std::array<Converted, 4> recent;
+  thread_local std::size_t next = 0;
+  for (const Converted& c : recent)
+    if (SamePath(c.path, device)) return c.region;
+  const bool spentBefore = FileWork().Spent();
+  const QList<QPolygonF> figures = device.toSubpathPolygons();
   QRegion region;
-  for (const QPolygonF& polygon : device.toFillPolygons())
-    region = region.united(PolygonRegion(polygon, device.fillRule()));
+  if (figures.size() == 1) {
+    region = PolygonRegion(figures.front(), device.fillRule());
+  } else if (std::all_of(figures.begin(), figures.end(), [](const QPolygonF& figure) {
+               return IsFinite(figure) && kPolygonWindow.contains(figure.boundingRect());
+             })) {
+    // All figures at once, as a path fills: the fill rule holds across them, and the work is
+    // their edges' rows, where a union of one figure after another grows with their square.
+    region = ScanConvertedRegion(figures, device.fillRule());
+  } else {
+    for (const QPolygonF& polygon : device.toFillPolygons())
+      region = region.united(PolygonRegion(polygon, device.fillRule()));
+  }
+  if (!FileWork().Spent() || spentBefore) recent[next++ % recent.size()] = Converted{device, region};
   return region;
 }
 

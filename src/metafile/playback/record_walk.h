@@ -3,6 +3,7 @@
 // the record count's bounds, each record's size against the bytes that are left, the end
 // record, the one wait for the GUI application, and the tally of what was played.
 #include "metafile/common/limits.h"
+#include "metafile/common/work_budget.h"
 #include "metafile/metafile.h"
 #include "metafile/playback/playback.h"
 #include "metafile/reading/byte_reader.h"
@@ -58,6 +59,11 @@ WalkEnd WalkRecords(ByteReader& r, Playback& out, Play&& play) {
   while (r.Remaining() >= Format::kHeadBytes) {
     if (out.list.Full()) {
       out.stats.StopAtDamage(QStringLiteral("display list beyond %1 MiB").arg(kMaxDisplayListBytes >> 20));
+      end = WalkEnd::Damage;
+      break;
+    }
+    if (FileWork().Spent()) {
+      out.stats.StopAtDamage(QStringLiteral("work beyond the load bound"));
       end = WalkEnd::Damage;
       break;
     }

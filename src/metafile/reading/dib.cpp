@@ -1,5 +1,7 @@
 #include "metafile/reading/dib.h"
 
+#include "metafile/common/limits.h"
+#include "metafile/common/work_budget.h"
 #include "metafile/reading/byte_reader.h"
 
 #include <QBuffer>
@@ -168,7 +170,7 @@ Dib ViaQt(QByteArrayView bits, const char* format, const DibOptions& options, Di
   QImageReader reader(&buffer, format);
   const QSize size = reader.size();
   if (!size.isValid() || size.width() > kMaxDibSide || size.height() > kMaxDibSide ||
-      qint64(size.width()) * size.height() > kMaxDibPixels)
+      qint64(size.width()) * size.height() > kMaxDibPixels || !ChargeJpegScans(bits, size))
     return {};
   const qint64 fillable = bits.size() * kCompressedPixelsPerByte;
   const QSize decoded = DecodedSize(size.width(), size.height(), fillable, options, budget.pixelsLeft);
@@ -350,6 +352,17 @@ Dib DecodePackedDib(QByteArrayView packed, DibOptions options) {
   const qsizetype bitsOffset = h.colorTableOffset + colors;
   if (bitsOffset > packed.size()) return {};
   return DecodeDib(packed.first(bitsOffset), packed.sliced(bitsOffset), options);
+}
+
+bool ChargeJpegScans(QByteArrayView stream, QSize size) {
+  if (!stream.startsWith("\xFF\xD8")) return true;
+  // A scan starts at its marker, which the entropy-coded data cannot hold (a 0xFF byte there is
+  // followed by 0x00): the markers counted are the scans.
+  const QByteArrayView kScanStart("\xFF\xDA", 2);
+  double scans = 0;
+  for (qsizetype at = stream.indexOf(kScanStart); at >= 0; at = stream.indexOf(kScanStart, at + 2)) ++scans;
+  const double blocks = 3 * std::ceil(size.width() / 8.0) * std::ceil(size.height() / 8.0);
+  return FileWork().Charge(scans * blocks * kLoadWorkPerJpegBlock);
 }
 
 }  // namespace korvel::metafile

@@ -45,6 +45,12 @@ Dib DecodeDib(QByteArrayView info, QByteArrayView bits, DibOptions options = {})
 // A packed DIB: BITMAPINFO directly followed by the pixels.
 Dib DecodePackedDib(QByteArrayView packed, DibOptions options = {});
 
+// A compressed bitmap that is a JPEG costs a pass over its blocks for each of its scans, however
+// few bytes a scan takes: charged to the file's load work (three components' blocks each, the
+// most a picture has), before it is decoded. False when that is more than is left; any other
+// stream costs nothing here.
+bool ChargeJpegScans(QByteArrayView stream, QSize size);
+
 // Device units per bitmap pixel when source (bitmap pixels) is drawn over deviceTarget; empty
 // when either is degenerate.
 QSizeF DevicePerPixel(const QRectF& source, const QRectF& deviceTarget);

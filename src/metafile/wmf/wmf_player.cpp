@@ -1,6 +1,7 @@
 // Windows metafiles: the placeable and the standard header, the record loop, the frame.
 #include "metafile/metafile.h"
 #include "metafile/common/limits.h"
+#include "metafile/common/work_budget.h"
 #include "metafile/playback/playback.h"
 #include "metafile/playback/record_walk.h"
 #include "metafile/wmf/wmf_interpreter.h"
@@ -213,6 +214,7 @@ bool LooksLikeWmf(QByteArrayView bytes) {
 }
 
 std::optional<Playback> PlayWmf(QByteArrayView bytes) {
+  const FileWorkScope work;
   const std::optional<Placeable> placeable = ReadPlaceable(bytes);
   if (!placeable && bytes.size() >= 4 && ByteReader(bytes).U32() == kPlaceableKey) return std::nullopt;  // bad checksum
   const qsizetype headerAt = placeable ? kPlaceableSize : 0;

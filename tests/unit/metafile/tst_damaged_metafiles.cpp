@@ -282,9 +282,9 @@ class DamagedMetafiles : public QObject {
 
   // Memory, not a count, bounds a display list: once what it holds reaches the bound it is
   // full, and playback stops there as at a damaged record. The bound itself is pinned: it is
-  // what lets the viewer stay under 1 GiB with the largest picture it keeps.
+  // what lets the viewer stay within 512 MiB with the largest picture it keeps.
   void displayListIsFullAtItsMemoryBound() {
-    QCOMPARE(kMaxDisplayListBytes, std::size_t(640) << 20);
+    QCOMPARE(kMaxDisplayListBytes, std::size_t(288) << 20);
     const QImage bitmap(2048, 1024, QImage::Format_RGB32);  // 8 MiB, shared by every operation
     DisplayList list;
     int pushed = 0;
@@ -296,7 +296,7 @@ class DamagedMetafiles : public QObject {
       ++pushed;
     }
     QVERIFY(list.Full());
-    QCOMPARE(pushed, 80);  // 80 x 8 MiB reaches 640 MiB
+    QCOMPARE(pushed, 36);  // 36 x 8 MiB reaches 288 MiB
     QVERIFY(list.ops.Bytes() >= kMaxDisplayListBytes);
   }
 

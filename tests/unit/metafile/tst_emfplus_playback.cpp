@@ -10,6 +10,8 @@
 
 using namespace korvel::metafile;
 using namespace korvel::test;
+using korvel::test::plus::kColour;
+using korvel::test::plus::kVersion;
 
 Q_DECLARE_METATYPE(korvel::test::Bytes)
 
@@ -18,65 +20,6 @@ namespace {
 // pixels are the same (960 x 480).
 EmfWriter Picture() {
   return EmfWriter(QRect(0, 0, 960, 480), QRect(0, 0, 25400, 12700), QSize(960, 960), QSize(254, 254));
-}
-
-constexpr uint32_t kVersion = 0xDBC01002;
-constexpr uint16_t kColour = 0x8000;  // a brush field that holds a colour
-
-namespace plus {
-constexpr uint16_t GetDC = 0x4004, Object = 0x4008, FillRects = 0x400A, FillPath = 0x4014, DrawImage = 0x401A,
-                   DrawImagePoints = 0x401B, Save = 0x4025, Restore = 0x4026, ResetClip = 0x4031, SetClipRect = 0x4032,
-                   SetClipPath = 0x4033, SetClipRegion = 0x4034, OffsetClip = 0x4035, DrawDriverString = 0x4036,
-                   SetTSGraphics = 0x4039;
-}  // namespace plus
-
-// Object record flags: the kind of object and its slot.
-uint16_t ObjectFlags(int kind, int id) { return uint16_t(kind << 8 | id); }
-
-Bytes FillRect(uint32_t argb, const QRectF& r) {
-  return PlusRecord(plus::FillRects, kColour,
-                    Bytes().u32(argb).u32(1).raw(PlusRect(r.x(), r.y(), r.width(), r.height()).data()));
-}
-
-Bytes ClipRect(int mode, const QRectF& r) {
-  return PlusRecord(plus::SetClipRect, uint16_t(mode << 8), PlusRect(r.x(), r.y(), r.width(), r.height()));
-}
-
-// A path object of one closed polygon.
-Bytes PathOf(const QList<QPointF>& points) {
-  Bytes b;
-  b.u32(kVersion).u32(uint32_t(points.size())).u32(0);
-  for (const QPointF& p : points) b.f32(float(p.x())).f32(float(p.y()));
-  for (qsizetype i = 0; i < points.size(); ++i) b.u8(i == 0 ? 0 : i + 1 == points.size() ? 0x81 : 1);
-  return std::move(b.padTo(4));
-}
-
-Bytes RectangleNode(const QRectF& r) {
-  return std::move(Bytes().u32(0x10000000).raw(PlusRect(r.x(), r.y(), r.width(), r.height()).data()));
-}
-
-// A 2 x 2 bitmap image of 32-bit ARGB pixels in one colour.
-Bytes Bitmap(uint32_t argb) {
-  Bytes b;
-  b.u32(kVersion).u32(1).i32(2).i32(2).i32(8).u32(0x0026200A).u32(0);
-  for (int i = 0; i < 4; ++i) b.u32(argb);
-  return b;
-}
-
-// DrawImage of the whole 2 x 2 bitmap in slot 1 onto dest.
-Bytes DrawBitmap(const QRectF& dest) {
-  return PlusRecord(plus::DrawImage, 1,
-                    Bytes()
-                        .u32(0xFFFFFFFF)
-                        .i32(2)
-                        .raw(PlusRect(0, 0, 2, 2).data())
-                        .raw(PlusRect(dest.x(), dest.y(), dest.width(), dest.height()).data()));
-}
-
-// An image object in slot 1 that is an enhanced metafile.
-Bytes MetafileImage(const QByteArray& metafile) {
-  return PlusRecord(plus::Object, ObjectFlags(5, 1),
-                    Bytes().u32(kVersion).u32(2).u32(3).u32(uint32_t(metafile.size())).raw(metafile));
 }
 
 // The rectangle stands in for EMF+ drawing in programs that read only GDI records.

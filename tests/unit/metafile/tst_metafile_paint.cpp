@@ -215,7 +215,7 @@ class MetafilePaint : public QObject {
 
   // A rendering stops before the figure that takes the pixels it has touched past the bound:
   // 60 one-pixel lines 100 pixels long (thin lines drawn in batches, filled rectangles one
-  // by one), with room for 50 of them.
+  // by one, which cost their edges and rows as well), with room for 50 of them.
   void renderingStopsAtThePaintedPixelsBound_data() {
     QTest::addColumn<bool>("filled");
     QTest::newRow("lines") << false;
@@ -240,7 +240,12 @@ class MetafilePaint : public QObject {
     image.fill(Qt::white);
     {
       QPainter painter(&image);
-      PaintDisplayList(list, painter, QRectF(image.rect()), nullptr, 50 * 100);
+      DisplayList one;
+      one.frame = list.frame;
+      one.ops.push_back(list.ops.at(0));
+      const double each = PaintDisplayList(one, painter, QRectF(image.rect()));
+      image.fill(Qt::white);
+      PaintDisplayList(list, painter, QRectF(image.rect()), nullptr, 50 * each);
     }
     QVERIFY(DarkPixels(image, QRect(0, 2 * 49, 100, 1)) > 90);
     QCOMPARE(DarkPixels(image, QRect(0, 2 * 50, 100, 20)), 0);
