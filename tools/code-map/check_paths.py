@@ -8,7 +8,10 @@ looked for from the repository's root, from src/ and from the document's folder;
 no '/', in any folder of the tree. Spans that are commands (a blank), build products (build/...) or
 placeholders (<...>) are not paths.
 
-    tools/code-map/check_paths.py ROOT DOC...
+    tools/code-map/check_paths.py ROOT DOC... [--lists DOC PATTERN]...
+
+--lists DOC PATTERN: every file matching PATTERN (relative to ROOT) is named in DOC, in
+backticks by its file name, so a map that lists every one of a kind stays complete.
 """
 import fnmatch
 import glob
@@ -57,10 +60,33 @@ def exists(root, doc_dir, names):
     return False
 
 
+def unlisted(root, doc, pattern):
+    text = open(os.path.join(root, doc), encoding='utf-8').read()
+    named = {span.rstrip('/') for span in SPAN.findall(text)}
+    for path in sorted(glob.glob(os.path.join(root, pattern))):
+        path = path.rstrip('/')
+        name = os.path.basename(path)
+        if name not in named and os.path.relpath(path, root) not in named:
+            yield os.path.relpath(path, root)
+
+
 def main():
     root = os.path.realpath(sys.argv[1])
+    docs, lists = [], []
+    args = sys.argv[2:]
+    while args:
+        if args[0] == '--lists' and len(args) >= 3:
+            lists.append((args[1], args[2]))
+            args = args[3:]
+        else:
+            docs.append(args[0])
+            args = args[1:]
     missing = 0
-    for doc in sys.argv[2:]:
+    for doc, pattern in lists:
+        for path in unlisted(root, doc, pattern):
+            print(f'{doc}: `{path}` is not listed')
+            missing += 1
+    for doc in docs:
         path = os.path.join(root, doc)
         doc_dir = os.path.dirname(path)
         for number, line in enumerate(open(path, encoding='utf-8'), 1):
@@ -69,7 +95,7 @@ def main():
                 if names and not exists(root, doc_dir, names):
                     print(f'{doc}:{number}: `{span}` names nothing in the tree')
                     missing += 1
-    print(f'{len(sys.argv) - 2} documents, {missing} missing paths')
+    print(f'{len(docs)} documents, {len(lists)} lists, {missing} missing paths')
     return 1 if missing else 0
 
 
